@@ -1,0 +1,77 @@
+#pragma once
+// A data folder of table files behind one SQLite connection. Tables are attached to the
+// connection on demand; posts go into one open transaction that SalvaTabela or Close commits.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "core/db/Estrutura.h"
+
+struct sqlite3;
+class Table;
+
+class Database {
+ public:
+  explicit Database(const QString& pasta = {});
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // The data folder ("PATH"); changing it closes the connection.
+  void setPasta(const QString& pasta);
+  QString pasta() const;  // with a trailing "/"
+
+  void open();   // an invalid folder is error 9987
+  void close();  // commits, closes every table of this database and the connection
+  bool connected() const;
+
+  // Session passwords: protected tables open only when one of them is theirs.
+  static QString senhaSessao();  // setting, default the system's session password
+  void addPassword(const QString& senha);
+  bool knowsPassword(const QString& hash, const QString& sal) const;
+
+  // Explicit transaction (one package import): SalvaTabela and Close do not commit inside it.
+  void startTransaction();
+  void commit();
+  void rollback();
+  bool inTransaction() const;
+  // Commits the open implicit transaction of posts (SalvaTabela).
+  void flush();
+
+  // Table files.
+  QString tableFile(const QString& nome) const;  // full path; a name with "/" is a path already
+  bool tableExists(const QString& nome) const;
+  QStringList tableNames() const;  // every table file of the folder, with ".DB", sorted
+  void createTable(const DefinicaoTabela& def, const QString& arquivo = {});  // replaces a file
+  DefinicaoTabela tableDefinition(const QString& nome);
+
+  // Attachment of a table file to the connection; returns the schema name.
+  QString attach(const QString& nome, bool fixar = false);
+  void releasePin(const QString& schema);
+  void detachFile(const QString& arquivo);  // before the file is replaced or moved
+  sqlite3* handle();
+
+  // Bookkeeping of open tables, so that Close and backup can close them.
+  void registerTable(Table* t);
+  void unregisterTable(Table* t);
+  void closeTables();
+
+  void beginImplicit();  // opens the implicit transaction of posts when none is open
+  static QString normalizeName(const QString& nome);  // "clientes.db" -> "CLIENTES"
+
+ private:
+  struct Anexo;
+  void abreConexao();
+  void liberaVaga();
+  void exec(const QString& sql);
+  QString pasta_;
+  sqlite3* db_ = nullptr;
+  bool explicita_ = false;
+  QStringList senhas_;
+  QHash<QString, std::shared_ptr<Anexo>> anexos_;  // by file path
+  QSet<Table*> tabelas_;
+  quint64 relogio_ = 0;
+  int proximoAlias_ = 0;
+};

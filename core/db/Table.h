@@ -1,0 +1,86 @@
+#pragma once
+// A cursor on one table file: index order, keys, ranges, filters, master-detail links, editing.
+#include "core/db/DataSet.h"
+
+class Table : public DataSet {
+ public:
+  explicit Table(Database& db, const QString& nome = {});
+  ~Table() override;
+
+  // ".DB", ".db" or no extension; a name with "/" is the path of a table file.
+  void setTableName(const QString& nome);
+  const QString& tableName() const { return nome_; }
+  void setIndexName(const QString& nome);          // "" = primary index
+  void setIndexFieldNames(const QString& campos);  // "A;B"
+  const QString& indexName() const { return indice_; }
+  QStringList indexFields() const;  // fields of the index in use
+  void setExclusive(bool e);
+  bool exclusive() const { return exclusivo_; }
+  void setReadOnly(bool r) { somenteLeitura_ = r; }
+
+  void open() override;
+  void close() override;
+  void refresh();
+
+  // Keys on the index in use.
+  bool findKey(const QVariantList& valores);
+  void findNearest(const QVariantList& valores);
+  void setRange(const QVariantList& inicio, const QVariantList& fim);
+  void cancelRange();
+
+  // Master-detail: the detail shows the rows whose first index fields equal the master's fields.
+  void setMasterSource(DataSet* mestre, const QString& masterFields);
+
+  // Editing.
+  void insert();
+  void append();
+  void edit();
+  void post();
+  void cancel();
+  void deleteRecord();
+  void emptyTable();
+
+  DefinicaoTabela definition() const { return def_; }
+  const QString& schema() const { return schema_; }
+  QString sqlName() const;  // schema-qualified table name for SQL texts
+  void flush();              // makes the posted rows durable (SalvaTabela)
+
+ protected:
+  QVector<qint64> loadRows() override;
+  void fetchRow(qint64 handle, QVector<QVariant>& buffer) override;
+  void masterChanged() override;
+
+ private:
+  struct Ordem;
+  void exigeAtivo() const;
+  void abreArquivo();
+  void travaArquivo();
+  void liberaTrava();
+  void resolveIndice();
+  QString clausulaOrdem() const;
+  QString clausulaFiltro(QVariantList& params) const;
+  int compara(const QVector<QVariant>& chave, qint64 handle, bool parcial) const;
+  int buscaPosicao(const QVector<QVariant>& chave, bool parcial, bool& achou) const;
+  QVector<QVariant> chaveDaLinha(qint64 handle) const;
+  bool linhaVisivel(qint64 handle);
+  void posicionaLinha(qint64 handle);
+  void validaObrigatorios() const;
+  void preencheMestre();
+  void inicioEdicao();
+  QString textoCampos() const;
+
+  QString nome_, indice_, camposIndice_;
+  QString arquivo_, schema_, tabelaSql_;
+  bool exclusivo_ = false, somenteLeitura_ = false;
+  int trava_ = -1;
+  DefinicaoTabela def_;
+  QList<int> ordem_;            // field positions of the index in use
+  QList<bool> descendente_;
+  QVariantList faixaInicio_, faixaFim_;
+  bool faixa_ = false;
+  DataSet* mestre_ = nullptr;
+  QStringList camposMestre_;
+  qint64 editando_ = 0;         // rowid of the row in edit
+  int posicaoAntes_ = -1;
+  QVector<QVariant> bufferAntes_;
+};

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "core/Formatos.h"
+
+TEST(Formatos, DatasEHorasNaoDependemDoLocal) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(FormataData(QDate(2024, 5, 1)), "01/05/2024");
+  EXPECT_EQ(FormataHora(QTime(7, 5, 9)), "07:05:09");
+  EXPECT_EQ(FormataDataHora(QDateTime(QDate(2024, 5, 1), QTime(0, 0))), "01/05/2024");
+  EXPECT_EQ(FormataDataHora(QDateTime(QDate(2024, 5, 1), QTime(13, 0, 1))), "01/05/2024 13:00:01");
+  EXPECT_EQ(ConverteData("01/05/2024"), QDate(2024, 5, 1));
+  EXPECT_FALSE(ConverteData("31/02/2024").isValid());
+  EXPECT_FALSE(ConverteData("2024-05-01").isValid());
+  EXPECT_EQ(ConverteDataHora("01/05/2024 10:20:30"), QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)));
+}
+
+TEST(Formatos, DiaNumeroContaDe30De12De1899) {
+  EXPECT_EQ(DiaNumero(QDate(1899, 12, 30)), 0.0);
+  EXPECT_EQ(DiaNumero(QDate(2000, 1, 1)), 36526.0);
+  const QDateTime meioDia(QDate(2024, 5, 1), QTime(12, 0));
+  EXPECT_DOUBLE_EQ(DiaNumero(meioDia) - DiaNumero(meioDia.date()), 0.5);
+  const QDateTime t(QDate(2024, 5, 1), QTime(23, 59, 59, 999));
+  EXPECT_EQ(DeDiaNumero(DiaNumero(t)), t);
+}
+
+TEST(Formatos, NumerosComVirgulaDecimal) {
+  struct Caso {
+    const char* formato;
+    double valor;
+    const char* esperado;
+  } casos[] = {
+      {"#,##0.00", 1234567.891, "1.234.567,89"}, {"R$ ###,##0.00", 12.5, "R$ 12,50"},
+      {"#0.00%", 0.1234, "12,34%"},                {"#0.00", -3.456, "-3,46"},
+      {"0000000", 42, "0000042"},
+      {"#0.##", 2.5, "2,5"},                       {"R$ ###,##0.00", 0, "R$ 0,00"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(FormataFloat(c.formato, c.valor), c.esperado) << c.formato;
+  EXPECT_EQ(FormataNumero(1.5), "1,5");
+  double v = 0;
+  EXPECT_TRUE(ConverteNumero("1.234,56", v));
+  EXPECT_DOUBLE_EQ(v, 1234.56);
+  EXPECT_TRUE(ConverteNumero("12.5", v));
+  EXPECT_DOUBLE_EQ(v, 12.5);
+  EXPECT_FALSE(ConverteNumero("abc", v));
+}
