@@ -1,1 +1,82 @@
 #include "core/AcessoBanco.h"
+
+#include <memory>
+
+#include "core/UMensagem.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/Database.h"
+#include "core/db/Table.h"
+
+bool BancoDadosOK = false;
+bool SemBackupAoSair = false;
+bool RestauracaoSolicitada = false;
+QString PedidoNegociado;
+
+namespace {
+// The log writes through a connection of its own, so that its lines stay when a package's
+// transaction is rolled back, and closes it after each line, so that no file of the data folder
+// stays open between lines.
+struct Log {
+  std::unique_ptr<Database> banco;
+  std::unique_ptr<Table> tabela;
+};
+Log& log() {
+  static Log l;
+  return l;
+}
+}  // namespace
+
+void SalvaTabela(DataSet& Tabela) {
+  auto* tabela = dynamic_cast<Table*>(&Tabela);
+  if (!tabela) throw ErroConversao();
+  tabela->flush();
+}
+
+void AbreLog(Database& Banco) {
+  FechaLog();
+  Log& l = log();
+  l.banco = std::make_unique<Database>(Banco.pasta());
+  for (const QString& s : Banco.passwords()) l.banco->addPassword(s);
+  l.tabela = std::make_unique<Table>(*l.banco, QStringLiteral("LOGS_DE_OCORRENCIA"));
+}
+
+void FechaLog() {
+  Log& l = log();
+  l.tabela.reset();
+  l.banco.reset();
+}
+
+QString GravaLog(const QString& Descricao) {
+  Log& l = log();
+  if (!l.tabela) return QStringLiteral("Log de ocorrências não aberto");
+  try {
+    l.tabela->open();
+  } catch (const std::exception&) {
+    FalhaAberturaBanco();
+    return {};
+  }
+  try {
+    l.tabela->insert();
+    l.tabela->fieldByName(QStringLiteral("DATA_DA_OCORRENCIA")).setAsDateTime(QDateTime::currentDateTime());
+    l.tabela->fieldByName(QStringLiteral("DESCRICAO")).setAsString(Descricao);
+    l.tabela->post();
+    SalvaTabela(*l.tabela);
+    l.tabela->close();
+    l.banco->close();
+  } catch (const std::exception& e) {
+    try {
+      l.tabela->cancel();
+    } catch (const std::exception&) {
+    }
+    const auto* erro = dynamic_cast<const ErroBanco*>(&e);
+    return erro ? erro->mensagem() : QString::fromUtf8(e.what());
+  }
+  return {};
+}
+
+void FalhaAberturaBanco() {
+  BancoDadosOK = false;
+  MostraMensagem(QStringLiteral("Banco de dados corrompido"),
+                 QStringLiteral("Ocorreu um erro ao abrir o banco de dados.\rReinicie a aplicação para que as correções sejam feitas"),
+                 mtWarning, mbOK);
+}

@@ -40,17 +40,17 @@ class DataSet {
   void moveBy(int n);
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
-  bool isEmpty() const { return linhas_.isEmpty(); }
-  int recordCount() const { return linhas_.size(); }
-  int recNo() const { return atual_ + 1; }
+  bool isEmpty();
+  int recordCount();
+  int recNo();
   void setRecNo(int n);
   bool locate(const QString& campos, const QVariantList& valores, LocateOptions opcoes = 0);
   QVariant lookup(const QString& campos, const QVariantList& valores, const QString& resultado);
 
   // Bookmarks are row handles; a deleted row's bookmark is no longer valid.
   using Bookmark = qint64;
-  Bookmark bookmark() const;
-  bool bookmarkValid(Bookmark b) const;
+  Bookmark bookmark();
+  bool bookmarkValid(Bookmark b);
   void gotoBookmark(Bookmark b);
 
   // Filter in the Parts' filter syntax; the platform's blank rules apply.
@@ -78,7 +78,8 @@ class DataSet {
   void addDetail(DataSet* detalhe);
   void removeDetail(DataSet* detalhe);
 
-  // Internal: used by Field.
+  // Internal: used by Field and by the master of a detail.
+  virtual void masterChanged() {}
   QVariant rawValue(int i) const;
   void setRawValue(int i, const QVariant& v);
   void checkWritable(const Field& f) const;
@@ -88,10 +89,16 @@ class DataSet {
   virtual QVector<qint64> loadRows() = 0;
   // Fills the record buffer's data fields of one row.
   virtual void fetchRow(qint64 handle, QVector<QVariant>& buffer) = 0;
-  virtual void masterChanged() {}
+  virtual void detachMaster(DataSet* mestre) {}
+  // Posts a pending edit and brings the row list up to date before the cursor moves.
+  virtual void checkBrowseMode() { sincroniza(); }
+  virtual void sincroniza() {}
+  // First row of the view whose fields match; -1 when none.
+  virtual qint64 findRow(const QStringList& campos, const QVariantList& valores, LocateOptions opcoes);
+  bool rowMatches(const QVector<QVariant>& linha, const QList<Field*>& campos, const QVariantList& valores,
+                  LocateOptions opcoes) const;
 
   void createFields(const QList<DefinicaoCampo>& defs);
-  void clearFields();
   void reload();          // reloads the row list, keeps the position where it can
   void setPosition(int i, bool scroll = true);
   void loadCurrent();     // fetches the current row and calculates

@@ -1,1 +1,315 @@
 #include "core/db/Database.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include "core/Programa.h"
+#include "core/db/Colacao.h"
+#include "core/db/Sqlite.h"
+#include "core/db/Table.h"
+
+namespace {
+const QString kMeta = QStringLiteral("__ESTRUTURA");
+const QString kPrimario = QStringLiteral("$PRIMARIO");
+constexpr int kMaxAnexos = 10;
+
+// Upper case of any text, for searches that ignore case (SQLite's upper() knows ASCII only).
+void maiusculas(sqlite3_context* ctx, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const QByteArray u = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
+                                         sqlite3_value_bytes(args[0])).toUpper().toUtf8();
+  sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void execConexao(sqlite3* db, const QString& sql) {
+  char* erro = nullptr;
+  const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro);
+  sqlite3_free(erro);
+  if (rc != SQLITE_OK) ErroSqlite(db, rc, sql);
+}
+
+QString sqlIndice(const DefinicaoTabela& def, const DefinicaoIndice& ix) {
+  QStringList colunas;
+  for (const QString& nome : ix.listaCampos()) {
+    const DefinicaoCampo* c = def.campo(nome);
+    if (!c) throw ErroBanco(CodigoErro::CampoInexistente, QStringLiteral("Field '%1' not found.").arg(nome));
+    QString col = Aspas(c->nome);
+    if (tipoTexto(c->tipo)) col += QStringLiteral(" COLLATE PTBR");
+    if (ix.opcoes & ixDescendente) col += QStringLiteral(" DESC");
+    colunas << col;
+  }
+  const bool unico = ix.primario() || (ix.opcoes & ixUnico);
+  return QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
+      .arg(unico ? QStringLiteral("UNIQUE ") : QString(), Aspas(ix.primario() ? kPrimario : ix.nome),
+           Aspas(def.nome), colunas.join(','));
+}
+}  // namespace
+
+Database::Database(const QString& pasta) { setPasta(pasta); }
+
+Database::~Database() { close(); }
+
+void Database::setPasta(const QString& pasta) {
+  close();
+  pasta_ = pasta;
+  if (!pasta_.isEmpty() && !pasta_.endsWith('/')) pasta_ += '/';
+}
+
+QString Database::pasta() const { return pasta_; }
+
+QString Database::senhaSessao() { return Configuracao(QStringLiteral("Banco"), QStringLiteral("SenhaSessao"), QStringLiteral("tralhagumbrix71")); }
+
+void Database::open() {
+  if (db_) return;
+  if (pasta_.isEmpty() || !QFileInfo(pasta_).isDir())
+    throw ErroBanco(CodigoErro::DiretorioInvalido, QStringLiteral("Invalid directory.\nDirectory: %1").arg(pasta_));
+  abreConexao();
+}
+
+void Database::abreConexao() {
+  const int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw ErroBanco(CodigoErro::ErroSql, QStringLiteral("Cannot open the database engine."));
+  }
+  RegistraColacao(db_);
+  sqlite3_create_function(db_, "MAIUSC", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, maiusculas, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, 3000);
+}
+
+void Database::close() {
+  closeTables();
+  if (!db_) return;
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  explicita_ = false;
+  anexos_.clear();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool Database::connected() const { return db_ != nullptr; }
+
+sqlite3* Database::handle() {
+  open();
+  return db_;
+}
+
+void Database::exec(const QString& sql) { execConexao(handle(), sql); }
+
+void Database::addPassword(const QString& senha) {
+  if (!senhas_.contains(senha)) senhas_ << senha;
+}
+
+QString Database::hashPassword(const QString& senha, const QString& sal) {
+  return QString::fromLatin1(
+      QMessageAuthenticationCode::hash(sal.toUtf8(), senha.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool Database::knowsPassword(const QString& hash, const QString& sal) const {
+  for (const QString& s : senhas_)
+    if (hashPassword(s, sal) == hash) return true;
+  return false;
+}
+
+// Transactions ----------------------------------------------------------------------------------
+
+void Database::beginImplicit() {
+  if (sqlite3_get_autocommit(handle())) exec(QStringLiteral("BEGIN"));
+}
+
+void Database::flush() {
+  if (db_ && !explicita_ && !sqlite3_get_autocommit(db_)) exec(QStringLiteral("COMMIT"));
+}
+
+void Database::startTransaction() {
+  if (explicita_) throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("A transaction is already active."));
+  flush();
+  exec(QStringLiteral("BEGIN"));
+  explicita_ = true;
+}
+
+void Database::commit() {
+  if (!explicita_) return;
+  exec(QStringLiteral("COMMIT"));
+  explicita_ = false;
+}
+
+void Database::rollback() {
+  if (!db_) return;
+  explicita_ = false;
+  if (!sqlite3_get_autocommit(db_)) exec(QStringLiteral("ROLLBACK"));
+  for (Table* t : std::as_const(tabelas_))
+    if (t->active()) t->refresh();
+}
+
+bool Database::inTransaction() const { return explicita_; }
+
+// Files ---------------------------------------------------------------------------------------
+
+QString Database::normalizeName(const QString& nome) {
+  QString n = QFileInfo(nome).fileName();
+  if (n.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive)) n.chop(3);
+  return n.toUpper();
+}
+
+QString Database::tableFile(const QString& nome) const {
+  if (nome.contains('/')) return nome;
+  return pasta_ + normalizeName(nome) + QStringLiteral(".DB");
+}
+
+bool Database::tableExists(const QString& nome) const { return QFileInfo(tableFile(nome)).isFile(); }
+
+QStringList Database::tableNames() const {
+  QStringList nomes = QDir(pasta_).entryList({QStringLiteral("*.db")}, QDir::Files | QDir::CaseSensitive);
+  nomes += QDir(pasta_).entryList({QStringLiteral("*.DB"), QStringLiteral("*.Db"), QStringLiteral("*.dB")}, QDir::Files);
+  nomes.removeDuplicates();
+  // Set-aside copies ("X.DB.erro.db") are not tables of the folder.
+  nomes.erase(std::remove_if(nomes.begin(), nomes.end(), [](const QString& n) { return n.count('.') != 1; }), nomes.end());
+  std::sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  return nomes;
+}
+
+void Database::createTable(const DefinicaoTabela& def, const QString& arquivo) {
+  const QString caminho = arquivo.isEmpty() ? tableFile(def.nome) : arquivo;
+  detachFile(caminho);
+  QFile::remove(caminho);
+  QFile::remove(caminho + QStringLiteral("-journal"));
+  sqlite3* novo = nullptr;
+  int rc = sqlite3_open_v2(caminho.toUtf8().constData(), &novo, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(novo);
+    throw ErroBanco(CodigoErro::DiretorioInvalido, QStringLiteral("Cannot create table file.\nFile: %1").arg(caminho));
+  }
+  RegistraColacao(novo);
+  try {
+    const QString nome = normalizeName(def.nome);
+    DefinicaoTabela d = def;
+    d.nome = nome;
+    QStringList colunas;
+    for (const DefinicaoCampo& c : def.campos)
+      colunas << Aspas(c.nome) + ' ' + TipoSqlite(c) + (c.obrigatorio ? QStringLiteral(" NOT NULL") : QString());
+    execConexao(novo, QStringLiteral("BEGIN"));
+    execConexao(novo, QStringLiteral("CREATE TABLE %1(%2)").arg(Aspas(nome), colunas.join(',')));
+    execConexao(novo, QStringLiteral("CREATE TABLE %1(TIPO TEXT, NOME TEXT, CAMPOS TEXT, OPCOES INTEGER)").arg(kMeta));
+    Declaracao meta(novo, QStringLiteral("INSERT INTO %1 VALUES('I',?,?,?)").arg(kMeta));
+    for (const DefinicaoIndice& ix : def.indices) {
+      if (ix.listaCampos().isEmpty()) continue;
+      execConexao(novo, sqlIndice(d, ix));
+      meta.bind(1, ix.nome);
+      meta.bind(2, ix.campos);
+      meta.bind(3, int(ix.opcoes));
+      meta.step();
+      meta.reset();
+    }
+    execConexao(novo, QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_close(novo);
+    QFile::remove(caminho);
+    throw;
+  }
+  sqlite3_close(novo);
+}
+
+DefinicaoTabela Database::tableDefinition(const QString& nome) { return attach(nome).def; }
+
+// Attachments -----------------------------------------------------------------------------------
+
+Database::Anexo& Database::attach(const QString& nome) {
+  const QString arquivo = tableFile(nome);
+  auto it = anexos_.find(arquivo);
+  if (it != anexos_.end()) {
+    (*it)->uso = ++relogio_;
+    return **it;
+  }
+  if (!QFileInfo(arquivo).isFile())
+    throw ErroBanco(CodigoErro::TabelaInexistente, QStringLiteral("Table does not exist.\nTable: %1").arg(arquivo));
+  if (anexos_.size() >= kMaxAnexos) liberaVaga();
+
+  auto a = std::make_shared<Anexo>();
+  a->arquivo = arquivo;
+  a->schema = nome.contains('/') ? QStringLiteral("ARQ%1").arg(++proximoAlias_) : normalizeName(nome);
+  {
+    Declaracao at(handle(), QStringLiteral("ATTACH DATABASE ? AS %1").arg(Aspas(a->schema)));
+    at.bind(1, arquivo);
+    at.step();
+  }
+  try {
+    const QString s = Aspas(a->schema);
+    Declaracao tabelas(db_, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name<>'%2'").arg(s, kMeta));
+    if (tabelas.step()) a->tabela = tabelas.text(0);
+    if (a->tabela.isEmpty() || tabelas.step())
+      throw ErroBanco(CodigoErro::ArquivoCorrompido, QStringLiteral("Corrupt table/index header."));
+    a->def.nome = a->tabela;
+    Declaracao colunas(db_, QStringLiteral("PRAGMA %1.table_info(%2)").arg(s, Aspas(a->tabela)));
+    while (colunas.step()) {
+      DefinicaoCampo c;
+      c.nome = colunas.text(1);
+      c.tipo = TipoDeclarado(colunas.text(2), &c.tamanho);
+      c.obrigatorio = colunas.int64(3) != 0;
+      a->def.campos << c;
+    }
+    Declaracao meta(db_, QStringLiteral("SELECT TIPO, NOME, CAMPOS, OPCOES FROM %1.%2 ORDER BY rowid").arg(s, kMeta));
+    while (meta.step()) {
+      if (meta.text(0) == QLatin1String("I"))
+        a->def.indices << DefinicaoIndice{meta.text(1), meta.text(2), uint8_t(meta.int64(3))};
+      else if (meta.text(0) == QLatin1String("S"))
+        a->sal = meta.text(1), a->hash = meta.text(2);
+    }
+  } catch (const ErroBanco& e) {
+    sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(Aspas(a->schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
+    throw ErroBanco(e.codigo() == CodigoErro::ErroSql ? CodigoErro::ArquivoCorrompido : e.codigo(),
+                    e.mensagem().section('\n', 0, 0) + QStringLiteral("\nTable: %1").arg(arquivo));
+  }
+  a->uso = ++relogio_;
+  a->geracao = ++geracao_;
+  anexos_.insert(arquivo, a);
+  return *a;
+}
+
+void Database::liberaVaga() {
+  std::shared_ptr<Anexo> escolhido;
+  for (const auto& a : std::as_const(anexos_)) {
+    if (a->fixacoes > 0) continue;
+    if (sqlite3_txn_state(db_, a->schema.toUtf8().constData()) != SQLITE_TXN_NONE) continue;
+    if (!escolhido || a->uso < escolhido->uso) escolhido = a;
+  }
+  if (!escolhido) throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("Too many tables in use at once."));
+  exec(QStringLiteral("DETACH DATABASE %1").arg(Aspas(escolhido->schema)));
+  anexos_.remove(escolhido->arquivo);
+}
+
+void Database::pin(const QString& arquivo) {
+  if (auto it = anexos_.find(arquivo); it != anexos_.end()) ++(*it)->fixacoes;
+}
+
+void Database::unpin(const QString& arquivo) {
+  if (auto it = anexos_.find(arquivo); it != anexos_.end() && (*it)->fixacoes > 0) --(*it)->fixacoes;
+}
+
+void Database::detachFile(const QString& arquivo) {
+  auto it = anexos_.find(arquivo);
+  if (it == anexos_.end()) return;
+  if (!sqlite3_get_autocommit(db_)) {
+    if (explicita_ && sqlite3_txn_state(db_, (*it)->schema.toUtf8().constData()) != SQLITE_TXN_NONE)
+      throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
+    flush();
+  }
+  exec(QStringLiteral("DETACH DATABASE %1").arg(Aspas((*it)->schema)));
+  anexos_.erase(it);
+}
+
+// Open tables -----------------------------------------------------------------------------------
+
+void Database::registerTable(Table* t) { tabelas_.insert(t); }
+
+void Database::unregisterTable(Table* t) { tabelas_.remove(t); }
+
+void Database::closeTables() {
+  const auto abertas = tabelas_;
+  for (Table* t : abertas) t->close();
+}

@@ -30,7 +30,9 @@ class Database {
   // Session passwords: protected tables open only when one of them is theirs.
   static QString senhaSessao();  // setting, default the system's session password
   void addPassword(const QString& senha);
+  const QStringList& passwords() const { return senhas_; }
   bool knowsPassword(const QString& hash, const QString& sal) const;
+  static QString hashPassword(const QString& senha, const QString& sal);
 
   // Explicit transaction (one package import): SalvaTabela and Close do not commit inside it.
   void startTransaction();
@@ -47,9 +49,19 @@ class Database {
   void createTable(const DefinicaoTabela& def, const QString& arquivo = {});  // replaces a file
   DefinicaoTabela tableDefinition(const QString& nome);
 
-  // Attachment of a table file to the connection; returns the schema name.
-  QString attach(const QString& nome, bool fixar = false);
-  void releasePin(const QString& schema);
+  // A table file attached to the connection.
+  struct Anexo {
+    QString schema, arquivo, tabela;  // schema name, file path, table name inside the file
+    DefinicaoTabela def;
+    QString sal, hash;                // master password, when the table has one
+    int fixacoes = 0;                 // pinned while a statement or an edit needs it
+    quint64 uso = 0;
+    quint64 geracao = 0;              // changes whenever the file is attached anew
+  };
+  // Attaches the table file (by name or path) when it is not attached; errors are typed.
+  Anexo& attach(const QString& nome);
+  void pin(const QString& arquivo);
+  void unpin(const QString& arquivo);
   void detachFile(const QString& arquivo);  // before the file is replaced or moved
   sqlite3* handle();
 
@@ -62,7 +74,6 @@ class Database {
   static QString normalizeName(const QString& nome);  // "clientes.db" -> "CLIENTES"
 
  private:
-  struct Anexo;
   void abreConexao();
   void liberaVaga();
   void exec(const QString& sql);
@@ -74,4 +85,5 @@ class Database {
   QSet<Table*> tabelas_;
   quint64 relogio_ = 0;
   int proximoAlias_ = 0;
+  quint64 geracao_ = 0;
 };

@@ -53,6 +53,7 @@ class Field {
   QVariant fromStorage(const QVariant& v) const;
 
  private:
+  friend class DataSet;
   DataSet* dono_;
   int indice_;
   DefinicaoCampo def_;

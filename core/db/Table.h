@@ -2,6 +2,10 @@
 // A cursor on one table file: index order, keys, ranges, filters, master-detail links, editing.
 #include "core/db/DataSet.h"
 
+#include <memory>
+
+class Declaracao;
+
 class Table : public DataSet {
  public:
   explicit Table(Database& db, const QString& nome = {});
@@ -39,6 +43,11 @@ class Table : public DataSet {
   void cancel();
   void deleteRecord();
   void emptyTable();
+  void masterChanged() override;
+
+  // Exclusive opens only: pack rebuilds the file; a master password protects it.
+  void pack();
+  void setMasterPassword(const QString& senha);
 
   DefinicaoTabela definition() const { return def_; }
   const QString& schema() const { return schema_; }
@@ -48,26 +57,32 @@ class Table : public DataSet {
  protected:
   QVector<qint64> loadRows() override;
   void fetchRow(qint64 handle, QVector<QVariant>& buffer) override;
-  void masterChanged() override;
+  void detachMaster(DataSet* mestre) override;
+  void checkBrowseMode() override;
+  void sincroniza() override;
+  qint64 findRow(const QStringList& campos, const QVariantList& valores, LocateOptions opcoes) override;
 
  private:
-  struct Ordem;
   void exigeAtivo() const;
-  void abreArquivo();
+  void exigeEditavel() const;
+  void exigeExclusivo(const char* operacao) const;
+  void anexa();
   void travaArquivo();
   void liberaTrava();
   void resolveIndice();
   QString clausulaOrdem() const;
   QString clausulaFiltro(QVariantList& params) const;
-  int compara(const QVector<QVariant>& chave, qint64 handle, bool parcial) const;
-  int buscaPosicao(const QVector<QVariant>& chave, bool parcial, bool& achou) const;
-  QVector<QVariant> chaveDaLinha(qint64 handle) const;
+  bool faixaPorIgualdade() const;
+  QVector<QVariant> chaveDeBusca(const QVariantList& valores) const;
+  QVector<QVariant> chaveDaLinha(qint64 handle);
+  int compara(const QVector<QVariant>& linha, const QVector<QVariant>& chave) const;
+  int limiteInferior(const QVector<qint64>& linhas, const QVector<QVariant>& chave, bool estrito);
   bool linhaVisivel(qint64 handle);
-  void posicionaLinha(qint64 handle);
   void validaObrigatorios() const;
   void preencheMestre();
-  void inicioEdicao();
-  QString textoCampos() const;
+  void gravaLinha();
+  QString listaCampos() const;
+  Declaracao& declaracao(std::unique_ptr<Declaracao>& cache, const QString& sql);
 
   QString nome_, indice_, camposIndice_;
   QString arquivo_, schema_, tabelaSql_;
@@ -83,4 +98,8 @@ class Table : public DataSet {
   qint64 editando_ = 0;         // rowid of the row in edit
   int posicaoAntes_ = -1;
   QVector<QVariant> bufferAntes_;
+  QVector<qint64> pendentes_;   // posted rows not yet placed in the row list
+  qint64 corrente_ = -1;        // the row just posted, current once placed
+  quint64 geracao_ = 0;         // attachment the cached statements belong to
+  std::unique_ptr<Declaracao> busca_, chave_, insere_, altera_;
 };

@@ -1,0 +1,36 @@
+#pragma once
+// Small helpers over the SQLite C interface shared by the engine's classes.
+#include <sqlite3.h>
+
+#include <QString>
+#include <QVariant>
+
+#include "core/db/ErroBanco.h"
+
+class Declaracao {
+ public:
+  Declaracao(sqlite3* db, const QString& sql);
+  ~Declaracao();
+  Declaracao(const Declaracao&) = delete;
+  Declaracao& operator=(const Declaracao&) = delete;
+  sqlite3_stmt* get() const { return st_; }
+  void bind(int i, const QVariant& v);
+  bool step();  // true while a row is there; errors raise ErroBanco
+  void reset();
+  qint64 int64(int col) const { return sqlite3_column_int64(st_, col); }
+  QString text(int col) const;
+  QVariant value(int col) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+QString Aspas(const QString& identificador);  // "NAME"
+[[noreturn]] void ErroSqlite(sqlite3* db, int rc, const QString& contexto);
+int CodigoDoErroSqlite(int rc);
+
+#include "core/db/Estrutura.h"
+// Declared column types carry the field's type and size; their names give SQLite the right affinity.
+QString TipoSqlite(const DefinicaoCampo& c);
+TipoCampo TipoDeclarado(const QString& declarado, int* tamanho = nullptr);
