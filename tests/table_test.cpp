@@ -355,3 +355,28 @@ TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
     EXPECT_EQ(tabelas[i]->fieldByName("CODIGO").asInteger(), i);
   }
 }
+
+TEST(TableErros, VerificacaoAchaDanoNoMeioDoArquivo) {
+  PastaDados pasta;
+  pasta.criaLojas();
+  {
+    Table t(pasta.banco(), "LOJAS");
+    t.open();
+    for (int i = 0; i < 300; ++i) {
+      t.append();
+      t.fieldByName("CODIGO").setAsInteger(i);
+      t.fieldByName("NOME").setAsString(QStringLiteral("Loja %1").arg(i));
+      t.post();
+    }
+    SalvaTabela(t);
+    EXPECT_NO_THROW(t.checkIntegrity());
+  }
+  pasta.banco().close();
+  QFile f(pasta.caminho() + "LOJAS.DB");
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek(3 * 4096 + 100);
+  f.write(QByteArray(2000, '\xff'));
+  f.close();
+  Table t(pasta.banco(), "LOJAS");
+  EXPECT_EQ(codigoDoErro([&] { t.open(); t.checkIntegrity(); }), CodigoErro::ArquivoCorrompido);
+}

@@ -660,3 +660,14 @@ void Table::setMasterPassword(const QString& senha) {
   a.hash = hash;
   db_->addPassword(senha);
 }
+
+void Table::checkIntegrity() {
+  exigeAtivo();
+  anexa();
+  Declaracao d(db_->handle(), QStringLiteral("PRAGMA %1.quick_check").arg(Aspas(schema_)));
+  QStringList problemas;
+  while (d.step())
+    if (d.text(0) != QLatin1String("ok")) problemas << d.text(0);
+  if (!problemas.isEmpty())
+    erro(CodigoErro::ArquivoCorrompido, QStringLiteral("Corrupt table/index header.\nTable: %1\n%2").arg(arquivo_, problemas.join('\n')));
+}

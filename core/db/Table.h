@@ -48,6 +48,8 @@ class Table : public DataSet {
   // Exclusive opens only: pack rebuilds the file; a master password protects it.
   void pack();
   void setMasterPassword(const QString& senha);
+  // Reads the whole file; damage anywhere in it is ErroBanco 8961.
+  void checkIntegrity();
 
   DefinicaoTabela definition() const { return def_; }
   const QString& schema() const { return schema_; }
