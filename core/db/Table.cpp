@@ -126,8 +126,9 @@ void Table::anexa() {
   }
 }
 
-Declaracao& Table::declaracao(std::unique_ptr<Declaracao>& cache, const QString& sql) {
-  if (!cache) cache = std::make_unique<Declaracao>(db_->handle(), sql);
+template <typename Texto>
+Declaracao& Table::declaracao(std::unique_ptr<Declaracao>& cache, Texto texto) {
+  if (!cache) cache = std::make_unique<Declaracao>(db_->handle(), texto());
   cache->reset();
   return *cache;
 }
@@ -298,7 +299,7 @@ QVector<qint64> Table::loadRows() {
 
 void Table::fetchRow(qint64 handle, QVector<QVariant>& buffer) {
   anexa();
-  Declaracao& d = declaracao(busca_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(listaCampos(), tabelaSql_));
+  Declaracao& d = declaracao(busca_, [&] { return QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(listaCampos(), tabelaSql_); });
   d.bind(1, handle);
   if (d.step())
     for (int i = 0; i < dados_; ++i) buffer[i] = d.value(i);
@@ -314,15 +315,17 @@ QVector<QVariant> Table::chaveDeBusca(const QVariantList& valores) const {
 }
 
 QVector<QVariant> Table::chaveDaLinha(qint64 handle) {
-  QStringList cols;
-  for (int i : ordem_) cols << Aspas(campos_[i]->fieldName());
-  if (cols.isEmpty()) return {};
+  if (ordem_.isEmpty()) return {};
   anexa();
-  Declaracao& d = declaracao(chave_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(','), tabelaSql_));
+  Declaracao& d = declaracao(chave_, [&] {
+    QStringList cols;
+    for (int i : ordem_) cols << Aspas(campos_[i]->fieldName());
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(','), tabelaSql_);
+  });
   d.bind(1, handle);
   QVector<QVariant> chave;
   if (d.step())
-    for (int i = 0; i < cols.size(); ++i) chave << d.value(i);
+    for (int i = 0; i < ordem_.size(); ++i) chave << d.value(i);
   d.reset();
   return chave;
 }
@@ -494,7 +497,7 @@ qint64 Table::findRow(const QStringList& nomes, const QVariantList& valores, Loc
 
 void Table::insert() {
   exigeEditavel();
-  checkBrowseMode();
+  post();  // a pending edit; the row list is brought up to date only when the cursor moves
   bufferAntes_ = buffer_;
   posicaoAntes_ = atual_;
   clearBuffer();
@@ -545,17 +548,21 @@ void Table::gravaLinha() {
       proximo.step();
       buffer_[i] = proximo.int64(0);
     }
-    QStringList marcas;
-    for (int i = 0; i < dados_; ++i) marcas << QStringLiteral("?");
-    Declaracao& d = declaracao(insere_, QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(tabelaSql_, listaCampos(), marcas.join(',')));
+    Declaracao& d = declaracao(insere_, [&] {
+      QStringList marcas;
+      for (int i = 0; i < dados_; ++i) marcas << QStringLiteral("?");
+      return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(tabelaSql_, listaCampos(), marcas.join(','));
+    });
     for (int i = 0; i < dados_; ++i) d.bind(i + 1, buffer_[i]);
     d.step();
     d.reset();
     corrente_ = sqlite3_last_insert_rowid(db_->handle());
   } else {
-    QStringList sets;
-    for (int i = 0; i < dados_; ++i) sets << Aspas(campos_[i]->fieldName()) + QStringLiteral("=?");
-    Declaracao& d = declaracao(altera_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(tabelaSql_, sets.join(',')));
+    Declaracao& d = declaracao(altera_, [&] {
+      QStringList sets;
+      for (int i = 0; i < dados_; ++i) sets << Aspas(campos_[i]->fieldName()) + QStringLiteral("=?");
+      return QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(tabelaSql_, sets.join(','));
+    });
     for (int i = 0; i < dados_; ++i) d.bind(i + 1, buffer_[i]);
     d.bind(dados_ + 1, editando_);
     d.step();
@@ -573,7 +580,6 @@ void Table::post() {
   pendentes_ << corrente_;
   state_ = DataSetState::Browse;
   eof_ = bof_ = false;
-  if (pendentes_.size() > kMaxPendentes) sincroniza();
   if (afterPost) afterPost(*this);
 }
 

@@ -84,7 +84,9 @@ class Table : public DataSet {
   void preencheMestre();
   void gravaLinha();
   QString listaCampos() const;
-  Declaracao& declaracao(std::unique_ptr<Declaracao>& cache, const QString& sql);
+  // The cached statement, prepared from texto() the first time.
+  template <typename Texto>
+  Declaracao& declaracao(std::unique_ptr<Declaracao>& cache, Texto texto);
 
   QString nome_, indice_, camposIndice_;
   QString arquivo_, schema_, tabelaSql_;
