@@ -1,0 +1,14 @@
+// The table-structure tool: writes "PCaravela.est" from the tables of its data folder.
+#include <QApplication>
+
+#include "core/gui/TfrmMensagem.h"
+#include "structure_tool/UEstruturaTabelas.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("PMoldura"));
+  TForm1 Form1;
+  Form1.show();
+  TfrmMensagem mensagem;  // the system's message box; this program never shows it
+  return app.exec();
+}

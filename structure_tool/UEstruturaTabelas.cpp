@@ -1,0 +1,54 @@
+#include "structure_tool/UEstruturaTabelas.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/EstruturaTabela.h"
+#include "core/Programa.h"
+#include "core/UMensagem.h"
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), dtbsOffline(PastaDados()), Table1(dtbsOffline, QStringLiteral("CLIENTES.DB")) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Form1"));
+  auto* listas = new QHBoxLayout;
+  lstbxTabelas = criaLista(QStringLiteral("lstbxTabelas"));
+  lstbxCampos = criaLista(QStringLiteral("lstbxCampos"));
+  lstbxIndices = criaLista(QStringLiteral("lstbxIndices"));
+  lstbxIndicesCampos = criaLista(QStringLiteral("lstbxIndicesCampos"));
+  for (QListWidget* lista : {lstbxTabelas, lstbxCampos, lstbxIndices, lstbxIndicesCampos}) listas->addWidget(lista);
+  Button1 = new QPushButton(QStringLiteral("Button1"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  auto* coluna = new QVBoxLayout(this);
+  coluna->addLayout(listas);
+  coluna->addWidget(Button1, 0, Qt::AlignLeft);
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::PastaDados() {
+  return Configuracao(QStringLiteral("PMoldura"), QStringLiteral("Dados"), PastaPrograma() + QStringLiteral("Dados"));
+}
+
+QListWidget* TForm1::criaLista(const QString& nome) {
+  auto* lista = new QListWidget(this);
+  lista->setObjectName(nome);
+  return lista;
+}
+
+void TForm1::Button1Click() {
+  // A table that cannot be read ends the file quietly; only what stops the whole run (the data
+  // folder, the file itself) reaches the user, as the platform's exception box did.
+  try {
+    if (!dtbsOffline.connected()) dtbsOffline.open();
+    const QStringList tabelas = dtbsOffline.tableNames();
+    lstbxTabelas->clear();
+    lstbxTabelas->addItems(tabelas);
+    GravaEstruturaTabelas(Table1, tabelas, PastaPrograma() + QStringLiteral("PCaravela.est"));
+  } catch (const std::exception& e) {
+    MostraMensagem(QStringLiteral("PMoldura"), QString::fromUtf8(e.what()), mtError, mbOK);
+  }
+}

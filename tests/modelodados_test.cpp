@@ -1,0 +1,256 @@
+// The data model and the installed data folder laid out from it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "core/EstruturaTabela.h"
+#include "core/db/DadosInstalados.h"
+#include "core/db/Database.h"
+#include "core/db/ModeloDados.h"
+#include "core/db/Table.h"
+#include "tests/support/QtPrint.h"
+
+namespace {
+const QStringList UFs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                         "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+
+QStringList nomesEsperados() {
+  QStringList nomes = {"LOGS_DE_OCORRENCIA", "CLIENTES", "DISTRIBUIDORAS", "ROTAS_DE_ENTREGA",
+                       "PARAMETROS_DO_SISTEMA", "PEDIDOS_DE_VENDA", "ITENS_DOS_PEDIDOS_DE_VENDA",
+                       "STATUS_EM_PEDIDOS", "PRODUTOS", "PRODUTOS_TEMP", "GRUPOS_DE_PRODUTOS", "LABORATORIOS",
+                       "ITENS_DEVOLUCAO", "ITENS_NOVOS", "PROMOCOES", "ITENS_PROMOCAO", "PROMO_AUTOMATICA",
+                       "NOTAS_FISCAIS", "ITENS_DA_NOTA_FISCAL", "LOTES_DO_PRODUTO", "TITULOS_NOTA_FISCAL",
+                       "TITULOS_PAGAR", "MENSAGENS_ENVIO", "MENSAGENS_RECEBIMENTO", "DEVOLUCAO",
+                       "ITENS_DA_NOTA_DEVOLUCAO", "MOTIVOS_DEVOLUCAO", "STATUS_DEVOLUCAO",
+                       "LOTES_DEVOLUCAO_DO_PRODUTO", "ITENS_LOTES_DEVOLUCAO_SO"};
+  for (const QString& uf : UFs) nomes << "PRODUTOS" + uf;
+  return nomes;
+}
+
+const DefinicaoTabela& tabela(const QString& nome) {
+  const DefinicaoTabela* def = TabelaDoModelo(nome);
+  if (!def) throw std::runtime_error(("tabela ausente do modelo: " + nome).toStdString());
+  return *def;
+}
+
+QStringList nomesDosCampos(const DefinicaoTabela& def) {
+  QStringList nomes;
+  for (const DefinicaoCampo& c : def.campos) nomes << c.nome;
+  return nomes;
+}
+
+const DefinicaoIndice* indice(const DefinicaoTabela& def, const QString& nome) {
+  for (const DefinicaoIndice& i : def.indices)
+    if (i.nome == nome) return &i;
+  return nullptr;
+}
+}  // namespace
+
+TEST(ModeloDados, TodasAsTabelasUmaVezCada) {
+  QStringList nomes;
+  for (const DefinicaoTabela& def : ModeloDados()) nomes << def.nome;
+  EXPECT_EQ(nomes.size(), QSet<QString>(nomes.begin(), nomes.end()).size());
+  QStringList esperados = nomesEsperados();
+  esperados.sort();
+  nomes.sort();
+  EXPECT_EQ(nomes, esperados);
+}
+
+TEST(ModeloDados, TabelaDeProdutosIgualParaCadaEstado) {
+  const DefinicaoTabela& simples = tabela("PRODUTOS");
+  for (const QString& uf : UFs) {
+    const DefinicaoTabela& estado = tabela("PRODUTOS" + uf);
+    EXPECT_EQ(estado.campos, simples.campos) << uf.toStdString();
+    EXPECT_EQ(estado.indices, simples.indices) << uf.toStdString();
+  }
+}
+
+TEST(ModeloDados, BuscaPeloNomeEmQualquerForma) {
+  EXPECT_EQ(TabelaDoModelo("clientes.db"), TabelaDoModelo("CLIENTES"));
+  EXPECT_EQ(TabelaDoModelo("CLIENTES.DB")->nome, QStringLiteral("CLIENTES"));
+  EXPECT_EQ(TabelaDoModelo("NAO_EXISTE"), nullptr);
+}
+
+TEST(ModeloDados, ClientesPassaDoLimiteDoRegistro) {
+  const DefinicaoTabela& clientes = tabela("CLIENTES");
+  EXPECT_EQ(clientes.campos.size(), 38);
+  EXPECT_GT(clientes.campos.size(), MaximoCamposEstrutura);
+  EXPECT_EQ(nomesDosCampos(clientes).mid(36), (QStringList{"PV", "NUMERO_DO_PEDIDO"}));
+}
+
+// Every table keeps to what the engine and the structure file can hold, and its indexes name
+// its own fields.
+TEST(ModeloDados, DefinicoesConsistentes) {
+  for (const DefinicaoTabela& def : ModeloDados()) {
+    SCOPED_TRACE(def.nome.toStdString());
+    const QStringList campos = nomesDosCampos(def);
+    EXPECT_EQ(campos.size(), QSet<QString>(campos.begin(), campos.end()).size());
+    EXPECT_LE(def.nome.size() + 3, TamanhoNomeEstrutura);
+    for (const DefinicaoCampo& c : def.campos) {
+      EXPECT_LE(c.nome.size(), TamanhoNomeEstrutura);
+      const bool comTamanho = c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memo;
+      EXPECT_EQ(c.tamanho > 0, comTamanho) << c.nome.toStdString();
+    }
+    EXPECT_LE(def.indices.size(), MaximoIndicesEstrutura);
+    for (int n = 0; n < def.indices.size(); ++n) {
+      const DefinicaoIndice& i = def.indices.at(n);
+      EXPECT_EQ(i.primario(), n == 0) << "a primary key comes first, and a secondary index needs one";
+      EXPECT_EQ(i.nome.isEmpty(), i.primario());
+      EXPECT_LE(i.campos.size(), TamanhoCamposIndiceEstrutura);
+      for (const QString& campo : i.listaCampos()) EXPECT_TRUE(campos.contains(campo)) << campo.toStdString();
+    }
+  }
+}
+
+TEST(ModeloDados, ChavesEIndicesNomeados) {
+  struct Caso {
+    const char* tabela;
+    const char* indice;  // "" = primary key
+    const char* campos;
+  };
+  const Caso casos[] = {
+      {"CLIENTES", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2"},
+      {"ROTAS_DE_ENTREGA", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;CODIGO_DA_ROTA_DE_ENTREGA"},
+      {"PEDIDOS_DE_VENDA", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"},
+      {"ITENS_DOS_PEDIDOS_DE_VENDA", "",
+       "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO;CODIGO_DO_PRODUTO"},
+      {"STATUS_EM_PEDIDOS", "IDX_STATUS",
+       "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO;CODIGO_DO_STATUS"},
+      {"PRODUTOS", "", "CODIGO_DO_PRODUTO"},
+      {"PRODUTOS", "IDX_DESCRICAO", "DESCRICAO_DO_PRODUTO"},
+      {"PRODUTOS", "IDX_GRUPO", "GRUPO_DO_PRODUTO"},
+      {"PRODUTOS", "IDX_LABOR", "CODIGO_DO_LABORATORIO"},
+      {"PRODUTOS", "IDX_CATEGORIA", "CATEGORIA"},
+      {"PRODUTOS", "IDX_TIPOITEM", "TIPO_DE_ITEM"},
+      {"PRODUTOS_TEMP", "IDX_DESCRICAO", "DESCRICAO_DO_PRODUTO"},
+      {"GRUPOS_DE_PRODUTOS", "", "CODIGO_DO_GRUPO"},
+      {"ITENS_DEVOLUCAO", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;CODIGO_DO_ITEM"},
+      {"ITENS_NOVOS", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;CODIGO_DO_PRODUTO"},
+      {"PROMOCOES", "", "CODIGO_DO_CLIENTE;CODIGO_DA_PROMOCAO"},
+      {"ITENS_PROMOCAO", "", "CODIGO_DO_CLIENTE;CODIGO_DA_PROMOCAO;CODIGO_DO_PRODUTO"},
+      {"PROMO_AUTOMATICA", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;CODIGO_DO_PRODUTO"},
+      {"TITULOS_NOTA_FISCAL", "",
+       "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;CODIGO_REDUZIDO;NUMERO_NOTA_FISCAL_SAIDA;"
+       "DATA_EMISSAO_NF_SAIDA;NUMERO_BASE_TITULO;SEQUENCIA_DO_TITULO"},
+      {"TITULOS_PAGAR", "", "NUMERO_BASE_TITULO;SERIE_DO_TITULO"},
+      {"LOTES_DEVOLUCAO_DO_PRODUTO", "",
+       "SOLICITACAO;CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;CODIGO_REDUZIDO;NUMERO_NOTA_FISCAL_SAIDA;"
+       "DATA_EMISSAO_NF_SAIDA;CODIGO_DO_PRODUTO;DATA_ENTRADA_NORVA;NUMERO_LOTE_ORIGEM;SEQUENCIA"},
+      {"ITENS_LOTES_DEVOLUCAO_SO", "idxProd", "SOLICITACAO;CODIGO_DO_PRODUTO;NUMERO_LOTE_ORIGEM;DATA_VALIDADE_DO_ITEM"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::string(caso.tabela) + " " + caso.indice);
+    const DefinicaoIndice* i = indice(tabela(caso.tabela), caso.indice);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->campos, QString::fromLatin1(caso.campos));
+  }
+  // Indexes whose fields the Parts leave open: their roles' first fields.
+  EXPECT_TRUE(indice(tabela("CLIENTES"), "CLIENTE_I")->campos.startsWith("CODIGO_DA_ENT_COMERCIAL_2"));
+  EXPECT_TRUE(indice(tabela("ITENS_NOVOS"), "ORIGEM_IDX")->listaCampos().contains("ORIGEM"));
+  EXPECT_TRUE(indice(tabela("NOTAS_FISCAIS"), "IDX_DATA")->campos.startsWith("DATA_EMISSAO_NF_SAIDA"));
+  EXPECT_TRUE(indice(tabela("TITULOS_PAGAR"), "CODIGO_DA_ENT2_IDX")->campos.startsWith("CODIGO_DA_ENT_COMERCIAL_2"));
+  EXPECT_TRUE(indice(tabela("MENSAGENS_ENVIO"), "IDX_ENVIADA")->campos.startsWith("MENSAGEM_ENVIADA"));
+  EXPECT_TRUE(tabela("PARAMETROS_DO_SISTEMA").indices.isEmpty());
+}
+
+TEST(ModeloDados, CamposObrigatorios) {
+  struct Caso {
+    const char* tabela;
+    const char* campo;
+    bool obrigatorio;
+  };
+  const Caso casos[] = {
+      {"CLIENTES", "CODIGO_DA_ENT_COMERCIAL_2", true},
+      {"CLIENTES", "NOME_ENTIDADE_COMERCIAL", true},
+      {"CLIENTES", "CODIGO_DA_ENT_COMERCIAL_1", false},
+      {"PEDIDOS_DE_VENDA", "DATA_GERACAO_DO_PEDIDO", true},
+      {"STATUS_EM_PEDIDOS", "CODIGO_DO_STATUS", true},
+      // Left blank by the imports' own rules: not refused.
+      {"PRODUTOSRS", "PRECO_CONSUMIDOR", false},
+      {"ITENS_DOS_PEDIDOS_DE_VENDA", "QUANTIDADE_SOLICITADA", false},
+      {"ITENS_DOS_PEDIDOS_DE_VENDA", "PRECO_TOTAL_ITEM_SOLICITA", false},
+      {"DEVOLUCAO", "CODIGO_DEVOLUCAO", false},
+      {"PRODUTOSRS", "DESCRICAO_DO_PRODUTO", true},
+      {"PRODUTOSRS", "PRECO_FABRICA", true},
+      {"PRODUTOSRS", "TIPO_DE_ICMS", true},
+      {"DEVOLUCAO", "MOTIVO_DEVOLUCAO", true},
+      {"MENSAGENS_ENVIO", "TEXTO", true},
+      {"TITULOS_PAGAR", "CODIGO_DA_ENT_COMERCIAL_1", true},
+      {"LOTES_DEVOLUCAO_DO_PRODUTO", "SEQUENCIA", true},
+  };
+  for (const Caso& caso : casos) {
+    const DefinicaoCampo* c = tabela(caso.tabela).campo(caso.campo);
+    ASSERT_NE(c, nullptr) << caso.tabela << "." << caso.campo;
+    EXPECT_EQ(c->obrigatorio, caso.obrigatorio) << caso.tabela << "." << caso.campo;
+  }
+  for (const DefinicaoCampo& c : tabela("PARAMETROS_DO_SISTEMA").campos) EXPECT_FALSE(c.obrigatorio);
+  for (const DefinicaoCampo& c : tabela("PRODUTOS_TEMP").campos) EXPECT_FALSE(c.obrigatorio);
+}
+
+TEST(ModeloDados, CopiaDeProdutosTemOsCamposDaGradeNaMesmaOrdem) {
+  QStringList esperados = nomesDosCampos(tabela("PRODUTOS"));
+  esperados.removeOne("PRAZO_DEVOLUCAO");
+  esperados.removeOne("FORMA_DE_ARMAZENAMENTO");
+  esperados << "DESCONTO" << "CODIGO_PROMOCAO";
+  EXPECT_EQ(nomesDosCampos(tabela("PRODUTOS_TEMP")), esperados);
+}
+
+TEST(ModeloDados, DevolucaoTemOsDoisEsquemas) {
+  const QStringList campos = nomesDosCampos(tabela("DEVOLUCAO"));
+  for (const char* campo : {"AUTORIZACAO", "AUTORIZADO_POR", "SOLICITACAO_NORVA", "CODIGO_DEVOLUCAO",
+                            "OBSERVACAO_NORVA", "IDENTIFICADOR_EDI"})
+    EXPECT_TRUE(campos.contains(campo)) << campo;
+  const DefinicaoCampo* observacao = tabela("DEVOLUCAO").campo("OBSERVACAO_NORVA");
+  EXPECT_EQ(observacao->tipo, TipoCampo::Memo);
+  EXPECT_EQ(observacao->tamanho, 240);
+}
+
+class DadosInstalados : public ::testing::Test {
+ protected:
+  QString pastaDados() const { return pasta.filePath("Dados"); }
+  QTemporaryDir pasta;
+};
+
+TEST_F(DadosInstalados, CadaTabelaDoModeloVaziaEAsOpcoesNumaLinha) {
+  CriaDadosInstalados(pastaDados());
+  EXPECT_EQ(QFile::permissions(pastaDados()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+  Database banco(pastaDados());
+  banco.open();
+  QStringList esperados;
+  for (const DefinicaoTabela& def : ModeloDados()) esperados << def.nome + ".DB";
+  QStringList listadas = banco.tableNames();
+  esperados.sort();
+  listadas.sort();
+  EXPECT_EQ(listadas, esperados);
+  for (const DefinicaoTabela& def : ModeloDados()) {
+    SCOPED_TRACE(def.nome.toStdString());
+    EXPECT_EQ(banco.tableDefinition(def.nome), def);
+    Table t(banco, def.nome);
+    t.open();
+    EXPECT_EQ(t.recordCount(), def.nome == "PARAMETROS_DO_SISTEMA" ? 1 : 0);
+    t.close();
+  }
+}
+
+// The build's path: a fresh data folder and the structure file written from it.
+TEST_F(DadosInstalados, ArquivoDeEstruturaDescreveOModelo) {
+  CriaDadosInstalados(pastaDados());
+  Database banco(pastaDados());
+  banco.open();
+  Table tabela(banco);
+  const QString arquivo = pasta.filePath("PCaravela.est");
+  EXPECT_EQ(GravaEstruturaTabelas(tabela, banco.tableNames(), arquivo), QString());
+  banco.close();
+  const QList<EstruturaTabela> lidas = LeArquivoEstrutura(arquivo);
+  ASSERT_EQ(lidas.size(), ModeloDados().size());
+  for (const EstruturaTabela& lida : lidas) {
+    SCOPED_TRACE(lida.tabela.toStdString());
+    const DefinicaoTabela* def = TabelaDoModelo(lida.tabela);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(lida.tabela, def->nome + ".DB");
+    EXPECT_EQ(lida.campos, def->campos.mid(0, MaximoCamposEstrutura));
+    EXPECT_EQ(lida.indices, def->indices);
+  }
+}
