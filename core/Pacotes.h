@@ -1,0 +1,23 @@
+#pragma once
+// Password ZIP packages: everything the system sends to and receives from the distributor.
+#include <QString>
+
+// What a package that could not be read gives its caller: nothing was received from it.
+inline const QString NenhumArquivoRecebido = QStringLiteral("Nenhum arquivo foi recebido para atualização");
+
+// The one password of every package (a setting; the label is not used).
+QString SenhaArquivo(const QString& rotulo);
+
+// Packs Pasta + Arquivo into an archive beside it, named with the extension ".ZIP"; the file
+// itself stays. Returns an error text, empty on success.
+QString CompactaArquivo(const QString& Arquivo, const QString& Pasta);
+
+// Extracts the entries that match Mascara into Destino. Entries are written by bare name
+// only; a name with a folder part is refused. A file that is not a whole archive is moved to
+// "Rejeitados" beside its folder and gives NenhumArquivoRecebido. Returns an error text,
+// empty when every matching entry was extracted.
+QString DescompactaArquivo(const QString& Arquivo, const QString& Destino, const QString& Mascara);
+
+// Appends the message to the accumulated errors (separated by a carriage return) and writes
+// it to the occurrence log.
+void AdicionaErro(QString& Erros, const QString& Mensagem);

@@ -1,0 +1,95 @@
+#include "core/Sistema.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <exception>
+
+#include "core/Formatos.h"
+#include "core/Programa.h"
+#include "core/UMensagem.h"
+#include "core/db/Database.h"
+#include "core/platform/Discador.h"
+#include "core/platform/Impressoras.h"
+#include "core/platform/Maquina.h"
+#include "core/platform/Processo.h"
+#include "core/platform/ProgramasIrmaos.h"
+
+namespace {
+std::function<void()>& encerramento() {
+  static std::function<void()> e;
+  return e;
+}
+
+void encerraPrograma() {
+  if (encerramento()) encerramento()();
+  else QCoreApplication::quit();
+}
+}  // namespace
+
+QString NomeComputador() { return Maquina::nomeComputador(); }
+
+void ExecutaInstalador(const QString& Titulo, const QString& Texto) {
+  if (!Titulo.isEmpty()) MostraMensagem(Titulo, Texto, mtInformation, mbOK);
+  const EdicaoInstalador edicao = EdicaoInstaladorPresente();
+  if (edicao.programa.isEmpty() || !Processo::executaEEspera(edicao.programa)) Processo::inicia(InstaladorPadrao());
+}
+
+void CaminhoCurto(QString&, QString& Erro) { Erro.clear(); }
+
+void ExecutaAtualizador(Database& Banco, const QString& Pacote) {
+  QString programa = Atualizador();
+  QStringList argumentos{Banco.pasta(), PastaPrograma() + QStringLiteral("PCaravela.ini"), Pacote,
+                         QString::number(Maquina::idProcesso()), Maquina::programaAtual()};
+  QString erro;
+  CaminhoCurto(programa, erro);
+  for (QString& argumento : argumentos) CaminhoCurto(argumento, erro);
+  Banco.close();
+  // The database is closed already: going on is no option, but the user must know why
+  // nothing is being installed.
+  if (!Processo::inicia(programa, argumentos))
+    MostraMensagem(QStringLiteral("Atualização de versão do e-Norva"),
+                   QStringLiteral("Não foi possível iniciar o programa de atualização ") + programa, mtError, mbOK);
+  encerraPrograma();
+}
+
+void DefineEncerramentoPrograma(std::function<void()> encerra) { encerramento() = std::move(encerra); }
+
+QString VersaoPrograma(const QString& Tipo) {
+  const QStringList numeros = QStringLiteral(VERSAO_PROGRAMA).split('.');
+  return numeros.join(Tipo.toUpper() == QLatin1String("COMPLETA") ? QStringLiteral(".") : QString());
+}
+
+QString TipoInstalacao() { return EdicaoInstaladorPresente().letra; }
+
+bool ExisteImpressora() { return !Impressoras::nomes().isEmpty(); }
+
+QString TamanhoArquivo(const QString& Arquivo, qint64& Tamanho) {
+  const QFileInfo info(Arquivo);
+  Tamanho = info.isFile() ? info.size() : -1;
+  return {};
+}
+
+QString ListaModems() {
+  try {
+    QList<DispositivoDiscagem> dispositivos;
+    if (!Discador::atual().listaDispositivos(dispositivos)) return QStringLiteral("Modem não encontrado");
+    QString modems;
+    for (auto d = dispositivos.crbegin(); d != dispositivos.crend(); ++d) {
+      if (d->tipo.toUpper() != QLatin1String("MODEM")) continue;
+      if (!modems.isEmpty()) modems += ',';
+      modems += '"' + d->nome + '"';
+    }
+    return modems;
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+}
+
+QString GeraNumeroUnico(const QString& Prefixo) { return GeraNumeroUnico(Prefixo, QDateTime::currentDateTime()); }
+
+QString GeraNumeroUnico(const QString& Prefixo, const QDateTime& agora) {
+  const qint64 dias = DataReferencia.date().daysTo(agora.date());
+  const qint64 numero = dias * 100000000 + QTime(0, 0).msecsTo(agora.time());
+  return Prefixo.right(1) + QStringLiteral("%1").arg(numero, 12, 10, QChar('0')) + QStringLiteral("00");
+}
