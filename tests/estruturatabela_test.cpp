@@ -7,30 +7,11 @@
 
 #include "core/EstruturaTabela.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/RegistroEstrutura.h"
 
 namespace {
-// The layout built by hand: length byte, characters, zeros up to the width.
-QByteArray texto(int largura, const QByteArray& s) {
-  QByteArray b(largura + 1, '\0');
-  b[0] = char(s.size());
-  std::memcpy(b.data() + 1, s.constData(), size_t(s.size()));
-  return b;
-}
-
-QByteArray entradaCampo(const QByteArray& nome, qint32 tamanho, int tipo, bool obrigatorio) {
-  QByteArray b = texto(32, nome);
-  for (int i = 0; i < 4; ++i) b += char((quint32(tamanho) >> (8 * i)) & 0xFF);
-  b += char(tipo);
-  b += char(obrigatorio ? 1 : 0);
-  return b;
-}
-
-QByteArray entradaIndice(const QByteArray& nome, const QByteArray& campos, int opcoes) {
-  return texto(32, nome) + texto(255, campos) + char(opcoes);
-}
-
 QByteArray registro(const QByteArray& tabela, const QList<QByteArray>& campos, const QList<QByteArray>& indices) {
-  QByteArray r = texto(32, tabela);
+  QByteArray r = TextoEstrutura(32, tabela);
   QByteArray areaCampos = campos.join();
   areaCampos.append(36 * 39 - areaCampos.size(), '\0');
   QByteArray areaIndices = indices.join();
@@ -91,9 +72,9 @@ TEST(EstruturaTabela, RegistroByteAByte) {
                            {QStringLiteral("IDX_NOME"), QStringLiteral("NOME;MOMENTO"), ixSemCaixa}}};
   const QByteArray esperado =
       registro("PEDIDOS.DB",
-               {entradaCampo("CODIGO", 0, 6, true), entradaCampo("NOME", 40, 1, false),
-                entradaCampo("OBS", 240, 16, false), entradaCampo("MOMENTO", 0, 11, true)},
-               {entradaIndice("", "CODIGO", 3), entradaIndice("IDX_NOME", "NOME;MOMENTO", 8)});
+               {EntradaCampo("CODIGO", 0, 6, true), EntradaCampo("NOME", 40, 1, false),
+                EntradaCampo("OBS", 240, 16, false), EntradaCampo("MOMENTO", 0, 11, true)},
+               {EntradaIndice("", "CODIGO", 3), EntradaIndice("IDX_NOME", "NOME;MOMENTO", 8)});
   ASSERT_EQ(esperado.size(), TamanhoEstruturaTabela);
   EXPECT_EQ(e.registro(), esperado);
   EXPECT_EQ(EstruturaTabela::doRegistro(esperado), e);
@@ -111,7 +92,7 @@ TEST(EstruturaTabela, NumerosLittleEndianEBitsAltosDasOpcoesZerados) {
 TEST(EstruturaTabela, TrintaESeisCamposOcupamTodasAsEntradas) {
   const EstruturaTabela e{QStringLiteral("T.DB"), campos(36), {chave(QStringLiteral("CAMPO_1"))}};
   const QByteArray r = e.registro();
-  EXPECT_EQ(r.mid(33 + 35 * 39, 39), entradaCampo("CAMPO_36", 10, 1, false));
+  EXPECT_EQ(r.mid(33 + 35 * 39, 39), EntradaCampo("CAMPO_36", 10, 1, false));
   // The field list ends on the primary index's empty name, the first bytes of the index area.
   EXPECT_EQ(r.at(InicioIndices), '\0');
   const EstruturaTabela lida = EstruturaTabela::doRegistro(r);
@@ -130,7 +111,7 @@ TEST(EstruturaTabela, TrintaEOitoCamposGuardamOsPrimeiros36) {
 TEST(EstruturaTabela, SoChavePrimaria) {
   const EstruturaTabela e{QStringLiteral("T.DB"), campos(3), {chave(QStringLiteral("CAMPO_1;CAMPO_2"))}};
   const QByteArray r = e.registro();
-  EXPECT_EQ(entradaIndiceDoRegistro(r, 0), entradaIndice("", "CAMPO_1;CAMPO_2", 3));
+  EXPECT_EQ(entradaIndiceDoRegistro(r, 0), EntradaIndice("", "CAMPO_1;CAMPO_2", 3));
   EXPECT_EQ(entradaIndiceDoRegistro(r, 1), QByteArray(290, '\0'));
   const EstruturaTabela lida = EstruturaTabela::doRegistro(r);
   ASSERT_EQ(lida.indices.size(), 1);
@@ -150,13 +131,13 @@ TEST(EstruturaTabela, ChavePrimariaVaiParaAEntradaZeroESemNome) {
   e.indices.move(0, 1);  // secondary listed first
   e.indices[1].nome = QStringLiteral("PRIMARIO");
   const QByteArray r = e.registro();
-  EXPECT_EQ(entradaIndiceDoRegistro(r, 0), entradaIndice("", "CAMPO_1", 3));
-  EXPECT_EQ(entradaIndiceDoRegistro(r, 1), entradaIndice("IDX_1", "CAMPO_2", 0));
+  EXPECT_EQ(entradaIndiceDoRegistro(r, 0), EntradaIndice("", "CAMPO_1", 3));
+  EXPECT_EQ(entradaIndiceDoRegistro(r, 1), EntradaIndice("IDX_1", "CAMPO_2", 0));
 }
 
 TEST(EstruturaTabela, TrezeIndicesOcupamTodasAsEntradasEUmDecimoQuartoFicaDeFora) {
   const QByteArray treze = comIndices(12).registro();
-  EXPECT_EQ(entradaIndiceDoRegistro(treze, 12), entradaIndice("IDX_12", "CAMPO_13", 0));
+  EXPECT_EQ(entradaIndiceDoRegistro(treze, 12), EntradaIndice("IDX_12", "CAMPO_13", 0));
   EXPECT_EQ(treze.size(), TamanhoEstruturaTabela);
   EXPECT_EQ(EstruturaTabela::doRegistro(treze).indices, comIndices(12).indices);
   EXPECT_EQ(comIndices(13).registro(), treze);
@@ -168,9 +149,9 @@ TEST(EstruturaTabela, NomesLongosSaoCortados) {
                           {campoTexto(nome33)},
                           {chave(nome33), {nome33, QStringLiteral("X").repeated(300), 0}}};
   const QByteArray r = e.registro();
-  EXPECT_EQ(r.left(33), texto(32, QByteArray(32, 'N')));
-  EXPECT_EQ(r.mid(33, 33), texto(32, QByteArray(32, 'N')));
-  EXPECT_EQ(entradaIndiceDoRegistro(r, 1).left(33 + 256), texto(32, QByteArray(32, 'N')) + texto(255, QByteArray(255, 'X')));
+  EXPECT_EQ(r.left(33), TextoEstrutura(32, QByteArray(32, 'N')));
+  EXPECT_EQ(r.mid(33, 33), TextoEstrutura(32, QByteArray(32, 'N')));
+  EXPECT_EQ(entradaIndiceDoRegistro(r, 1).left(33 + 256), TextoEstrutura(32, QByteArray(32, 'N')) + TextoEstrutura(255, QByteArray(255, 'X')));
   const EstruturaTabela lida = EstruturaTabela::doRegistro(r);
   EXPECT_EQ(lida.tabela, nome33.left(32));
   EXPECT_EQ(lida.campos.first().nome, nome33.left(32));
@@ -194,7 +175,7 @@ TEST(EstruturaTabela, ComprimentosInvalidosNuncaLeemAlemDaEntrada) {
   ASSERT_EQ(lida.indices.size(), 13);
   EXPECT_EQ(lida.indices.last().campos.size(), 255);
   // A short buffer reads as zeros past its end.
-  EXPECT_EQ(EstruturaTabela::doRegistro(texto(32, "T.DB")).tabela, QStringLiteral("T.DB"));
+  EXPECT_EQ(EstruturaTabela::doRegistro(TextoEstrutura(32, "T.DB")).tabela, QStringLiteral("T.DB"));
 }
 
 TEST(EstruturaTabela, DefinicaoSemExtensao) {

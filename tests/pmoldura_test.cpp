@@ -10,6 +10,7 @@
 
 #include "core/EstruturaTabela.h"
 #include "tests/support/QtPrint.h"
+#include "tests/support/RegistroEstrutura.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
@@ -17,19 +18,6 @@
 #include "structure_tool/UEstruturaTabelas.h"
 
 namespace {
-QByteArray texto(int largura, const QByteArray& s) {
-  QByteArray b(largura + 1, '\0');
-  b[0] = char(s.size());
-  std::memcpy(b.data() + 1, s.constData(), size_t(s.size()));
-  return b;
-}
-
-QByteArray entradaCampo(const QByteArray& nome, qint32 tamanho, int tipo, bool obrigatorio) {
-  QByteArray b = texto(32, nome);
-  for (int i = 0; i < 4; ++i) b += char((quint32(tamanho) >> (8 * i)) & 0xFF);
-  return b + char(tipo) + char(obrigatorio ? 1 : 0);
-}
-
 const int InicioIndices = 33 + 36 * 39;
 
 QByteArray leArquivo(const QString& caminho) {
@@ -84,10 +72,10 @@ TEST_F(Moldura, TabelaDeTresCamposComChavePrimaria) {
   EXPECT_EQ(grava(), QString());
   const QByteArray r = leArquivo(arquivoEstrutura());
   ASSERT_EQ(r.size(), TamanhoEstruturaTabela);
-  QByteArray esperado = texto(32, "TABELA.DB") + entradaCampo("CODIGO", 0, 3, true) +
-                        entradaCampo("NOME", 30, 1, false) + entradaCampo("QUANDO", 0, 9, false);
+  QByteArray esperado = TextoEstrutura(32, "TABELA.DB") + EntradaCampo("CODIGO", 0, 3, true) +
+                        EntradaCampo("NOME", 30, 1, false) + EntradaCampo("QUANDO", 0, 9, false);
   esperado.append(InicioIndices - esperado.size(), '\0');
-  esperado += texto(32, "") + texto(255, "CODIGO") + char(3);
+  esperado += TextoEstrutura(32, "") + TextoEstrutura(255, "CODIGO") + char(3);
   esperado.append(TamanhoEstruturaTabela - esperado.size(), '\0');
   EXPECT_EQ(r, esperado);
 }

@@ -59,19 +59,13 @@ void Table::setTableName(const QString& nome) {
   nome_ = nome;
 }
 
-void Table::setIndexName(const QString& nome) {
-  indice_ = nome;
-  camposIndice_.clear();
-  faixa_ = false;  // a range belongs to the index it was set on
-  if (!active()) return;
-  checkBrowseMode();
-  resolveIndice();
-  reload();
-}
+void Table::setIndexName(const QString& nome) { trocaIndice(nome, {}); }
 
-void Table::setIndexFieldNames(const QString& campos) {
+void Table::setIndexFieldNames(const QString& campos) { trocaIndice({}, campos); }
+
+void Table::trocaIndice(const QString& nome, const QString& campos) {
+  indice_ = nome;
   camposIndice_ = campos;
-  indice_.clear();
   faixa_ = false;  // a range belongs to the index it was set on
   if (!active()) return;
   checkBrowseMode();

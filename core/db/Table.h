@@ -71,6 +71,7 @@ class Table : public DataSet {
   void anexa();
   void travaArquivo();
   void liberaTrava();
+  void trocaIndice(const QString& nome, const QString& campos);
   void resolveIndice();
   QString clausulaOrdem() const;
   QString clausulaFiltro(QVariantList& params) const;
