@@ -354,6 +354,11 @@ TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
     tabelas[i]->refresh();
     EXPECT_EQ(tabelas[i]->fieldByName("CODIGO").asInteger(), i);
   }
+  // Pack attaches one more file of its own.
+  tabelas[3]->close();
+  tabelas[3]->setExclusive(true);
+  tabelas[3]->open();
+  EXPECT_NO_THROW(tabelas[3]->pack());
 }
 
 TEST(TableErros, VerificacaoAchaDanoNoMeioDoArquivo) {

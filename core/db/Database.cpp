@@ -283,6 +283,10 @@ void Database::liberaVaga() {
   anexos_.remove(escolhido->arquivo);
 }
 
+void Database::freeSlot() {
+  if (anexos_.size() >= kMaxAnexos) liberaVaga();
+}
+
 void Database::pin(const QString& arquivo) {
   if (auto it = anexos_.find(arquivo); it != anexos_.end()) ++(*it)->fixacoes;
 }

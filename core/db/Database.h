@@ -63,6 +63,7 @@ class Database {
   void pin(const QString& arquivo);
   void unpin(const QString& arquivo);
   void detachFile(const QString& arquivo);  // before the file is replaced or moved
+  void freeSlot();  // one attachment free for statements that attach a file of their own (VACUUM)
   sqlite3* handle();
 
   // Bookkeeping of open tables, so that Close and backup can close them.

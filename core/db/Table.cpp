@@ -636,8 +636,16 @@ void Table::pack() {
   insere_.reset();
   altera_.reset();
   anexa();
-  Declaracao d(db_->handle(), QStringLiteral("VACUUM %1").arg(Aspas(schema_)));
-  d.step();
+  db_->pin(arquivo_);
+  try {
+    db_->freeSlot();
+    Declaracao d(db_->handle(), QStringLiteral("VACUUM %1").arg(Aspas(schema_)));
+    d.step();
+  } catch (...) {
+    db_->unpin(arquivo_);
+    throw;
+  }
+  db_->unpin(arquivo_);
   reload();
 }
 
