@@ -1,0 +1,108 @@
+#include "core/Backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/AcessoBanco.h"
+#include "core/Arquivos.h"
+#include "core/db/Database.h"
+
+namespace {
+const QString SufixoDiario = QStringLiteral("-journal");
+constexpr qint64 TamanhoBloco = 1 << 20;
+
+QString comBarra(const QString& pasta) { return pasta.endsWith('/') ? pasta : pasta + '/'; }
+
+// A file copied over a connection's open file would keep receiving that connection's writes.
+void fechaConexoes(Database& Banco) {
+  Banco.close();
+  FechaLog();
+}
+
+QString falhaCopia(const QString& origem, const QString& destino, const QString& motivo) {
+  return QStringLiteral("Não foi possível copiar o arquivo %1 para %2: %3").arg(origem, destino, motivo);
+}
+
+// The target is replaced only once the whole copy is written.
+QString copiaArquivo(const QString& origem, const QString& destino) {
+  QFile entrada(origem);
+  if (!entrada.open(QIODevice::ReadOnly)) return falhaCopia(origem, destino, entrada.errorString());
+  QSaveFile saida(destino);
+  if (!saida.open(QIODevice::WriteOnly)) return falhaCopia(origem, destino, saida.errorString());
+  while (!entrada.atEnd()) {
+    const QByteArray bloco = entrada.read(TamanhoBloco);
+    if (bloco.isEmpty() || saida.write(bloco) != bloco.size()) {
+      const QString motivo = bloco.isEmpty() ? entrada.errorString() : saida.errorString();
+      saida.cancelWriting();
+      return falhaCopia(origem, destino, motivo);
+    }
+  }
+  if (!saida.commit()) return falhaCopia(origem, destino, saida.errorString());
+  return {};
+}
+
+// A table file's rollback journal belongs to that very file: it goes with it, and the target's
+// journal, which belonged to the file just replaced, goes away.
+QString copiaDiario(const QString& origem, const QString& destino) {
+  const QString diarioOrigem = origem + SufixoDiario, diarioDestino = destino + SufixoDiario;
+  if (QFileInfo(diarioOrigem).isFile()) {
+    const QString erro = copiaArquivo(diarioOrigem, diarioDestino);
+    if (erro.isEmpty()) return {};
+    QFile::remove(diarioDestino);
+    return erro;
+  }
+  if (!QFileInfo::exists(diarioDestino) || QFile::remove(diarioDestino)) return {};
+  return QStringLiteral("Não foi possível remover o arquivo %1").arg(diarioDestino);
+}
+
+// Copies every file of the folder (not its sub-folders) and returns what failed.
+QStringList copiaArquivos(const QString& origem, const QString& destino) {
+  QStringList falhas;
+  for (const QString& nome : ListaArquivos(origem, QStringLiteral("*.*")).split(',', Qt::SkipEmptyParts)) {
+    if (nome.endsWith(SufixoDiario, Qt::CaseInsensitive)) continue;
+    const QString erro = copiaArquivo(origem + nome, destino + nome);
+    if (!erro.isEmpty()) {
+      falhas << erro;
+      continue;
+    }
+    const QString erroDiario = copiaDiario(origem + nome, destino + nome);
+    if (!erroDiario.isEmpty()) falhas << erroDiario;
+  }
+  return falhas;
+}
+
+// The log was closed for the copy; before the database has a folder it is bound to "Dados".
+void religaLogERegistra(Database& Banco, const QString& pastaDados, const QStringList& falhas) {
+  if (!Banco.pasta().isEmpty()) {
+    AbreLog(Banco);
+  } else {
+    Database dados(pastaDados);
+    dados.addPassword(Database::senhaSessao());
+    AbreLog(dados);
+  }
+  for (const QString& falha : falhas) GravaLog(falha);
+}
+}  // namespace
+
+void FazBackup(const QString& Diretorio, Database& Banco) {
+  const QString dados = comBarra(Diretorio) + QStringLiteral("Dados/");
+  const QString backup = comBarra(Diretorio) + QStringLiteral("Backup/");
+  fechaConexoes(Banco);
+  QStringList falhas;
+  if (!QFileInfo(backup).isDir()) {
+    if (QDir().mkpath(backup))
+      QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    else
+      falhas << QStringLiteral("Não foi possível criar a pasta %1").arg(backup);
+  }
+  if (falhas.isEmpty()) falhas = copiaArquivos(dados, backup);
+  religaLogERegistra(Banco, dados, falhas);
+}
+
+void RestauraBackup(const QString& Diretorio, Database& Banco) {
+  const QString dados = comBarra(Diretorio) + QStringLiteral("Dados/");
+  fechaConexoes(Banco);
+  religaLogERegistra(Banco, dados, copiaArquivos(comBarra(Diretorio) + QStringLiteral("Backup/"), dados));
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Backup of the data folder "Dados" beside the programs into "Backup" beside them, and its
+// restore. Both close every connection on the data folder first (the given database, whose
+// tables are then closed, and the occurrence log's) and bind the log again afterwards. A file
+// is replaced through a temporary file and a rename, so a copy that fails keeps the older file;
+// a table's journal travels with its table and a stale one is removed. Nothing is reported:
+// failures go to the occurrence log.
+#include <QString>
+
+class Database;
+
+void FazBackup(const QString& Diretorio, Database& Banco);
+void RestauraBackup(const QString& Diretorio, Database& Banco);

@@ -1,0 +1,198 @@
+#include "core/Consultas.h"
+
+#include <QRegularExpression>
+
+#include "core/AcessoBanco.h"
+#include "core/Formatos.h"
+#include "core/db/Database.h"
+#include "core/db/Query.h"
+#include "core/db/Table.h"
+
+namespace {
+const QString FormatoValor = QStringLiteral("###,##0.00");
+
+// The distributor's branches as DISTRIBUIDORAS names them in the store list, by code.
+const QList<QPair<QString, int>>& filiais() {
+  static const QList<QPair<QString, int>> lista{
+      {QStringLiteral("NORVA MATRIZ"), 1001}, {QStringLiteral("NORVA SC"), 1006}, {QStringLiteral("NORVA RS"), 1008}};
+  return lista;
+}
+
+QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The first row's first column; blank when there is no row or the lookup fails.
+QVariant primeiroValor(Query& consulta) {
+  try {
+    consulta.open();
+    return consulta.isEmpty() ? QVariant() : consulta.field(0).value();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// The state is two letters A-Z or empty, so pasting it into the table name is safe.
+QString tabelaProdutos(Database& Banco, double Loja) { return QStringLiteral("PRODUTOS") + UFDaLoja(Banco, Loja); }
+
+QString valor(const Field& campo) { return QStringLiteral("R$ ") + FormataFloat(FormatoValor, campo.asFloat()); }
+
+QString linhaItem(const Query& q) {
+  return q.fieldByName(QStringLiteral("codigo_do_produto")).asString() + '=' +
+         q.fieldByName(QStringLiteral("codigo_da_promocao")).asString() + '|' +
+         q.fieldByName(QStringLiteral("PERCENTUAL_DE_DESCONTO")).asString() + QStringLiteral("%|") +
+         valor(q.fieldByName(QStringLiteral("VALOR_MINIMO"))) + '|' +
+         q.fieldByName(QStringLiteral("QUANTIDADE_MINIMA")).asString();
+}
+
+QString linhaPromocao(const Query& q) {
+  return q.fieldByName(QStringLiteral("codigo_da_promocao")).asString() + '=' +
+         q.fieldByName(QStringLiteral("DATA_FINAL_DA_PROMOCAO")).asString() + '|' +
+         q.fieldByName(QStringLiteral("descricao_da_promocao")).asString() + '|' +
+         valor(q.fieldByName(QStringLiteral("VALOR_MINIMO_PROMOCAO")));
+}
+
+bool temNome(const QStringList& lista, const QString& nome) {
+  const QString prefixo = nome + '=';
+  for (const QString& linha : lista)
+    if (linha.startsWith(prefixo)) return true;
+  return false;
+}
+
+void ligaLoja(Query& q, int Filial, double Loja) {
+  q.setParam(QStringLiteral("FILIAL"), Filial);
+  q.setParam(QStringLiteral("LOJA"), Loja);
+}
+}  // namespace
+
+QString CarregaPromocoesVigentes(Database& Banco, QStringList& ItensEmPromocao, QStringList& PromocoesAtivas,
+                                 double Loja) {
+  Query q(Banco);
+  try {
+    q.setSQL(QStringLiteral(
+        "select ip.codigo_do_produto       ,ip.codigo_da_promocao       ,pa.descricao_da_promocao"
+        "       ,ip.PERCENTUAL_DE_DESCONTO       ,pa.VALOR_MINIMO_PROMOCAO       ,ip.VALOR_MINIMO"
+        "       ,ip.QUANTIDADE_MINIMA       ,ip.DATA_FINAL_DA_PROMOCAO   from PROMOCOES PA"
+        "       ,ITENS_PROMOCAO    IP  where ((PA.DATA_FINAL_DA_PROMOCAO is null) or"
+        "         (PA.DATA_FINAL_DA_PROMOCAO >= :HOJE))    and PA.CODIGO_DO_CLIENTE = :LOJA"
+        "   and IP.CODIGO_DA_PROMOCAO = PA.CODIGO_DA_PROMOCAO  order by ip.codigo_do_produto "
+        "         ,ip.codigo_da_promocao"));
+    q.setParam(QStringLiteral("HOJE"), QDate::currentDate());
+    q.setParam(QStringLiteral("LOJA"), Loja);
+    q.open();
+    ItensEmPromocao.clear();
+    PromocoesAtivas.clear();
+    for (q.first(); !q.eof(); q.next()) {
+      ItensEmPromocao << linhaItem(q);
+      if (!temNome(PromocoesAtivas, q.fieldByName(QStringLiteral("codigo_da_promocao")).asString()))
+        PromocoesAtivas << linhaPromocao(q);
+    }
+  } catch (const std::exception& e) {
+    return mensagem(e);
+  }
+  return {};
+}
+
+int CodigoFilial(const QString& Texto) {
+  const int hifen = Texto.indexOf('-');
+  const QString nome = hifen < 0 ? QString() : Texto.left(hifen).trimmed();
+  for (const auto& [filial, codigo] : filiais())
+    if (nome == filial) return codigo;
+  return 0;
+}
+
+QString NovoNumeroPedido(Database& Banco, int Filial, double Loja, double& Numero) {
+  Numero = 0;
+  try {
+    Query q(Banco);
+    q.setSQL(QStringLiteral("select NUMERO_DO_PEDIDO   from CLIENTES  where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL"
+                            "   and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"));
+    ligaLoja(q, Filial, Loja);
+    q.open();
+    qint64 numero = q.field(0).asLargeInt() + 1;
+
+    q.setSQL(QStringLiteral("select max(NUMERO_DO_PEDIDO) NUMERO_DO_PEDIDO   from PEDIDOS_DE_VENDA"
+                            "  where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL   and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"));
+    q.open();
+    const qint64 maior = q.field(0).asLargeInt();
+    if (maior >= numero) numero = maior + 1;
+    q.close();
+
+    q.setSQL(QStringLiteral("update CLIENTES    set NUMERO_DO_PEDIDO = :NUMERO where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL"
+                            "   and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"));
+    q.setParam(QStringLiteral("NUMERO"), numero);
+    q.execSQL();
+    GravaLog(QStringLiteral("Pedido de numero %1 criado").arg(numero));
+    Numero = double(numero);
+  } catch (const std::exception& e) {
+    return mensagem(e);
+  }
+  return {};
+}
+
+QString GravaStatusPedido(Database& Banco, int Filial, const QString& Status, double Loja, double Numero,
+                          const QDateTime& Horario, const QDateTime& Criacao) {
+  Table t(Banco, QStringLiteral("STATUS_EM_PEDIDOS"));
+  try {
+    t.open();
+    t.insert();
+    t.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(Filial);
+    t.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsFloat(Loja);
+    t.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).setAsFloat(Numero);
+    t.fieldByName(QStringLiteral("HORARIO")).setAsDateTime(Horario);
+    t.fieldByName(QStringLiteral("CODIGO_DO_STATUS")).setAsString(Status);
+    t.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(Criacao);
+    t.post();
+    SalvaTabela(t);
+    t.close();
+  } catch (const std::exception& e) {
+    try {
+      t.cancel();
+    } catch (const std::exception&) {
+    }
+    const QString erro = mensagem(e);
+    GravaLog(QStringLiteral("Erro ao gravar o status \"%1\" do pedido %2: %3")
+                 .arg(Status, QString::number(qint64(Numero)), erro));
+    return erro;
+  }
+  return {};
+}
+
+QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja) {
+  Query q(Banco);
+  q.setSQL(QStringLiteral("select CODIGO_DE_BARRAS   from ") + tabelaProdutos(Banco, Loja) +
+           QStringLiteral(" where CODIGO_DO_PRODUTO=:PRODUTO"));
+  q.setParam(QStringLiteral("PRODUTO"), Produto);
+  return primeiroValor(q).toString();
+}
+
+QString DescricaoProduto(Database& Banco, const QString& Produto, const QString& CodigoBarras, double Loja) {
+  Query q(Banco);
+  q.setSQL(QStringLiteral("select DESCRICAO_DO_PRODUTO   from ") + tabelaProdutos(Banco, Loja));
+  if (!Produto.isEmpty()) {
+    q.addSQL(QStringLiteral(" where CODIGO_DO_PRODUTO=:CODIGO"));
+    q.setParam(QStringLiteral("CODIGO"), Produto);
+  } else {
+    // Bound as text: a barcode keeps its leading zeros.
+    q.addSQL(QStringLiteral(" where CODIGO_DE_BARRAS=:CODIGO"));
+    q.setParam(QStringLiteral("CODIGO"), CodigoBarras);
+  }
+  return primeiroValor(q).toString();
+}
+
+double PrecoFabrica(Database& Banco, const QString& Produto, double Loja) {
+  Query q(Banco);
+  q.setSQL(QStringLiteral("select PRECO_FABRICA   from ") + tabelaProdutos(Banco, Loja) +
+           QStringLiteral(" where CODIGO_DO_PRODUTO=:PRODUTO"));
+  q.setParam(QStringLiteral("PRODUTO"), Produto);
+  return primeiroValor(q).toDouble();
+}
+
+QString UFDaLoja(Database& Banco, double Loja) {
+  // A blank STATUS is an active store.
+  Query q(Banco);
+  q.setSQL(QStringLiteral("select uf   from CLIENTES  where CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"
+                          "   and coalesce(STATUS, '')<>'D'"));
+  q.setParam(QStringLiteral("LOJA"), Loja);
+  const QString uf = primeiroValor(q).toString();
+  static const QRegularExpression duasLetras(QStringLiteral("^[A-Z]{2}$"));
+  return duasLetras.match(uf).hasMatch() ? uf : QString();
+}
