@@ -1,0 +1,106 @@
+#include "core/ArquivoRecebido.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// 0x80 to 0x9F, where Windows-1252 differs from Latin-1; the five bytes it leaves undefined keep
+// their Latin-1 control characters.
+constexpr char16_t kFaixa80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool soDigitos(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (const QChar c : s)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+}  // namespace
+
+QString ArquivoRecebido::decodifica(const QByteArray& bytes) {
+  QString texto(bytes.size(), Qt::Uninitialized);
+  QChar* saida = texto.data();
+  for (const char b : bytes) {
+    const auto c = static_cast<unsigned char>(b);
+    *saida++ = QChar(c >= 0x80 && c <= 0x9F ? kFaixa80[c - 0x80] : char16_t(c));
+  }
+  return texto;
+}
+
+QStringList ArquivoRecebido::divideLinhas(const QString& texto) {
+  QStringList linhas;
+  qsizetype inicio = 0;
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const QChar c = texto.at(i);
+    if (c != u'\r' && c != u'\n') continue;
+    linhas << texto.mid(inicio, i - inicio);
+    if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n') ++i;
+    inicio = i + 1;
+  }
+  if (inicio < texto.size()) linhas << texto.mid(inicio);
+  return linhas;
+}
+
+ArquivoRecebido::ArquivoRecebido(const QString& caminho) : nome_(QFileInfo(caminho).fileName()) {
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw ErroConteudo(QStringLiteral("Arquivo ") + nome_ + QStringLiteral(" não encontrado!"));
+  linhas_ = divideLinhas(decodifica(arquivo.readAll()));
+}
+
+// --- Linha ---
+
+void ArquivoRecebido::Linha::recusa(const QString& motivo) const {
+  throw ErroConteudo(QStringLiteral("Arquivo %1, linha %2: %3").arg(arquivo_).arg(numero_).arg(motivo));
+}
+
+QString ArquivoRecebido::Linha::posicoes(int posicao, int largura) const {
+  return largura == 1 ? QStringLiteral("posição %1").arg(posicao)
+                      : QStringLiteral("posições %1 a %2").arg(posicao).arg(posicao + largura - 1);
+}
+
+QString ArquivoRecebido::Linha::campo(int posicao, int largura) const {
+  if (posicao + largura - 1 > texto_.size())
+    recusa(QStringLiteral("a linha tem %1 caracteres e não chega às %2").arg(texto_.size()).arg(posicoes(posicao, largura)));
+  return texto_.mid(posicao - 1, largura);
+}
+
+QString ArquivoRecebido::Linha::textoAparado(int posicao, int largura) const {
+  QString s = campo(posicao, largura);
+  while (!s.isEmpty() && s.back() == u' ') s.chop(1);
+  return s;
+}
+
+qint64 ArquivoRecebido::Linha::inteiro(const QString& valor, const QString& oQue) const {
+  QString s = valor.trimmed();
+  const bool negativo = s.startsWith(u'-');
+  if (negativo || s.startsWith(u'+')) s.remove(0, 1);
+  bool ok = soDigitos(s) && s.size() <= 18;
+  const qint64 n = ok ? s.toLongLong(&ok) : 0;
+  if (!ok) recusa(QStringLiteral("\"%1\" (%2) não é um número").arg(valor, oQue));
+  return negativo ? -n : n;
+}
+
+qint64 ArquivoRecebido::Linha::inteiro(int posicao, int largura) const {
+  return inteiro(campo(posicao, largura), posicoes(posicao, largura));
+}
+
+double ArquivoRecebido::Linha::centesimos(int posicao, int largura) const {
+  return double(inteiro(posicao, largura)) / 100.0;
+}
+
+QDateTime ArquivoRecebido::Linha::dataHora(const QString& valor, const QString& oQue) const {
+  QDate d;
+  QTime t;
+  if (valor.size() == 14 && soDigitos(valor)) {
+    d = QDate(valor.mid(4, 4).toInt(), valor.mid(2, 2).toInt(), valor.left(2).toInt());
+    t = QTime(valor.mid(8, 2).toInt(), valor.mid(10, 2).toInt(), valor.mid(12, 2).toInt());
+  }
+  // Both parts checked: a valid date with an invalid time would otherwise read as midnight.
+  const QDateTime dt(d, t);
+  if (!d.isValid() || !t.isValid()) recusa(QStringLiteral("\"%1\" (%2) não é uma data e hora ddmmaaaahhmmss").arg(valor, oQue));
+  return dt;
+}

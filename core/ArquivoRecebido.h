@@ -1,0 +1,67 @@
+#pragma once
+// A text file received from the distributor: Windows-1252 with CR LF, decoded before positions
+// are counted, and the fields of its fixed-width lines. What cannot be read as the distributor
+// writes it is an ErroConteudo that names the file, the line and the positions.
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Content that cannot be read: the package will not import any better next time.
+class ErroConteudo : public std::runtime_error {
+ public:
+  explicit ErroConteudo(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  const QString& mensagem() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+};
+
+class ArquivoRecebido {
+ public:
+  // One line, with what it needs to say where a field went wrong. Positions are 1-based.
+  class Linha {
+   public:
+    Linha(const QString& arquivo, int numero, const QString& texto)
+        : arquivo_(arquivo), numero_(numero), texto_(texto) {}
+    const QString& texto() const { return texto_; }
+    bool vazia() const { return texto_.isEmpty(); }
+    QChar tipo() const { return texto_.isEmpty() ? QChar() : texto_.at(0); }
+
+    // The characters of the positions as they stand; a line that ends before them is refused.
+    QString campo(int posicao, int largura) const;
+    QString textoAparado(int posicao, int largura) const;      // trailing blanks off
+    qint64 inteiro(int posicao, int largura) const;            // digits, blanks around allowed
+    double centesimos(int posicao, int largura) const;         // an integer of hundredths
+    // Conversions of a piece of the line; `oQue` names the piece in the error.
+    qint64 inteiro(const QString& valor, const QString& oQue) const;
+    QDateTime dataHora(const QString& valor, const QString& oQue) const;  // "ddmmyyyyhhnnss"
+
+    // Refuses the line with a reason.
+    [[noreturn]] void recusa(const QString& motivo) const;
+
+   private:
+    QString posicoes(int posicao, int largura) const;
+    QString arquivo_;
+    int numero_;
+    QString texto_;
+  };
+
+  // Reads the file; one that is missing or cannot be read is an ErroConteudo.
+  explicit ArquivoRecebido(const QString& caminho);
+
+  const QString& nome() const { return nome_; }  // without folder
+  int quantidade() const { return linhas_.size(); }
+  bool vazio() const { return linhas_.isEmpty(); }
+  Linha linha(int i) const { return Linha(nome_, i + 1, linhas_.at(i)); }
+
+  static QString decodifica(const QByteArray& bytes);  // Windows-1252
+  // Lines end in CR LF, CR or LF; a terminator at the very end opens no further line.
+  static QStringList divideLinhas(const QString& texto);
+
+ private:
+  QString nome_;
+  QStringList linhas_;
+};

@@ -1,0 +1,271 @@
+#include "core/ImportaPacotes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "core/AcessoBanco.h"
+#include "core/ArquivoRecebido.h"
+#include "core/Arquivos.h"
+#include "core/ImportaPedidos.h"
+#include "core/Pacotes.h"
+#include "core/Sistema.h"
+#include "core/UMensagem.h"
+#include "core/db/Database.h"
+#include "core/db/Table.h"
+
+struct ImportacaoPacotes::Passo {
+  QString tipo;
+  QString mascara;
+  QString titulo;
+  bool AlteracoesImportacao::*alteracao = nullptr;  // the flag the step sets, if any
+  QString companheiro = {};                         // kind of the companion package
+  bool relataDanificado = false;                    // a damaged archive is reported too
+};
+
+namespace {
+const QString kAtualizacoes = QStringLiteral("40_CAX*.ZIP");
+const QString kBloqueios = QStringLiteral("40_CBL000100*.ZIP");  // listed, never imported
+
+QString comoTexto(const QString& pacote) {
+  const int ponto = pacote.lastIndexOf('.');
+  return (ponto < 0 ? pacote : pacote.left(ponto)) + QStringLiteral(".TXT");
+}
+
+// The system's errors carry their message in UTF-8.
+QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Kept beside the work folder, never deleted: someone may want to look at it.
+void rejeita(const QString& pacote, const QString& motivo) {
+  const QFileInfo info(pacote);
+  QDir pasta(info.absolutePath());
+  const bool pronta = pasta.cdUp() && pasta.mkpath(QStringLiteral("Rejeitados")) && pasta.cd(QStringLiteral("Rejeitados"));
+  QString destino = pasta.filePath(info.fileName());
+  for (int n = 1; QFileInfo::exists(destino); ++n) destino = pasta.filePath(info.fileName() + '.' + QString::number(n));
+  const QString inicio = QStringLiteral("Pacote ") + info.fileName() + QStringLiteral(" rejeitado (") + motivo;
+  if (pronta && QFile::rename(pacote, destino))
+    GravaLog(inicio + QStringLiteral("): movido para ") + destino);
+  else
+    GravaLog(inicio + QStringLiteral("): não foi possível movê-lo para a pasta Rejeitados"));
+}
+
+QHash<QString, RotinaImportacao> rotinasPadrao() {
+  return {
+      {QStringLiteral("40_CAO"),
+       [](ImportacaoPacotes& i, const ArquivosPacote& a) { return AtualizaStatusPedidos(i, a.arquivo); }},
+      {QStringLiteral("40_CRP"),
+       [](ImportacaoPacotes& i, const ArquivosPacote& a) { return AtualizaRetornoPedido(i, a.arquivo); }},
+  };
+}
+}  // namespace
+
+ImportacaoPacotes::ImportacaoPacotes(const QString& Diretorio, Database& Banco, QProgressBar& Progresso, QLabel& Titulo,
+                                     QLabel& Status, AlteracoesImportacao& Alteracoes, EdicaoImportacao Edicao)
+    : diretorio_(QDir(Diretorio).absolutePath() + '/'),
+      banco_(Banco),
+      progresso_(Progresso),
+      titulo_(Titulo),
+      status_(Status),
+      alteracoes_(Alteracoes),
+      edicao_(Edicao),
+      rotinas_(rotinasPadrao()) {}
+
+void ImportacaoPacotes::defineRotina(const QString& tipo, RotinaImportacao rotina) { rotinas_[tipo] = std::move(rotina); }
+
+void ImportacaoPacotes::reporta(const QString& mensagem) { AdicionaErro(erros_, mensagem); }
+
+QStringList ImportacaoPacotes::lista(const QString& mascara) const {
+  return ListaArquivos(diretorio_, mascara).split(',', Qt::SkipEmptyParts);
+}
+
+QString ImportacaoPacotes::executa() {
+  erros_.clear();
+  try {
+    // The master-data routine opens its file through the current folder.
+    QDir::setCurrent(diretorio_);
+    const QList<Passo> todos = passos(edicao_);
+    QList<QStringList> listas;
+    bool algum = false;
+    for (const Passo& passo : todos) {
+      listas << lista(passo.mascara);
+      algum = algum || !listas.last().isEmpty();
+    }
+    const QStringList atualizacoes = lista(kAtualizacoes);
+    if (!algum && atualizacoes.isEmpty() && lista(kBloqueios).isEmpty()) return NenhumArquivoRecebido;
+    for (int i = 0; i < todos.size(); ++i) importaPasso(todos[i], listas[i]);
+    entregaAtualizacao(atualizacoes);
+  } catch (const std::exception& e) {
+    reporta(QStringLiteral("Erro ao selecionar arquivos para atualização: ") + mensagem(e));
+  }
+  return erros_;
+}
+
+void ImportacaoPacotes::importaPasso(const Passo& passo, const QStringList& pacotes) {
+  if (!rotinas_.value(passo.tipo)) return;
+  titulo_.setText(passo.titulo);
+  progresso_.setMaximum(pacotes.size());
+  for (int i = 0; i < pacotes.size(); ++i) {
+    if (passo.alteracao) alteracoes_.*passo.alteracao = true;
+    status_.setText(QStringLiteral("%1 / %2").arg(i + 1).arg(pacotes.size()));
+    progresso_.setValue(i);
+    QCoreApplication::processEvents();
+    importaPacote(passo, pacotes[i], i);
+  }
+}
+
+bool ImportacaoPacotes::extrai(const QString& pacote, bool relataDanificado) {
+  const QString erro = DescompactaArquivo(caminho(pacote), diretorio_, QStringLiteral("*.*"));
+  if (erro.isEmpty()) return true;
+  // A damaged archive was moved to the rejected packages and logged there.
+  if (erro != NenhumArquivoRecebido || relataDanificado) reporta(erro);
+  return false;
+}
+
+void ImportacaoPacotes::importaPacote(const Passo& passo, const QString& pacote, int posicao) {
+  if (!extrai(pacote, passo.relataDanificado)) return;
+  QStringList pacotes{pacote};
+  QStringList textos{comoTexto(pacote)};
+  ArquivosPacote arquivos{textos.first(), {}, posicao};
+  if (!passo.companheiro.isEmpty()) {
+    // The companion answers to the whole rest of the name, so that two packages of one day
+    // never take each other's.
+    const QString companheiro = passo.companheiro + pacote.mid(passo.tipo.size());
+    const bool presente = QFileInfo(caminho(companheiro)).isFile();
+    if (!presente || !extrai(companheiro, false)) {
+      QFile::remove(caminho(textos.first()));
+      reporta(QStringLiteral("O pacote ") + pacote + QStringLiteral(" aguarda o pacote ") + companheiro +
+              QStringLiteral(", que não foi recebido"));
+      return;
+    }
+    pacotes << companheiro;
+    textos << comoTexto(companheiro);
+    arquivos.abrangencias = textos.last();
+  }
+  QString erro;
+  const Desfecho desfecho = executaRotina(rotinas_.value(passo.tipo), arquivos, erro);
+  conclui(desfecho, pacotes, textos, erro);
+}
+
+ImportacaoPacotes::Desfecho ImportacaoPacotes::executaRotina(const RotinaImportacao& rotina,
+                                                             const ArquivosPacote& arquivos, QString& erro) {
+  try {
+    banco_.startTransaction();
+  } catch (const std::exception& e) {
+    erro = mensagem(e);
+    return Desfecho::Falhou;
+  }
+  Desfecho desfecho = Desfecho::Falhou;
+  try {
+    erro = rotina(*this, arquivos);
+    if (erro.isEmpty()) {
+      banco_.commit();
+      return Desfecho::Importado;
+    }
+    desfecho = erro == NenhumArquivoRecebido ? Desfecho::NaoReconhecido : Desfecho::Falhou;
+  } catch (const ErroConteudo& e) {
+    erro = e.mensagem();
+    desfecho = Desfecho::Ilegivel;
+  } catch (const std::exception& e) {
+    erro = mensagem(e);
+  }
+  banco_.rollback();
+  return desfecho;
+}
+
+void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, const QStringList& textos,
+                                const QString& erro) {
+  // The archive is the package: what was extracted from it goes in every case.
+  for (const QString& texto : textos) QFile::remove(caminho(texto));
+  switch (desfecho) {
+    case Desfecho::Importado:
+      for (const QString& pacote : pacotes) QFile::remove(caminho(pacote));
+      break;
+    case Desfecho::NaoReconhecido:
+      for (const QString& pacote : pacotes) rejeita(caminho(pacote), QStringLiteral("conteúdo não reconhecido"));
+      break;
+    case Desfecho::Ilegivel:
+      reporta(erro);
+      for (const QString& pacote : pacotes) rejeita(caminho(pacote), erro);
+      break;
+    case Desfecho::Falhou:
+      reporta(erro);
+      for (const QString& pacote : pacotes)
+        GravaLog(QStringLiteral("Pacote ") + pacote + QStringLiteral(" mantido na pasta para a próxima atualização"));
+      break;
+  }
+}
+
+void ImportacaoPacotes::entregaAtualizacao(const QStringList& pacotes) {
+  if (pacotes.isEmpty()) return;
+  // The newest version sorts last: its number follows the "-" in fixed width.
+  const QString maisRecente = pacotes.last();
+  for (const QString& pacote : pacotes.mid(0, pacotes.size() - 1))
+    GravaLog(QStringLiteral("Pacote de atualização ") + pacote + QStringLiteral(" deixado na pasta: ") + maisRecente +
+             QStringLiteral(" é mais recente"));
+  MostraMensagem(QStringLiteral("Atualização de versão do e-Norva"),
+                 QStringLiteral("Há uma nova versão disponível para atualização.\rO programa será encerrado agora e a "
+                                "nova versão será instalada.\rAguarde o reinício do sistema"),
+                 mtInformation, mbOK);
+  ExecutaAtualizador(banco_, caminho(maisRecente));
+}
+
+QList<ImportacaoPacotes::Passo> ImportacaoPacotes::passos(EdicaoImportacao edicao) {
+  using A = AlteracoesImportacao;
+  QList<Passo> p{
+      {"40_CAD", "40_CAD*.ZIP", "Atualizando dados cadastrais", &A::Lojas},
+      {"40_CAO", "40_CAO*.ZIP", "Atualizando status dos pedidos", &A::Pedidos},
+      {"40_CRP", "40_CRP000100*.ZIP", "Atualizando retornos de pedido", &A::Pedidos},
+      {"40_CEN", "40_CEN000100*.ZIP", "Atualizando espelhos de nota fiscal"},
+      {"40_CNE", "40_CNE000100*.ZIP", "Atualizando espelhos de nota eletronica"},
+      {"40_CIF", "40_CIF000100*.ZIP", "Atualizando itens faltantes", &A::Produtos},
+      {"40_CID", "40_CID*.ZIP", "Atualizando itens para devolução", &A::Produtos},
+      // The messages routine sets its flag itself.
+      {"40_CMD", "40_CMD*.ZIP", "Atualizando mensagens", nullptr, {}, true},
+      {"40_CPC", "40_CPC000100*.ZIP", "Atualizando cadastro de produtos", &A::Produtos},
+      {"40_CPE", "40_CPE000100*.ZIP", "Atualizando nível de estoque", &A::Produtos},
+      {"40_CPM", "40_CPM000100*.ZIP", "Atualizando cadastro de promoções", &A::Promocoes, "40_CBA"},
+      {"40_CPA", "40_CPA000100*.ZIP", "Atualizando promoções automáticas", &A::Produtos},
+      {"40_CTS", "40_CTS*.ZIP", "Atualizando importação de pedidos", &A::Pedidos},
+  };
+  if (edicao == EdicaoImportacao::Instalador)
+    p << Passo{"40_CRE", "40_CRE*.ZIP", "Atualizando retornos de devolução"};
+  return p;
+}
+
+void AtualizaArquivosRecebidos(const QString& Diretorio, Database& Banco, QProgressBar& Progresso, QLabel& Titulo,
+                               QLabel& Status, bool& Lojas, bool& Pedidos, bool& Produtos, bool& Promocoes,
+                               bool& Mensagens, QString& Erros, EdicaoImportacao Edicao) {
+  AlteracoesImportacao alteracoes{Lojas, Pedidos, Produtos, Promocoes, Mensagens};
+  ImportacaoPacotes importacao(Diretorio, Banco, Progresso, Titulo, Status, alteracoes, Edicao);
+  Erros = importacao.executa();
+  Lojas = alteracoes.Lojas;
+  Pedidos = alteracoes.Pedidos;
+  Produtos = alteracoes.Produtos;
+  Promocoes = alteracoes.Promocoes;
+  Mensagens = alteracoes.Mensagens;
+}
+
+void AbreParaImportacao(DataSet& Tabela) {
+  try {
+    Tabela.open();
+  } catch (const std::exception&) {
+    FalhaAberturaBanco();
+    throw;
+  }
+}
+
+bool LojaCadastrada(Database& Banco, const QString& Ent1, const QString& Ent2) {
+  Table clientes(Banco, QStringLiteral("CLIENTES"));
+  AbreParaImportacao(clientes);
+  bool filialOk = false, lojaOk = false;
+  const qint64 filial = Ent1.toLongLong(&filialOk);
+  const qint64 loja = Ent2.toLongLong(&lojaOk);
+  return filialOk && lojaOk && clientes.findKey({filial, loja});
+}
+
+QString LojaNaoCadastrada(const QString& Loja, const QString& Norva) {
+  return QStringLiteral("Loja não cadastrada no sistema. Loja: ") + Loja + QStringLiteral(" Norva: ") + Norva;
+}

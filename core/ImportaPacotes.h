@@ -1,0 +1,99 @@
+#pragma once
+// The import of received packages: every "40_C" archive of the work folder, kind after kind in a
+// fixed order, each package through the routine of its kind and in one transaction of its own.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DataSet;
+class Database;
+class QLabel;
+class QProgressBar;
+class ImportacaoPacotes;
+
+// The installer imports one more kind (return requests) and has its own invoice routine.
+enum class EdicaoImportacao { Loja, Instalador };
+
+// What a routine is given: the bare names of the text files it reads (no folder).
+struct ArquivosPacote {
+  QString arquivo;
+  QString abrangencias;  // the promotions' coverage file, from the "40_CBA" companion
+  int posicao = 0;       // the package's position within its kind, from 0
+};
+
+// An import routine returns an empty text when the file was imported (row errors it reported
+// itself), NenhumArquivoRecebido when it does not recognise the file, or an error text. It may
+// also raise: ErroConteudo when the content cannot be read, anything else for the database.
+using RotinaImportacao = std::function<QString(ImportacaoPacotes&, const ArquivosPacote&)>;
+
+// Flags of what changed, for the caller, which clears them before the run.
+struct AlteracoesImportacao {
+  bool Lojas = false;
+  bool Pedidos = false;
+  bool Produtos = false;
+  bool Promocoes = false;
+  bool Mensagens = false;
+};
+
+// One run of the driver: the context that the import routines work in.
+class ImportacaoPacotes {
+ public:
+  ImportacaoPacotes(const QString& Diretorio, Database& Banco, QProgressBar& Progresso, QLabel& Titulo, QLabel& Status,
+                    AlteracoesImportacao& Alteracoes, EdicaoImportacao Edicao = EdicaoImportacao::Loja);
+
+  // The routine of a kind ("40_CAO"); replaces the built-in one. A kind without a routine is
+  // left in the folder untouched.
+  void defineRotina(const QString& tipo, RotinaImportacao rotina);
+
+  // Imports every package; the accumulated error text, or NenhumArquivoRecebido when the folder
+  // held no package of any listed kind.
+  QString executa();
+
+  // For the routines.
+  Database& banco() const { return banco_; }
+  QProgressBar& progresso() const { return progresso_; }
+  QString caminho(const QString& arquivo) const { return diretorio_ + arquivo; }
+  void reporta(const QString& mensagem);  // appends to the run's errors and logs it
+  void marcaMensagens() { alteracoes_.Mensagens = true; }
+
+ private:
+  struct Passo;
+  enum class Desfecho { Importado, NaoReconhecido, Ilegivel, Falhou };
+  static QList<Passo> passos(EdicaoImportacao edicao);
+  QStringList lista(const QString& mascara) const;
+  void importaPasso(const Passo& passo, const QStringList& pacotes);
+  void importaPacote(const Passo& passo, const QString& pacote, int posicao);
+  bool extrai(const QString& pacote, bool relataDanificado);
+  Desfecho executaRotina(const RotinaImportacao& rotina, const ArquivosPacote& arquivos, QString& erro);
+  void conclui(Desfecho desfecho, const QStringList& pacotes, const QStringList& textos, const QString& erro);
+  void entregaAtualizacao(const QStringList& pacotes);
+
+  QString diretorio_;
+  Database& banco_;
+  QProgressBar& progresso_;
+  QLabel& titulo_;
+  QLabel& status_;
+  AlteracoesImportacao& alteracoes_;
+  EdicaoImportacao edicao_;
+  QHash<QString, RotinaImportacao> rotinas_;
+  QString erros_;
+};
+
+// The driver as the main window and the installer call it.
+void AtualizaArquivosRecebidos(const QString& Diretorio, Database& Banco, QProgressBar& Progresso, QLabel& Titulo,
+                               QLabel& Status, bool& Lojas, bool& Pedidos, bool& Produtos, bool& Promocoes,
+                               bool& Mensagens, QString& Erros, EdicaoImportacao Edicao = EdicaoImportacao::Loja);
+
+// Rules that every import routine follows.
+
+// Opens a table or query of a routine; on failure the open-failure rule applies and the error is
+// raised again, so the package waits for the next import.
+void AbreParaImportacao(DataSet& Tabela);
+
+// Whether CLIENTES holds the store (codes as digit text, leading zeros allowed); a CLIENTES that
+// cannot be opened follows AbreParaImportacao.
+bool LojaCadastrada(Database& Banco, const QString& Ent1, const QString& Ent2);
+
+// "Loja não cadastrada no sistema. Loja: ... Norva: ..." for the 7-digit codes.
+QString LojaNaoCadastrada(const QString& Loja, const QString& Norva);

@@ -1,0 +1,511 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/AcessoBanco.h"
+#include "core/ArquivoRecebido.h"
+#include "core/ImportaPacotes.h"
+#include "core/Pacotes.h"
+#include "core/Programa.h"
+#include "core/Sistema.h"
+#include "core/UMensagem.h"
+#include "core/db/DadosInstalados.h"
+#include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/Table.h"
+#include "core/gui/TfrmProgresso.h"
+#include "tests/support/QtPrint.h"
+
+namespace {
+const QString kLojaNaNorva = QStringLiteral("00010010001234");  // branch and store of the names
+
+// The kinds in the driver's order, with the title and the flag of their step.
+struct Tipo {
+  const char* tipo;
+  const char* titulo;
+  bool AlteracoesImportacao::*alteracao;
+};
+const Tipo kTipos[] = {
+    {"40_CAD", "Atualizando dados cadastrais", &AlteracoesImportacao::Lojas},
+    {"40_CAO", "Atualizando status dos pedidos", &AlteracoesImportacao::Pedidos},
+    {"40_CRP", "Atualizando retornos de pedido", &AlteracoesImportacao::Pedidos},
+    {"40_CEN", "Atualizando espelhos de nota fiscal", nullptr},
+    {"40_CNE", "Atualizando espelhos de nota eletronica", nullptr},
+    {"40_CIF", "Atualizando itens faltantes", &AlteracoesImportacao::Produtos},
+    {"40_CID", "Atualizando itens para devolução", &AlteracoesImportacao::Produtos},
+    {"40_CMD", "Atualizando mensagens", nullptr},
+    {"40_CPC", "Atualizando cadastro de produtos", &AlteracoesImportacao::Produtos},
+    {"40_CPE", "Atualizando nível de estoque", &AlteracoesImportacao::Produtos},
+    {"40_CPM", "Atualizando cadastro de promoções", &AlteracoesImportacao::Promocoes},
+    {"40_CPA", "Atualizando promoções automáticas", &AlteracoesImportacao::Produtos},
+    {"40_CTS", "Atualizando importação de pedidos", &AlteracoesImportacao::Pedidos},
+};
+
+// What a stand-in routine saw when the driver called it.
+struct Chamada {
+  QString tipo, arquivo, abrangencias;
+  int posicao;
+  QString titulo, status;
+  int valor, maximo;
+  QByteArray texto, textoAbrangencias;
+};
+
+QByteArray le(const QString& caminho) {
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void grava(const QString& caminho, const QByteArray& conteudo) {
+  QFile f(caminho);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(conteudo);
+}
+
+QStringList arquivos(const QString& pasta) {
+  return QDir(pasta).entryList(QDir::Files, QDir::Name);
+}
+
+// A sibling program played by a script that writes its arguments, one a line, beside itself.
+const char kScript[] =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
+    "mv \"$0.tmp\" \"$0.args\"\n";
+
+class Importacao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    pasta = dir.path() + '/';
+    trabalho = pasta + "Arquivos/";
+    rejeitados = pasta + "Rejeitados/";
+    DefinePastaPrograma(pasta);
+    CriaDadosInstalados(pasta + "Dados");
+    QDir(pasta).mkdir("Arquivos");
+    banco = std::make_unique<Database>(pasta + "Dados");
+    banco->addPassword(Database::senhaSessao());
+    AbreLog(*banco);
+    RespostasMensagem::limpa();
+    BancoDadosOK = true;
+  }
+  void TearDown() override {
+    FechaLog();
+    banco.reset();
+    DefinePastaPrograma({});
+    QDir::setCurrent(QDir::tempPath());
+  }
+
+  ImportacaoPacotes importacao(EdicaoImportacao edicao = EdicaoImportacao::Loja) {
+    return ImportacaoPacotes(trabalho, *banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
+                             alteracoes, edicao);
+  }
+
+  // A package as the distributor sends it: one text file of its name in a password ZIP.
+  void pacote(const QString& nome, const QByteArray& texto = "linha\r\n") {
+    const QString txt = nome.left(nome.size() - 4) + ".TXT";
+    grava(trabalho + txt, texto);
+    ASSERT_EQ(CompactaArquivo(txt, trabalho), "");
+    QFile::remove(trabalho + txt);
+  }
+  static QString nome(const Tipo& t, const QString& resto = "1") {
+    return t.tipo + kLojaNaNorva + resto + ".ZIP";
+  }
+
+  // A routine that writes down what it was given and answers with `resultado`.
+  RotinaImportacao substituta(const QString& tipo, std::function<QString()> resultado = {}) {
+    return [this, tipo, resultado](ImportacaoPacotes& i, const ArquivosPacote& a) {
+      chamadas << Chamada{tipo, a.arquivo, a.abrangencias, a.posicao,
+                          progresso.lblTitulo->text(), progresso.lblStatus->text(),
+                          progresso.ProgressBar1->value(), progresso.ProgressBar1->maximum(),
+                          le(i.caminho(a.arquivo)), a.abrangencias.isEmpty() ? QByteArray() : le(i.caminho(a.abrangencias))};
+      return resultado ? resultado() : QString();
+    };
+  }
+  void substituiTodas(ImportacaoPacotes& imp) {
+    for (const Tipo& t : kTipos) imp.defineRotina(t.tipo, substituta(t.tipo));
+  }
+
+  QStringList log() {
+    QStringList linhas;
+    Table t(*banco, "LOGS_DE_OCORRENCIA");
+    t.open();
+    for (t.first(); !t.eof(); t.next()) linhas << t.fieldByName("DESCRICAO").asString();
+    return linhas;
+  }
+
+  QTemporaryDir dir;
+  QString pasta, trabalho, rejeitados;
+  std::unique_ptr<Database> banco;
+  TfrmProgresso progresso;
+  AlteracoesImportacao alteracoes;
+  QList<Chamada> chamadas;
+};
+
+bool algumaAlteracao(const AlteracoesImportacao& a) {
+  return a.Lojas || a.Pedidos || a.Produtos || a.Promocoes || a.Mensagens;
+}
+}  // namespace
+
+TEST_F(Importacao, PastaSemPacoteNadaFoiRecebido) {
+  grava(trabalho + "CPD00010010001234.ZIP", "enviado, não recebido");
+  pacote("40_CBA" + kLojaNaNorva + "1.ZIP");  // a companion is never listed by itself
+  auto imp = importacao();
+  substituiTodas(imp);
+  EXPECT_EQ(imp.executa(), NenhumArquivoRecebido);
+  EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_FALSE(algumaAlteracao(alteracoes));
+  EXPECT_EQ(progresso.lblTitulo->text(), "Atualizando ");
+  EXPECT_EQ(arquivos(trabalho).size(), 2);
+  EXPECT_TRUE(log().isEmpty());
+}
+
+TEST_F(Importacao, PacotesDeBloqueioSoContamComoRecebidos) {
+  pacote("40_CBL" + kLojaNaNorva + "1.ZIP");
+  auto imp = importacao();
+  substituiTodas(imp);
+  EXPECT_EQ(imp.executa(), "");
+  EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_FALSE(algumaAlteracao(alteracoes));
+  EXPECT_EQ(arquivos(trabalho), QStringList{"40_CBL" + kLojaNaNorva + "1.ZIP"});
+}
+
+TEST_F(Importacao, TiposNaOrdemFixaENomesSemDistinguirCaixa) {
+  // Written in reverse, and two catalogues whose order by bytes is not their order by name.
+  for (auto t = std::rbegin(kTipos); t != std::rend(kTipos); ++t) pacote(nome(*t));
+  pacote(nome(kTipos[8], "b"));
+  pacote(nome(kTipos[8], "A"));
+  pacote("40_CBA" + nome(kTipos[10]).mid(6));
+  pacote("40_CRP0002001" + QString("0001234") + "1.ZIP");  // a branch the return kind does not take
+  auto imp = importacao();
+  substituiTodas(imp);
+
+  EXPECT_EQ(imp.executa(), "");
+  EXPECT_EQ(QDir::currentPath() + '/', trabalho);
+  QStringList esperados;
+  for (const Tipo& t : kTipos) {
+    esperados << t.tipo;
+    if (QString(t.tipo) == "40_CPC") esperados << t.tipo << t.tipo;
+  }
+  QStringList tipos;
+  for (const Chamada& c : chamadas) tipos << c.tipo;
+  EXPECT_EQ(tipos, esperados);
+  for (const Chamada& c : chamadas) {
+    const Tipo& t = *std::find_if(std::begin(kTipos), std::end(kTipos), [&](const Tipo& x) { return c.tipo == x.tipo; });
+    EXPECT_EQ(c.titulo, t.titulo);
+    EXPECT_EQ(c.texto, "linha\r\n") << c.arquivo.toStdString();
+  }
+  const QList<Chamada> catalogos = chamadas.mid(8, 3);
+  EXPECT_EQ(catalogos[0].arquivo, "40_CPC" + kLojaNaNorva + "1.TXT");
+  EXPECT_EQ(catalogos[1].arquivo, "40_CPC" + kLojaNaNorva + "A.TXT");
+  EXPECT_EQ(catalogos[2].arquivo, "40_CPC" + kLojaNaNorva + "b.TXT");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(catalogos[i].posicao, i);
+    EXPECT_EQ(catalogos[i].valor, i);
+    EXPECT_EQ(catalogos[i].maximo, 3);
+    EXPECT_EQ(catalogos[i].status, QString("%1 / 3").arg(i + 1));
+  }
+  // Everything imported is gone; what no list takes stays.
+  EXPECT_EQ(arquivos(trabalho), QStringList{"40_CRP00020010001234" + QString("1.ZIP")});
+  EXPECT_TRUE(alteracoes.Lojas && alteracoes.Pedidos && alteracoes.Produtos && alteracoes.Promocoes);
+  EXPECT_FALSE(alteracoes.Mensagens);  // the messages routine sets it itself
+}
+
+TEST_F(Importacao, PacoteDanificadoMarcaAAlteracaoDoSeuTipoEVaiParaRejeitados) {
+  for (const Tipo& t : kTipos) {
+    SCOPED_TRACE(t.tipo);
+    alteracoes = {};
+    grava(trabalho + nome(t), "");
+    auto imp = importacao();
+    substituiTodas(imp);
+    // Only the messages step tells of a damaged archive.
+    EXPECT_EQ(imp.executa(), QString(t.tipo) == "40_CMD" ? NenhumArquivoRecebido : QString());
+    AlteracoesImportacao esperadas;
+    if (t.alteracao) esperadas.*t.alteracao = true;
+    EXPECT_EQ(alteracoes.Lojas, esperadas.Lojas);
+    EXPECT_EQ(alteracoes.Pedidos, esperadas.Pedidos);
+    EXPECT_EQ(alteracoes.Produtos, esperadas.Produtos);
+    EXPECT_EQ(alteracoes.Promocoes, esperadas.Promocoes);
+    EXPECT_FALSE(alteracoes.Mensagens);
+    EXPECT_TRUE(chamadas.isEmpty());
+    EXPECT_TRUE(arquivos(trabalho).isEmpty());
+    EXPECT_TRUE(QFile::exists(rejeitados + nome(t)));
+  }
+}
+
+TEST_F(Importacao, OQueAconteceComOPacoteConformeARotinaResponde) {
+  const struct {
+    const char* caso;
+    std::function<QString()> rotina;
+    QString erros;
+    bool fica, rejeitado;
+    QString ultimoLog;
+  } casos[] = {
+      {"importado", [] { return QString(); }, "", false, false, ""},
+      {"não reconhecido", [] { return NenhumArquivoRecebido; }, "", false, true,
+       "Pacote 40_CAO00010010001234X.ZIP rejeitado (conteúdo não reconhecido): movido para "},
+      {"ilegível", []() -> QString { throw ErroConteudo("Arquivo X.TXT, linha 2: curta"); }, "Arquivo X.TXT, linha 2: curta",
+       false, true, "Pacote 40_CAO00010010001234X.ZIP rejeitado (Arquivo X.TXT, linha 2: curta): movido para "},
+      {"falha do banco", []() -> QString { throw ErroBanco(CodigoErro::TabelaOcupada, "Table is busy"); }, "Table is busy",
+       true, false, "Pacote 40_CAO00010010001234X.ZIP mantido na pasta para a próxima atualização"},
+      {"outra falha", []() -> QString { throw std::runtime_error("disco cheio"); }, "disco cheio", true, false,
+       "Pacote 40_CAO00010010001234X.ZIP mantido na pasta para a próxima atualização"},
+      {"erro devolvido", [] { return QString("Erro qualquer"); }, "Erro qualquer", true, false,
+       "Pacote 40_CAO00010010001234X.ZIP mantido na pasta para a próxima atualização"},
+  };
+  const QString pacoteCao = "40_CAO" + kLojaNaNorva + "X.ZIP";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(rejeitados).removeRecursively();
+    QFile::remove(trabalho + pacoteCao);
+    pacote(pacoteCao);
+    auto imp = importacao();
+    imp.defineRotina("40_CAO", substituta("40_CAO", c.rotina));
+    EXPECT_EQ(imp.executa(), c.erros);
+    EXPECT_FALSE(QFile::exists(trabalho + "40_CAO" + kLojaNaNorva + "X.TXT"));
+    EXPECT_EQ(QFile::exists(trabalho + pacoteCao), c.fica);
+    EXPECT_EQ(QFile::exists(rejeitados + pacoteCao), c.rejeitado);
+    if (!c.ultimoLog.isEmpty()) {
+      EXPECT_TRUE(log().last().startsWith(c.ultimoLog)) << log().last().toStdString();
+    }
+  }
+}
+
+TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
+  // The first package writes a row and fails; the second writes one and is imported.
+  auto escreve = [this](int codigo) {
+    Table t(*banco, "DISTRIBUIDORAS");
+    t.open();
+    t.insert();
+    t.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(codigo);
+    t.post();
+    SalvaTabela(t);
+  };
+  const struct {
+    const char* caso;
+    std::function<void()> falha;
+  } casos[] = {
+      {"conteúdo", [] { throw ErroConteudo("linha curta"); }},
+      {"banco", [] { throw ErroBanco(CodigoErro::TabelaOcupada, "Table is busy"); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    {
+      Table t(*banco, "DISTRIBUIDORAS");
+      t.open();
+      t.emptyTable();
+    }
+    for (const char* resto : {"1", "2"}) pacote("40_CAO" + kLojaNaNorva + resto + ".ZIP");
+    auto imp = importacao();
+    int vez = 0;
+    imp.defineRotina("40_CAO", [&](ImportacaoPacotes&, const ArquivosPacote&) {
+      escreve(++vez);
+      GravaLog(QString("rotina %1").arg(vez));
+      if (vez == 1) c.falha();
+      return QString();
+    });
+    imp.executa();
+    Table t(*banco, "DISTRIBUIDORAS");
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").asInteger(), 2);
+    EXPECT_TRUE(log().contains("rotina 1"));  // the log keeps its lines
+    QDir(rejeitados).removeRecursively();
+    for (const QString& p : arquivos(trabalho)) QFile::remove(trabalho + p);
+  }
+}
+
+TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
+  ASSERT_TRUE(QFile::remove(pasta + "Dados/STATUS_EM_PEDIDOS.DB"));
+  const QString pacoteCao = "40_CAO" + kLojaNaNorva + "1.ZIP";
+  pacote(pacoteCao, "00000000042=1,2,05032024101500,Pedido faturado\r\n");
+  const QString erros = importacao().executa();
+  EXPECT_FALSE(erros.isEmpty());
+  EXPECT_FALSE(BancoDadosOK);
+  ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
+  EXPECT_EQ(RespostasMensagem::perguntas()[0].titulo, "Banco de dados corrompido");
+  EXPECT_EQ(arquivos(trabalho), QStringList{pacoteCao});
+  EXPECT_TRUE(alteracoes.Pedidos);
+}
+
+TEST_F(Importacao, PromocaoLevaAAbrangenciaDoMesmoNomeInteiro) {
+  // Both names agree up to character 36: only the whole rest of the name tells the companions apart.
+  const QString comum = kLojaNaNorva + "20240305101500AAAAAAA";
+  for (const QString fim : {"1", "2"}) {
+    pacote("40_CPM" + comum + fim + ".ZIP", ("promocoes " + fim).toLatin1());
+    pacote("40_CBA" + comum + fim + ".ZIP", ("abrangencias " + fim).toLatin1());
+  }
+  auto imp = importacao();
+  imp.defineRotina("40_CPM", substituta("40_CPM"));
+  EXPECT_EQ(imp.executa(), "");
+  ASSERT_EQ(chamadas.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QString fim = QString::number(i + 1);
+    EXPECT_EQ(chamadas[i].posicao, i);
+    EXPECT_EQ(chamadas[i].arquivo, "40_CPM" + comum + fim + ".TXT");
+    EXPECT_EQ(chamadas[i].abrangencias, "40_CBA" + comum + fim + ".TXT");
+    EXPECT_EQ(chamadas[i].texto, "promocoes " + fim.toLatin1());
+    EXPECT_EQ(chamadas[i].textoAbrangencias, "abrangencias " + fim.toLatin1());
+  }
+  EXPECT_TRUE(arquivos(trabalho).isEmpty());
+}
+
+TEST_F(Importacao, PromocaoSemAbrangenciaEsperaEODiz) {
+  const QString promocao = "40_CPM" + kLojaNaNorva + "20240305.ZIP";
+  pacote(promocao);
+  pacote("40_CBA" + kLojaNaNorva + "20240306.ZIP");  // another day's
+  auto imp = importacao();
+  imp.defineRotina("40_CPM", substituta("40_CPM"));
+  EXPECT_EQ(imp.executa(), "O pacote " + promocao + " aguarda o pacote 40_CBA" + kLojaNaNorva +
+                               "20240305.ZIP, que não foi recebido");
+  EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_TRUE(alteracoes.Promocoes);
+  EXPECT_EQ(arquivos(trabalho), (QStringList{"40_CBA" + kLojaNaNorva + "20240306.ZIP", promocao}));
+
+  // A damaged companion is rejected and the promotion still waits.
+  grava(trabalho + "40_CBA" + kLojaNaNorva + "20240305.ZIP", "");
+  auto outra = importacao();
+  outra.defineRotina("40_CPM", substituta("40_CPM"));
+  EXPECT_TRUE(outra.executa().endsWith(", que não foi recebido"));
+  EXPECT_TRUE(QFile::exists(trabalho + promocao));
+  EXPECT_TRUE(QFile::exists(rejeitados + "40_CBA" + kLojaNaNorva + "20240305.ZIP"));
+  EXPECT_TRUE(chamadas.isEmpty());
+}
+
+TEST_F(Importacao, TipoSemRotinaFicaIntocado) {
+  pacote(nome(kTipos[8]));
+  auto imp = importacao();
+  imp.defineRotina("40_CPC", {});
+  EXPECT_EQ(imp.executa(), "");
+  EXPECT_EQ(arquivos(trabalho), QStringList{nome(kTipos[8])});
+  EXPECT_FALSE(alteracoes.Produtos);
+}
+
+TEST_F(Importacao, EdicaoDoInstaladorImportaRetornosDeDevolucaoDepoisDosPedidos) {
+  const QString devolucao = "40_CRE" + kLojaNaNorva + "1.ZIP";
+  pacote(devolucao);
+  {
+    auto imp = importacao();
+    imp.defineRotina("40_CRE", substituta("40_CRE"));
+    EXPECT_EQ(imp.executa(), NenhumArquivoRecebido);
+    EXPECT_TRUE(chamadas.isEmpty());
+  }
+  pacote(nome(kTipos[12]));
+  auto imp = importacao(EdicaoImportacao::Instalador);
+  substituiTodas(imp);
+  imp.defineRotina("40_CRE", substituta("40_CRE"));
+  EXPECT_EQ(imp.executa(), "");
+  ASSERT_EQ(chamadas.size(), 2);
+  EXPECT_EQ(chamadas[0].tipo, "40_CTS");
+  EXPECT_EQ(chamadas[1].tipo, "40_CRE");
+  EXPECT_EQ(chamadas[1].titulo, "Atualizando retornos de devolução");
+  EXPECT_TRUE(arquivos(trabalho).isEmpty());
+}
+
+TEST_F(Importacao, AtualizacaoEntregaOPacoteMaisRecenteDepoisDeTudo) {
+  QFile script(pasta + "PRenova");
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(kScript);
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  const QString velho = "40_CAX00000000000000-0000040100.ZIP", novo = "40_CAX00000000000000-0000040123.ZIP";
+  pacote(novo);
+  pacote(velho);
+  pacote(nome(kTipos[1]));
+  int encerramentos = 0;
+  DefineEncerramentoPrograma([&] { ++encerramentos; });
+  auto imp = importacao();
+  int perguntasAntes = -1;
+  imp.defineRotina("40_CAO", [&](ImportacaoPacotes&, const ArquivosPacote&) {
+    perguntasAntes = RespostasMensagem::perguntas().size();
+    return QString();
+  });
+
+  EXPECT_EQ(imp.executa(), "");
+  DefineEncerramentoPrograma({});
+  EXPECT_EQ(perguntasAntes, 0);
+  ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
+  const PerguntaMensagem p = RespostasMensagem::perguntas()[0];
+  EXPECT_EQ(p.titulo, "Atualização de versão do e-Norva");
+  EXPECT_EQ(p.texto, "Há uma nova versão disponível para atualização.\rO programa será encerrado agora e a nova versão "
+                     "será instalada.\rAguarde o reinício do sistema");
+  EXPECT_EQ(p.tipo, mtInformation);
+  EXPECT_EQ(p.botoes, BotoesMensagem(mbOK));
+  EXPECT_EQ(encerramentos, 1);
+  EXPECT_FALSE(banco->connected());
+
+  const QDeadlineTimer limite(60000);
+  while (!QFile::exists(pasta + "PRenova.args") && !limite.hasExpired()) QTest::qWait(20);
+  const QStringList args = QString::fromUtf8(le(pasta + "PRenova.args")).split('\n');
+  ASSERT_GE(args.size(), 3);
+  EXPECT_EQ(args[2], trabalho + novo);
+  EXPECT_EQ(arquivos(trabalho), (QStringList{velho, novo}));
+  EXPECT_TRUE(log().contains("Pacote de atualização " + velho + " deixado na pasta: " + novo + " é mais recente"));
+}
+
+TEST_F(Importacao, BancoQueNaoAbreDeixaOPacoteNaPasta) {
+  pacote(nome(kTipos[1]));
+  Database semPasta(pasta + "NaoExiste");
+  auto imp = ImportacaoPacotes(trabalho, semPasta, *progresso.ProgressBar1, *progresso.lblTitulo,
+                               *progresso.lblStatus, alteracoes);
+  imp.defineRotina("40_CAO", substituta("40_CAO"));
+  EXPECT_FALSE(imp.executa().isEmpty());
+  EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_EQ(arquivos(trabalho), QStringList{nome(kTipos[1])});
+}
+
+TEST_F(Importacao, AtualizaArquivosRecebidosSoLigaAsAlteracoes) {
+  QProcess gerador;
+  gerador.start("/usr/bin/python3", {SOURCE_DIR "/tools/gerador/gera_pacotes.py", "--pasta", trabalho, "status",
+                                     "--loja", "9999", "--pedido", "42"});
+  ASSERT_TRUE(gerador.waitForFinished(-1));
+  ASSERT_EQ(gerador.exitCode(), 0) << gerador.readAllStandardError().toStdString();
+  const QString gerado =
+      QJsonDocument::fromJson(gerador.readAllStandardOutput())["pacotes"][0]["nome"].toString();
+
+  bool lojas = true, pedidos = false, produtos = false, promocoes = false, mensagens = false;
+  QString erros = "de antes";
+  AtualizaArquivosRecebidos(trabalho, *banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
+                            lojas, pedidos, produtos, promocoes, mensagens, erros);
+  EXPECT_EQ(erros, "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001");
+  EXPECT_TRUE(lojas);
+  EXPECT_TRUE(pedidos);
+  EXPECT_FALSE(produtos || promocoes || mensagens);
+  EXPECT_TRUE(gerado.startsWith("40_CAO00010010009999")) << gerado.toStdString();
+  EXPECT_EQ(gerado.size(), 6 + 7 + 7 + 14 + 4);
+  EXPECT_TRUE(arquivos(trabalho).isEmpty());
+}
+
+TEST_F(Importacao, LojaCadastrada) {
+  Table clientes(*banco, "CLIENTES");
+  clientes.open();
+  clientes.insert();
+  clientes.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(1001);
+  clientes.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(1234);
+  clientes.fieldByName("NOME_ENTIDADE_COMERCIAL").setAsString("Drogaria Central");
+  clientes.post();
+  SalvaTabela(clientes);
+  clientes.close();
+
+  EXPECT_TRUE(LojaCadastrada(*banco, "0001001", "0001234"));
+  EXPECT_TRUE(LojaCadastrada(*banco, "1001", "1234"));
+  EXPECT_FALSE(LojaCadastrada(*banco, "0001006", "0001234"));
+  EXPECT_FALSE(LojaCadastrada(*banco, "0001001", "0001235"));
+  EXPECT_FALSE(LojaCadastrada(*banco, "0001001", "00012A4"));
+  EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
+
+  ASSERT_TRUE(QFile::remove(pasta + "Dados/CLIENTES.DB"));
+  EXPECT_THROW(LojaCadastrada(*banco, "0001001", "0001234"), ErroBanco);
+  EXPECT_FALSE(BancoDadosOK);
+  ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
+  EXPECT_EQ(RespostasMensagem::perguntas()[0].texto,
+            "Ocorreu um erro ao abrir o banco de dados.\rReinicie a aplicação para que as correções sejam feitas");
+}
