@@ -1,0 +1,61 @@
+// The order desk: one instance per user session, the splash for three seconds, then the main
+// window, whose creation is the whole start-up, and the event loop until it closes.
+#include <QApplication>
+#include <QThread>
+
+#include "core/AcessoBanco.h"
+#include "core/platform/InstanciaUnica.h"
+#include "desk/TfrmPrincipal.h"
+#include "desk/TfrmSplash.h"
+
+namespace {
+constexpr unsigned long EsperaSplashMs = 3000;
+
+// No exception crosses the event loop: what no handler caught is the main window's to answer.
+class AplicacaoDesk : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receptor, QEvent* evento) override {
+    try {
+      return QApplication::notify(receptor, evento);
+    } catch (...) {
+      if (frmPrincipal) frmPrincipal->ApplicationEvents1Exception(std::current_exception());
+      return false;
+    }
+  }
+};
+
+void trazParaFrente(TfrmPrincipal* janela) {
+  janela->showMaximized();
+  janela->raise();
+  janela->activateWindow();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  AplicacaoDesk aplicacao(argc, argv);
+  InstanciaUnica instancia(QStringLiteral("TfrmPrincipal"), QStringLiteral("e-Norva"));
+  if (!instancia.inicia()) return 0;
+
+  new TfrmSplash();
+  QCoreApplication::processEvents();
+  QThread::msleep(EsperaSplashMs);
+
+  auto* janela = new TfrmPrincipal();
+  janela->FormCreate();
+  if (janela->inicio().Encerrando()) {
+    delete janela;
+    delete frmSplash;
+    FechaLog();
+    return 0;
+  }
+  QObject::connect(&instancia, &InstanciaUnica::ativacaoSolicitada, janela, [janela] { trazParaFrente(janela); });
+  // The window's destruction is the end of the run: its close and destroy rules run first.
+  aplicacao.setQuitOnLastWindowClosed(false);
+  janela->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(janela, &QObject::destroyed, &aplicacao, &QCoreApplication::quit);
+  janela->show();
+  const int resultado = aplicacao.exec();
+  FechaLog();
+  return resultado;
+}
