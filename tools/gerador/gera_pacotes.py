@@ -17,9 +17,6 @@ sys.dont_write_bytecode = True  # run from the source tree by the tests: leave n
 
 import pacotes  # noqa: E402
 import pedidos  # noqa: E402,F401  (each module of kinds registers its kinds)
-import catalogo  # noqa: E402,F401
-import promocoes  # noqa: E402,F401
-import itens  # noqa: E402,F401
 
 
 def main(argv):
