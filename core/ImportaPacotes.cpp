@@ -38,20 +38,6 @@ QString comoTexto(const QString& pacote) {
 // The system's errors carry their message in UTF-8.
 QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// Kept beside the work folder, never deleted: someone may want to look at it.
-void rejeita(const QString& pacote, const QString& motivo) {
-  const QFileInfo info(pacote);
-  QDir pasta(info.absolutePath());
-  const bool pronta = pasta.cdUp() && pasta.mkpath(QStringLiteral("Rejeitados")) && pasta.cd(QStringLiteral("Rejeitados"));
-  QString destino = pasta.filePath(info.fileName());
-  for (int n = 1; QFileInfo::exists(destino); ++n) destino = pasta.filePath(info.fileName() + '.' + QString::number(n));
-  const QString inicio = QStringLiteral("Pacote ") + info.fileName() + QStringLiteral(" rejeitado (") + motivo;
-  if (pronta && QFile::rename(pacote, destino))
-    GravaLog(inicio + QStringLiteral("): movido para ") + destino);
-  else
-    GravaLog(inicio + QStringLiteral("): não foi possível movê-lo para a pasta Rejeitados"));
-}
-
 QHash<QString, RotinaImportacao> rotinasPadrao() {
   return {
       {QStringLiteral("40_CAO"),
@@ -184,11 +170,11 @@ void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, c
       for (const QString& pacote : pacotes) QFile::remove(caminho(pacote));
       break;
     case Desfecho::NaoReconhecido:
-      for (const QString& pacote : pacotes) rejeita(caminho(pacote), QStringLiteral("conteúdo não reconhecido"));
+      for (const QString& pacote : pacotes) RejeitaPacote(caminho(pacote), QStringLiteral("conteúdo não reconhecido"));
       break;
     case Desfecho::Ilegivel:
       reporta(erro);
-      for (const QString& pacote : pacotes) rejeita(caminho(pacote), erro);
+      for (const QString& pacote : pacotes) RejeitaPacote(caminho(pacote), erro);
       break;
     case Desfecho::Falhou:
       reporta(erro);

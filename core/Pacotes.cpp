@@ -43,20 +43,6 @@ QString nomeLivre(const QDir& pasta, const QString& nome) {
   return pasta.filePath(candidato);
 }
 
-// A package that cannot be read is kept for whoever wants to look at it, never deleted.
-void rejeitaPacote(const QString& arquivo, const QString& motivo) {
-  const QFileInfo info(arquivo);
-  QDir rejeitados(info.absolutePath());
-  const bool pronta = rejeitados.cdUp() && rejeitados.mkpath(QStringLiteral("Rejeitados")) &&
-                      rejeitados.cd(QStringLiteral("Rejeitados"));
-  const QString destino = pronta ? nomeLivre(rejeitados, info.fileName()) : QString();
-  const QString inicio = QStringLiteral("Pacote ") + info.fileName() + QStringLiteral(" danificado (") + motivo;
-  if (pronta && QFile::rename(arquivo, destino))
-    GravaLog(inicio + QStringLiteral("): movido para ") + destino);
-  else
-    GravaLog(inicio + QStringLiteral("): não foi possível movê-lo para a pasta Rejeitados"));
-}
-
 // Every entry is tried with the password; each one that refuses it is told to the user.
 QVector<bool> conferenciaSenhas(const ArquivoZip& zip, const QByteArray& senha) {
   QVector<bool> confere(zip.entradas());
@@ -123,7 +109,7 @@ QString DescompactaArquivo(const QString& Arquivo, const QString& Destino, const
     const ArquivoZip zip(Arquivo);
     return extraiEntradas(zip, pacote, QDir(Destino), Mascara);
   } catch (const ArquivoDanificado& e) {
-    rejeitaPacote(Arquivo, e.mensagem());
+    RejeitaPacote(Arquivo, e.mensagem());
     return NenhumArquivoRecebido;
   }
 }
@@ -131,4 +117,17 @@ QString DescompactaArquivo(const QString& Arquivo, const QString& Destino, const
 void AdicionaErro(QString& Erros, const QString& Mensagem) {
   if (!Mensagem.isEmpty()) Erros = Erros.isEmpty() ? Mensagem : Erros + '\r' + Mensagem;
   GravaLog(Mensagem);
+}
+
+void RejeitaPacote(const QString& arquivo, const QString& motivo) {
+  const QFileInfo info(arquivo);
+  QDir rejeitados(info.absolutePath());
+  const bool pronta = rejeitados.cdUp() && rejeitados.mkpath(QStringLiteral("Rejeitados")) &&
+                      rejeitados.cd(QStringLiteral("Rejeitados"));
+  const QString destino = pronta ? nomeLivre(rejeitados, info.fileName()) : QString();
+  const QString inicio = QStringLiteral("Pacote ") + info.fileName() + QStringLiteral(" rejeitado (") + motivo;
+  if (pronta && QFile::rename(arquivo, destino))
+    GravaLog(inicio + QStringLiteral("): movido para ") + destino);
+  else
+    GravaLog(inicio + QStringLiteral("): não foi possível movê-lo para a pasta Rejeitados"));
 }

@@ -21,3 +21,7 @@ QString DescompactaArquivo(const QString& Arquivo, const QString& Destino, const
 // Appends the message to the accumulated errors (separated by a carriage return) and writes
 // it to the occurrence log.
 void AdicionaErro(QString& Erros, const QString& Mensagem);
+
+// Moves a package that cannot be imported to the folder "Rejeitados" beside its folder, under a
+// free name, and logs why: nothing received is deleted unread.
+void RejeitaPacote(const QString& Arquivo, const QString& Motivo);

@@ -190,7 +190,7 @@ TEST_F(Pacotes, PacoteDanificadoVaiParaRejeitadosENadaERecebido) {
     EXPECT_FALSE(QFile::exists(trabalho + nome)) << c.nome;
     EXPECT_EQ(le(dir.filePath("Rejeitados/") + nome), c.conteudo) << c.nome;
     ASSERT_FALSE(log().isEmpty());
-    EXPECT_TRUE(log().last().startsWith("Pacote " + nome + " danificado (")) << log().last().toStdString();
+    EXPECT_TRUE(log().last().startsWith("Pacote " + nome + " rejeitado (")) << log().last().toStdString();
   }
   EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{});
 
