@@ -1,35 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
+#include <QFile>
 
-#include "core/AcessoBanco.h"
 #include "core/Consultas.h"
-#include "core/db/DadosInstalados.h"
-#include "core/db/Database.h"
 #include "core/db/Table.h"
-#include "tests/support/QtPrint.h"
+#include "tests/support/PastaInstalada.h"
 
 namespace {
-using Valores = QList<QPair<QString, QVariant>>;
-
-class ConsultasTest : public ::testing::Test {
+class ConsultasTest : public PastaInstalada {
  protected:
-  void SetUp() override {
-    CriaDadosInstalados(pasta.path());
-    banco.setPasta(pasta.path());
-    banco.addPassword(Database::senhaSessao());
-    AbreLog(banco);
-  }
-  void TearDown() override { FechaLog(); }
-
-  void insere(const QString& tabela, const Valores& valores) {
-    Table t(banco, tabela);
-    t.open();
-    t.append();
-    for (const auto& [campo, valor] : valores) t.fieldByName(campo).setValue(valor);
-    t.post();
-    SalvaTabela(t);
-  }
   void loja(double codigo, const QVariant& uf, const QVariant& status, const QVariant& contador = {}) {
     insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001},
                         {"CODIGO_DA_ENT_COMERCIAL_2", codigo},
@@ -53,22 +32,12 @@ class ConsultasTest : public ::testing::Test {
                     {"TIPO_DE_ICMS", "T"},
                     {"PERCENTUAL_DE_ICMS", 18}});
   }
-  QStringList log() {
-    Table t(banco, "LOGS_DE_OCORRENCIA");
-    t.open();
-    QStringList linhas;
-    for (t.first(); !t.eof(); t.next()) linhas << t.fieldByName("DESCRICAO").asString();
-    return linhas;
-  }
   double contador(double codigoLoja) {
     Table t(banco, "CLIENTES");
     t.open();
     EXPECT_TRUE(t.findKey({1001, codigoLoja}));
     return t.fieldByName("NUMERO_DO_PEDIDO").asFloat();
   }
-
-  QTemporaryDir pasta;
-  Database banco;
 };
 }  // namespace
 

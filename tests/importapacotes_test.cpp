@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/AcessoBanco.h"
@@ -19,12 +18,10 @@
 #include "core/Programa.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
-#include "core/db/DadosInstalados.h"
-#include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
-#include "tests/support/QtPrint.h"
+#include "tests/support/PastaInstalada.h"
 
 namespace {
 const QString kLojaNaNorva = QStringLiteral("00010010001234");  // branch and store of the names
@@ -65,12 +62,6 @@ QByteArray le(const QString& caminho) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
 }
 
-void grava(const QString& caminho, const QByteArray& conteudo) {
-  QFile f(caminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(conteudo);
-}
-
 QStringList arquivos(const QString& pasta) {
   return QDir(pasta).entryList(QDir::Files, QDir::Name);
 }
@@ -81,38 +72,28 @@ const char kScript[] =
     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\n"
     "mv \"$0.tmp\" \"$0.args\"\n";
 
-class Importacao : public ::testing::Test {
+class Importacao : public PastaInstalada {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    pasta = dir.path() + '/';
-    trabalho = pasta + "Arquivos/";
-    rejeitados = pasta + "Rejeitados/";
-    DefinePastaPrograma(pasta);
-    CriaDadosInstalados(pasta + "Dados");
-    QDir(pasta).mkdir("Arquivos");
-    banco = std::make_unique<Database>(pasta + "Dados");
-    banco->addPassword(Database::senhaSessao());
-    AbreLog(*banco);
-    RespostasMensagem::limpa();
-    BancoDadosOK = true;
+    PastaInstalada::SetUp();
+    trabalho = pasta() + "Arquivos/";
+    rejeitados = pasta() + "Rejeitados/";
+    QDir(pasta()).mkdir("Arquivos");
   }
   void TearDown() override {
-    FechaLog();
-    banco.reset();
-    DefinePastaPrograma({});
+    PastaInstalada::TearDown();
     QDir::setCurrent(QDir::tempPath());
   }
 
   ImportacaoPacotes importacao(EdicaoImportacao edicao = EdicaoImportacao::Loja) {
-    return ImportacaoPacotes(trabalho, *banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
+    return ImportacaoPacotes(trabalho, banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
                              alteracoes, edicao);
   }
 
   // A package as the distributor sends it: one text file of its name in a password ZIP.
   void pacote(const QString& nome, const QByteArray& texto = "linha\r\n") {
     const QString txt = nome.left(nome.size() - 4) + ".TXT";
-    grava(trabalho + txt, texto);
+    escreve(trabalho + txt, texto);
     ASSERT_EQ(CompactaArquivo(txt, trabalho), "");
     QFile::remove(trabalho + txt);
   }
@@ -134,17 +115,7 @@ class Importacao : public ::testing::Test {
     for (const Tipo& t : kTipos) imp.defineRotina(t.tipo, substituta(t.tipo));
   }
 
-  QStringList log() {
-    QStringList linhas;
-    Table t(*banco, "LOGS_DE_OCORRENCIA");
-    t.open();
-    for (t.first(); !t.eof(); t.next()) linhas << t.fieldByName("DESCRICAO").asString();
-    return linhas;
-  }
-
-  QTemporaryDir dir;
-  QString pasta, trabalho, rejeitados;
-  std::unique_ptr<Database> banco;
+  QString trabalho, rejeitados;
   TfrmProgresso progresso;
   AlteracoesImportacao alteracoes;
   QList<Chamada> chamadas;
@@ -156,7 +127,7 @@ bool algumaAlteracao(const AlteracoesImportacao& a) {
 }  // namespace
 
 TEST_F(Importacao, PastaSemPacoteNadaFoiRecebido) {
-  grava(trabalho + "CPD00010010001234.ZIP", "enviado, não recebido");
+  escreve(trabalho + "CPD00010010001234.ZIP", "enviado, não recebido");
   pacote("40_CBA" + kLojaNaNorva + "1.ZIP");  // a companion is never listed by itself
   auto imp = importacao();
   substituiTodas(imp);
@@ -223,7 +194,7 @@ TEST_F(Importacao, PacoteDanificadoMarcaAAlteracaoDoSeuTipoEVaiParaRejeitados) {
   for (const Tipo& t : kTipos) {
     SCOPED_TRACE(t.tipo);
     alteracoes = {};
-    grava(trabalho + nome(t), "");
+    escreve(trabalho + nome(t), "");
     auto imp = importacao();
     substituiTodas(imp);
     // Only the messages step tells of a damaged archive.
@@ -281,14 +252,6 @@ TEST_F(Importacao, OQueAconteceComOPacoteConformeARotinaResponde) {
 
 TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
   // The first package writes a row and fails; the second writes one and is imported.
-  auto escreve = [this](int codigo) {
-    Table t(*banco, "DISTRIBUIDORAS");
-    t.open();
-    t.insert();
-    t.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(codigo);
-    t.post();
-    SalvaTabela(t);
-  };
   const struct {
     const char* caso;
     std::function<void()> falha;
@@ -299,7 +262,7 @@ TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     {
-      Table t(*banco, "DISTRIBUIDORAS");
+      Table t(banco, "DISTRIBUIDORAS");
       t.open();
       t.emptyTable();
     }
@@ -307,13 +270,13 @@ TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
     auto imp = importacao();
     int vez = 0;
     imp.defineRotina("40_CAO", [&](ImportacaoPacotes&, const ArquivosPacote&) {
-      escreve(++vez);
+      insere("DISTRIBUIDORAS", {{"CODIGO_DA_ENT_COMERCIAL_1", ++vez}});
       GravaLog(QString("rotina %1").arg(vez));
       if (vez == 1) c.falha();
       return QString();
     });
     imp.executa();
-    Table t(*banco, "DISTRIBUIDORAS");
+    Table t(banco, "DISTRIBUIDORAS");
     t.open();
     ASSERT_EQ(t.recordCount(), 1);
     EXPECT_EQ(t.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").asInteger(), 2);
@@ -324,7 +287,7 @@ TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
 }
 
 TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
-  ASSERT_TRUE(QFile::remove(pasta + "Dados/STATUS_EM_PEDIDOS.DB"));
+  ASSERT_TRUE(QFile::remove(pasta() + "Dados/STATUS_EM_PEDIDOS.DB"));
   const QString pacoteCao = "40_CAO" + kLojaNaNorva + "1.ZIP";
   pacote(pacoteCao, "00000000042=1,2,05032024101500,Pedido faturado\r\n");
   const QString erros = importacao().executa();
@@ -371,7 +334,7 @@ TEST_F(Importacao, PromocaoSemAbrangenciaEsperaEODiz) {
   EXPECT_EQ(arquivos(trabalho), (QStringList{"40_CBA" + kLojaNaNorva + "20240306.ZIP", promocao}));
 
   // A damaged companion is rejected and the promotion still waits.
-  grava(trabalho + "40_CBA" + kLojaNaNorva + "20240305.ZIP", "");
+  escreve(trabalho + "40_CBA" + kLojaNaNorva + "20240305.ZIP", "");
   auto outra = importacao();
   outra.defineRotina("40_CPM", substituta("40_CPM"));
   EXPECT_TRUE(outra.executa().endsWith(", que não foi recebido"));
@@ -411,7 +374,7 @@ TEST_F(Importacao, EdicaoDoInstaladorImportaRetornosDeDevolucaoDepoisDosPedidos)
 }
 
 TEST_F(Importacao, AtualizacaoEntregaOPacoteMaisRecenteDepoisDeTudo) {
-  QFile script(pasta + "PRenova");
+  QFile script(pasta() + "PRenova");
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
   script.write(kScript);
   script.close();
@@ -440,11 +403,11 @@ TEST_F(Importacao, AtualizacaoEntregaOPacoteMaisRecenteDepoisDeTudo) {
   EXPECT_EQ(p.tipo, mtInformation);
   EXPECT_EQ(p.botoes, BotoesMensagem(mbOK));
   EXPECT_EQ(encerramentos, 1);
-  EXPECT_FALSE(banco->connected());
+  EXPECT_FALSE(banco.connected());
 
   const QDeadlineTimer limite(60000);
-  while (!QFile::exists(pasta + "PRenova.args") && !limite.hasExpired()) QTest::qWait(20);
-  const QStringList args = QString::fromUtf8(le(pasta + "PRenova.args")).split('\n');
+  while (!QFile::exists(pasta() + "PRenova.args") && !limite.hasExpired()) QTest::qWait(20);
+  const QStringList args = QString::fromUtf8(le(pasta() + "PRenova.args")).split('\n');
   ASSERT_GE(args.size(), 3);
   EXPECT_EQ(args[2], trabalho + novo);
   EXPECT_EQ(arquivos(trabalho), (QStringList{velho, novo}));
@@ -453,7 +416,7 @@ TEST_F(Importacao, AtualizacaoEntregaOPacoteMaisRecenteDepoisDeTudo) {
 
 TEST_F(Importacao, BancoQueNaoAbreDeixaOPacoteNaPasta) {
   pacote(nome(kTipos[1]));
-  Database semPasta(pasta + "NaoExiste");
+  Database semPasta(pasta() + "NaoExiste");
   auto imp = ImportacaoPacotes(trabalho, semPasta, *progresso.ProgressBar1, *progresso.lblTitulo,
                                *progresso.lblStatus, alteracoes);
   imp.defineRotina("40_CAO", substituta("40_CAO"));
@@ -473,7 +436,7 @@ TEST_F(Importacao, AtualizaArquivosRecebidosSoLigaAsAlteracoes) {
 
   bool lojas = true, pedidos = false, produtos = false, promocoes = false, mensagens = false;
   QString erros = "de antes";
-  AtualizaArquivosRecebidos(trabalho, *banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
+  AtualizaArquivosRecebidos(trabalho, banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
                             lojas, pedidos, produtos, promocoes, mensagens, erros);
   EXPECT_EQ(erros, "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001");
   EXPECT_TRUE(lojas);
@@ -485,25 +448,19 @@ TEST_F(Importacao, AtualizaArquivosRecebidosSoLigaAsAlteracoes) {
 }
 
 TEST_F(Importacao, LojaCadastrada) {
-  Table clientes(*banco, "CLIENTES");
-  clientes.open();
-  clientes.insert();
-  clientes.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(1001);
-  clientes.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(1234);
-  clientes.fieldByName("NOME_ENTIDADE_COMERCIAL").setAsString("Drogaria Central");
-  clientes.post();
-  SalvaTabela(clientes);
-  clientes.close();
+  insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001},
+                      {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
+                      {"NOME_ENTIDADE_COMERCIAL", "Drogaria Central"}});
 
-  EXPECT_TRUE(LojaCadastrada(*banco, "0001001", "0001234"));
-  EXPECT_TRUE(LojaCadastrada(*banco, "1001", "1234"));
-  EXPECT_FALSE(LojaCadastrada(*banco, "0001006", "0001234"));
-  EXPECT_FALSE(LojaCadastrada(*banco, "0001001", "0001235"));
-  EXPECT_FALSE(LojaCadastrada(*banco, "0001001", "00012A4"));
+  EXPECT_TRUE(LojaCadastrada(banco, "0001001", "0001234"));
+  EXPECT_TRUE(LojaCadastrada(banco, "1001", "1234"));
+  EXPECT_FALSE(LojaCadastrada(banco, "0001006", "0001234"));
+  EXPECT_FALSE(LojaCadastrada(banco, "0001001", "0001235"));
+  EXPECT_FALSE(LojaCadastrada(banco, "0001001", "00012A4"));
   EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
 
-  ASSERT_TRUE(QFile::remove(pasta + "Dados/CLIENTES.DB"));
-  EXPECT_THROW(LojaCadastrada(*banco, "0001001", "0001234"), ErroBanco);
+  ASSERT_TRUE(QFile::remove(pasta() + "Dados/CLIENTES.DB"));
+  EXPECT_THROW(LojaCadastrada(banco, "0001001", "0001234"), ErroBanco);
   EXPECT_FALSE(BancoDadosOK);
   ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
   EXPECT_EQ(RespostasMensagem::perguntas()[0].texto,

@@ -8,19 +8,13 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <algorithm>
 
-#include "core/AcessoBanco.h"
 #include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
-#include "core/Programa.h"
-#include "core/UMensagem.h"
-#include "core/db/DadosInstalados.h"
-#include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
-#include "tests/support/QtPrint.h"
+#include "tests/support/PastaInstalada.h"
 
 namespace {
 const QDateTime kCriacao(QDate(2024, 3, 1), QTime(9, 30));
@@ -42,65 +36,38 @@ void PrintTo(const Status& s, std::ostream* os) {
 
 QDateTime dataHora(const QJsonValue& v) { return QDateTime::fromString(v.toString(), "ddMMyyyyHHmmss"); }
 
-class ImportaPedidos : public ::testing::Test {
+class ImportaPedidos : public PastaInstalada {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    pasta = dir.path() + '/';
-    trabalho = pasta + "Arquivos/";
-    DefinePastaPrograma(pasta);
-    CriaDadosInstalados(pasta + "Dados");
-    QDir(pasta).mkdir("Arquivos");
-    banco = std::make_unique<Database>(pasta + "Dados");
-    banco->addPassword(Database::senhaSessao());
-    AbreLog(*banco);
-    RespostasMensagem::limpa();
+    PastaInstalada::SetUp();
+    trabalho = pasta() + "Arquivos/";
+    QDir(pasta()).mkdir("Arquivos");
     loja(1001, 1234);
     pedido(42, {{123456, 5}, {777777, 2}});
     pedido(43, {});
   }
   void TearDown() override {
-    FechaLog();
-    banco.reset();
-    DefinePastaPrograma({});
+    PastaInstalada::TearDown();
     QDir::setCurrent(QDir::tempPath());
   }
 
   void loja(int filial, int codigo) {
-    Table t(*banco, "CLIENTES");
-    t.open();
-    t.insert();
-    t.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(filial);
-    t.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(codigo);
-    t.fieldByName("NOME_ENTIDADE_COMERCIAL").setAsString("Drogaria São Jorge");
-    t.post();
-    SalvaTabela(t);
+    insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", filial},
+                        {"CODIGO_DA_ENT_COMERCIAL_2", codigo},
+                        {"NOME_ENTIDADE_COMERCIAL", "Drogaria São Jorge"}});
   }
   // An order of store 1234 with its items (product, quantity asked).
   void pedido(int numero, const QList<std::pair<int, int>>& itens) {
-    Table p(*banco, "PEDIDOS_DE_VENDA");
-    p.open();
-    p.insert();
-    chave(p, numero);
-    p.fieldByName("DATA_GERACAO_DO_PEDIDO").setAsDateTime(kCriacao);
-    p.post();
-    SalvaTabela(p);
-    Table i(*banco, "ITENS_DOS_PEDIDOS_DE_VENDA");
-    i.open();
-    for (const auto& [produto, quantidade] : itens) {
-      i.insert();
-      chave(i, numero);
-      i.fieldByName("CODIGO_DO_PRODUTO").setAsFloat(produto);
-      i.fieldByName("QUANTIDADE_SOLICITADA").setAsInteger(quantidade);
-      i.fieldByName("DESCRICAO_DO_PRODUTO").setAsString("DIPIRONA 500MG 10 COMPR");
-      i.post();
-    }
-    SalvaTabela(i);
+    insere("PEDIDOS_DE_VENDA", chave(numero) + Valores{{"DATA_GERACAO_DO_PEDIDO", kCriacao}});
+    QList<Valores> linhas;
+    for (const auto& [produto, quantidade] : itens)
+      linhas << chave(numero) + Valores{{"CODIGO_DO_PRODUTO", produto},
+                                        {"QUANTIDADE_SOLICITADA", quantidade},
+                                        {"DESCRICAO_DO_PRODUTO", "DIPIRONA 500MG 10 COMPR"}};
+    insere("ITENS_DOS_PEDIDOS_DE_VENDA", linhas);
   }
-  static void chave(Table& t, int numero) {
-    t.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(1001);
-    t.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(1234);
-    t.fieldByName("NUMERO_DO_PEDIDO").setAsFloat(numero);
+  static Valores chave(int numero) {
+    return {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234}, {"NUMERO_DO_PEDIDO", numero}};
   }
 
   // Runs the sample distributor's generator; what it says it wrote.
@@ -121,7 +88,7 @@ class ImportaPedidos : public ::testing::Test {
   QString importa() {
     bool lojas = false, pedidos = false, produtos = false, promocoes = false, mensagens = false;
     QString erros;
-    AtualizaArquivosRecebidos(trabalho, *banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
+    AtualizaArquivosRecebidos(trabalho, banco, *progresso.ProgressBar1, *progresso.lblTitulo, *progresso.lblStatus,
                               lojas, pedidos, produtos, promocoes, mensagens, erros);
     EXPECT_TRUE(pedidos);
     return erros;
@@ -129,26 +96,17 @@ class ImportaPedidos : public ::testing::Test {
 
   QList<Status> status() {
     QList<Status> s;
-    Table t(*banco, "STATUS_EM_PEDIDOS");
+    Table t(banco, "STATUS_EM_PEDIDOS");
     t.open();
     for (t.first(); !t.eof(); t.next())
       s << Status{t.fieldByName("NUMERO_DO_PEDIDO").asLargeInt(), t.fieldByName("HORARIO").asDateTime(),
                   t.fieldByName("CODIGO_DO_STATUS").asString(), t.fieldByName("DATA_GERACAO_DO_PEDIDO").asDateTime()};
     return s;
   }
-  QStringList log() {
-    QStringList linhas;
-    Table t(*banco, "LOGS_DE_OCORRENCIA");
-    t.open();
-    for (t.first(); !t.eof(); t.next()) linhas << t.fieldByName("DESCRICAO").asString();
-    return linhas;
-  }
   QStringList arquivos() { return QDir(trabalho).entryList(QDir::Files, QDir::Name); }
-  bool rejeitado(const QString& pacote) { return QFile::exists(pasta + "Rejeitados/" + pacote); }
+  bool rejeitado(const QString& pacote) { return QFile::exists(pasta() + "Rejeitados/" + pacote); }
 
-  QTemporaryDir dir;
-  QString pasta, trabalho;
-  std::unique_ptr<Database> banco;
+  QString trabalho;
   TfrmProgresso progresso;
 };
 
@@ -212,7 +170,7 @@ TEST_F(ImportaPedidos, StatusIlegivelNaoGravaNadaEVaiParaRejeitados) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.fixture);
-    QDir(pasta + "Rejeitados").removeRecursively();
+    QDir(pasta() + "Rejeitados").removeRecursively();
     fixture(c.fixture, kStatus);
     EXPECT_EQ(importa(), c.erro);
     EXPECT_TRUE(status().isEmpty());
@@ -229,7 +187,7 @@ TEST_F(ImportaPedidos, RetornoGeradoAtualizaPedidoItensEStatus) {
                                    "777777:2", "--itens", "3"});
   EXPECT_EQ(importa(), "");
 
-  const Linha pedido(*banco, "PEDIDOS_DE_VENDA", {42});
+  const Linha pedido(banco, "PEDIDOS_DE_VENDA", {42});
   ASSERT_TRUE(pedido.encontrada);
   EXPECT_EQ(pedido["NUMERO_DO_PEDIDO_NORVA"].toLongLong(), gerado["pedido_norva"].toInteger());
   EXPECT_NEAR(pedido["VALOR_TOTAL_ATENDIDO"].toDouble(), gerado["total_atendido"].toDouble(), 0.001);
@@ -239,7 +197,7 @@ TEST_F(ImportaPedidos, RetornoGeradoAtualizaPedidoItensEStatus) {
   for (const QJsonValue i : itens) {
     const qint64 produto = i["produto"].toInteger();
     SCOPED_TRACE(produto);
-    const Linha item(*banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, produto});
+    const Linha item(banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, produto});
     ASSERT_TRUE(item.encontrada);
     EXPECT_EQ(item["QUANTIDADE_ATENDIDA"].toLongLong(), i["atendida"].toInteger());
     EXPECT_EQ(item["MOTIVO_NAO_ATENDIMENTO"].toString(), i["motivo"].toString());
@@ -255,7 +213,7 @@ TEST_F(ImportaPedidos, RetornoGeradoAtualizaPedidoItensEStatus) {
     EXPECT_EQ(item["DESCRICAO_DO_PRODUTO"].isNull(), !pedido);
     unidades += i["atendida"].toInteger();
   }
-  EXPECT_EQ(Linha(*banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 123456})["QUANTIDADE_SOLICITADA"].toInt(), 5);
+  EXPECT_EQ(Linha(banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 123456})["QUANTIDADE_SOLICITADA"].toInt(), 5);
   EXPECT_EQ(pedido["UNIDADES_ITENS_ATENDIDOS"].toLongLong(), unidades);
 
   const QList<Status> s = status();
@@ -271,12 +229,12 @@ TEST_F(ImportaPedidos, RetornoGeradoAtualizaPedidoItensEStatus) {
 TEST_F(ImportaPedidos, RetornoComRegistrosDeOutrosTiposEAcentos) {
   fixture("retorno_tipo_desconhecido.txt", kRetorno);
   EXPECT_EQ(importa(), "");
-  const Linha pedido(*banco, "PEDIDOS_DE_VENDA", {42});
+  const Linha pedido(banco, "PEDIDOS_DE_VENDA", {42});
   EXPECT_EQ(pedido["NUMERO_DO_PEDIDO_NORVA"].toLongLong(), 98765);
   EXPECT_DOUBLE_EQ(pedido["VALOR_TOTAL_ATENDIDO"].toDouble(), 123.45);
   EXPECT_EQ(pedido["UNIDADES_ITENS_ATENDIDOS"].toLongLong(), 5);
 
-  const Linha primeiro(*banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 123456});
+  const Linha primeiro(banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 123456});
   EXPECT_EQ(primeiro["QUANTIDADE_ATENDIDA"].toLongLong(), 3);
   EXPECT_TRUE(primeiro["MOTIVO_NAO_ATENDIMENTO"].isNull());
   EXPECT_EQ(primeiro["CODIGO_DA_PROM_ATENDIDA"].toString(), "000123");
@@ -285,7 +243,7 @@ TEST_F(ImportaPedidos, RetornoComRegistrosDeOutrosTiposEAcentos) {
   EXPECT_DOUBLE_EQ(primeiro["DESCONTO_CLIENTE"].toDouble(), 0.0);
   EXPECT_DOUBLE_EQ(primeiro["DESCONTO_PROMOCAO_ATEND"].toDouble(), 4.5);
 
-  const Linha segundo(*banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 654321});
+  const Linha segundo(banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 654321});
   EXPECT_EQ(segundo["QUANTIDADE_ATENDIDA"].toLongLong(), 2);
   EXPECT_EQ(segundo["MOTIVO_NAO_ATENDIMENTO"].toString(), "SUSPENSO PELO LABORATÓRIO");
   EXPECT_DOUBLE_EQ(segundo["PRECO_TOTAL_ITEM_ATENDIDO"].toDouble(), 19.99);
@@ -305,8 +263,8 @@ TEST_F(ImportaPedidos, RetornoDePedidoOuLojaQueNaoHaEhRelatadoENadaEscrito) {
     SCOPED_TRACE(c.erro.toStdString());
     gera(QStringList{"retorno", "--itens", "2"} + c.args);
     EXPECT_EQ(importa(), c.erro);
-    EXPECT_TRUE(Linha(*banco, "PEDIDOS_DE_VENDA", {42})["NUMERO_DO_PEDIDO_NORVA"].isNull());
-    Table itens(*banco, "ITENS_DOS_PEDIDOS_DE_VENDA");
+    EXPECT_TRUE(Linha(banco, "PEDIDOS_DE_VENDA", {42})["NUMERO_DO_PEDIDO_NORVA"].isNull());
+    Table itens(banco, "ITENS_DOS_PEDIDOS_DE_VENDA");
     itens.open();
     EXPECT_EQ(itens.recordCount(), 2);
     EXPECT_TRUE(status().isEmpty());
@@ -318,7 +276,7 @@ TEST_F(ImportaPedidos, RetornoSemRegistroDePedidoNaoEscreveNada) {
   fixture("retorno_so_cabecalho.txt", kRetorno);
   const int linhasDeLog = log().size();
   EXPECT_EQ(importa(), "");
-  EXPECT_TRUE(Linha(*banco, "PEDIDOS_DE_VENDA", {42})["NUMERO_DO_PEDIDO_NORVA"].isNull());
+  EXPECT_TRUE(Linha(banco, "PEDIDOS_DE_VENDA", {42})["NUMERO_DO_PEDIDO_NORVA"].isNull());
   EXPECT_TRUE(status().isEmpty());
   EXPECT_EQ(log().size(), linhasDeLog);
   EXPECT_TRUE(arquivos().isEmpty());
@@ -340,13 +298,13 @@ TEST_F(ImportaPedidos, RetornoIlegivelNaoDeixaNadaPelaMetade) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.fixture);
-    QDir(pasta + "Rejeitados").removeRecursively();
+    QDir(pasta() + "Rejeitados").removeRecursively();
     fixture(c.fixture, kRetorno);
     EXPECT_EQ(importa(), c.erro);
-    const Linha pedido(*banco, "PEDIDOS_DE_VENDA", {42});
+    const Linha pedido(banco, "PEDIDOS_DE_VENDA", {42});
     EXPECT_TRUE(pedido["NUMERO_DO_PEDIDO_NORVA"].isNull());
     EXPECT_TRUE(pedido["UNIDADES_ITENS_ATENDIDOS"].isNull());
-    EXPECT_TRUE(Linha(*banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 123456})["QUANTIDADE_ATENDIDA"].isNull());
+    EXPECT_TRUE(Linha(banco, "ITENS_DOS_PEDIDOS_DE_VENDA", {42, 123456})["QUANTIDADE_ATENDIDA"].isNull());
     EXPECT_TRUE(status().isEmpty());
     EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_TRUE(rejeitado(kRetorno + ".ZIP"));

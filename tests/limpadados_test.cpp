@@ -1,45 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "core/AcessoBanco.h"
 #include "core/LimpaDados.h"
 #include "core/UMensagem.h"
-#include "core/db/DadosInstalados.h"
-#include "core/db/Database.h"
 #include "core/db/Table.h"
-#include "tests/support/QtPrint.h"
+#include "tests/support/PastaInstalada.h"
 
 namespace {
-using Valores = QList<QPair<QString, QVariant>>;
-
 const QDate Limite(2024, 3, 15);
 
 QDateTime em(const QDate& dia, int hora = 0, int minuto = 0) { return QDateTime(dia, QTime(hora, minuto)); }
 
-class LimpaDadosTest : public ::testing::Test {
+class LimpaDadosTest : public PastaInstalada {
  protected:
-  void SetUp() override {
-    CriaDadosInstalados(pasta.path());
-    banco.setPasta(pasta.path());
-    banco.addPassword(Database::senhaSessao());
-    AbreLog(banco);
-    BancoDadosOK = true;
-    RespostasMensagem::limpa();
-  }
-  void TearDown() override { FechaLog(); }
-
-  void insere(const QString& tabela, const QList<Valores>& linhas) {
-    Table t(banco, tabela);
-    t.open();
-    for (const Valores& valores : linhas) {
-      t.append();
-      for (const auto& [campo, valor] : valores) t.fieldByName(campo).setValue(valor);
-      t.post();
-    }
-    SalvaTabela(t);
-  }
   // The values of one field, in key order.
   QStringList coluna(const QString& tabela, const QString& campo) {
     Table t(banco, tabela);
@@ -66,9 +41,6 @@ class LimpaDadosTest : public ::testing::Test {
                         {"DATA_FINAL_DA_PROMOCAO", fins[i]}};
     insere("PROMOCOES", linhas);
   }
-
-  QTemporaryDir pasta;
-  Database banco;
 };
 
 QStringList linhasDeLog(const QList<QPair<const char*, int>>& contagens) {
@@ -83,13 +55,13 @@ TEST_F(LimpaDadosTest, SoODiaContaECadaLinhaEhJulgada) {
   pedidos({em(Limite.addDays(-400)), em(Limite.addDays(-1), 23, 59), em(Limite), em(Limite, 8),
            em(Limite.addDays(-1)), em(Limite.addDays(-2)), em(Limite.addDays(1)), em(Limite.addDays(-3)),
            em(Limite.addDays(-1), 12)});
-  insere("STATUS_EM_PEDIDOS", {{{"CODIGO_DA_ENT_COMERCIAL_1", 1001},
-                                {"CODIGO_DA_ENT_COMERCIAL_2", 5},
-                                {"NUMERO_DO_PEDIDO", 1},
-                                {"HORARIO", em(Limite)},
-                                {"CODIGO_DO_STATUS", "Pedido criado"}}});  // no order date
+  insere("STATUS_EM_PEDIDOS", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001},
+                               {"CODIGO_DA_ENT_COMERCIAL_2", 5},
+                               {"NUMERO_DO_PEDIDO", 1},
+                               {"HORARIO", em(Limite)},
+                               {"CODIGO_DO_STATUS", "Pedido criado"}});  // no order date
   promocoes({QVariant(), em(Limite.addDays(-1)), em(Limite), QVariant()});
-  insere("LOGS_DE_OCORRENCIA", {{{"DATA_DA_OCORRENCIA", em(QDate(2020, 1, 1))}, {"DESCRICAO", "antiga"}}});
+  insere("LOGS_DE_OCORRENCIA", {{"DATA_DA_OCORRENCIA", em(QDate(2020, 1, 1))}, {"DESCRICAO", "antiga"}});
 
   LimpaDados(banco, Limite);
 
@@ -114,7 +86,7 @@ TEST_F(LimpaDadosTest, SoODiaContaECadaLinhaEhJulgada) {
 
 TEST_F(LimpaDadosTest, TabelaQueNaoAbreEncerraALimpeza) {
   pedidos({em(Limite.addDays(-10))});
-  insere("LOGS_DE_OCORRENCIA", {{{"DATA_DA_OCORRENCIA", em(QDate(2020, 1, 1))}, {"DESCRICAO", "antiga"}}});
+  insere("LOGS_DE_OCORRENCIA", {{"DATA_DA_OCORRENCIA", em(QDate(2020, 1, 1))}, {"DESCRICAO", "antiga"}});
   banco.close();
   QFile::remove(banco.tableFile("ITENS_NOVOS"));
 

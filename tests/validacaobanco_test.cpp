@@ -3,13 +3,12 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "core/AcessoBanco.h"
 #include "core/EstruturaTabela.h"
-#include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/Colacao.h"
@@ -19,7 +18,7 @@
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
-#include "tests/support/QtPrint.h"
+#include "tests/support/PastaInstalada.h"
 
 namespace {
 // Rows as texts, every field of a row joined by "|".
@@ -67,31 +66,15 @@ void removeIndice(const QString& arquivo, const QString& indice) {
   sqlite3_close(db);
 }
 
-QByteArray conteudo(const QString& arquivo) {
-  QFile f(arquivo);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class ValidacaoTest : public ::testing::Test {
+class ValidacaoTest : public PastaInstalada {
  protected:
   void SetUp() override {
-    DefinePastaPrograma(raiz.path());
-    CriaDadosInstalados(dados());
-    banco.setPasta(dados());
-    banco.addPassword(Database::senhaSessao());
-    BancoDadosOK = true;
+    PastaInstalada::SetUp();
     TerminacaoSolicitada = false;
-    RespostasMensagem::limpa();
-  }
-  void TearDown() override {
-    FechaLog();
-    banco.close();
-    DefinePastaPrograma({});
   }
 
-  QString dados() const { return raiz.path() + "/Dados/"; }
   QString arquivo(const QString& tabela) const { return dados() + tabela + ".DB"; }
-  QString estrutura() const { return raiz.path() + "/PCaravela.est"; }
+  QString estrutura() const { return pasta() + "PCaravela.est"; }
 
   // The structure file of the data folder as it is now; the connection is closed afterwards, so
   // the files can be damaged.
@@ -157,17 +140,6 @@ class ValidacaoTest : public ::testing::Test {
     }
     return todas;
   }
-
-  QStringList log() {
-    Table t(banco, "LOGS_DE_OCORRENCIA");
-    t.open();
-    QStringList l;
-    for (t.first(); !t.eof(); t.next()) l << t.fieldByName("DESCRICAO").asString();
-    return l;
-  }
-
-  QTemporaryDir raiz;
-  Database banco;
 };
 
 // Rows whose codes (and row numbers) run from `primeiro` to `ultimo` are gone.
@@ -328,7 +300,6 @@ TEST_F(ValidacaoTest, TabelaQueNaoPodeSerRecriadaVoltaComoEstava) {
   EstruturaTabela registro = EstruturaTabela::daDefinicao(*TabelaDoModelo("PRODUTOSSP"), "PRODUTOSSP.DB");
   registro.indices << DefinicaoIndice{"IDX_NENHUM", "CAMPO_QUE_NAO_EXISTE", 0};
   banco.close();
-  AbreLog(banco);
 
   QString erro;
   RecriaTabelas(banco, {registro}, 1, erro);
@@ -526,7 +497,6 @@ TEST_F(ValidacaoTest, AjudantesExigemTabelaAbertaEExclusiva) {
 
 TEST_F(ValidacaoTest, CopiaRegistrosPelosCamposComunsERegistraNoLog) {
   preencheProdutos("PRODUTOSSP", 30);
-  AbreLog(banco);
   Table origem(banco, "PRODUTOSSP"), destino(banco, "PRODUTOS_TEMP");
   EXPECT_EQ(CopiaRegistros(origem, destino, ModoBatch::Append, true), "");
   EXPECT_EQ(linhas("PRODUTOS_TEMP").size(), 30);
