@@ -92,6 +92,10 @@ double ArquivoRecebido::Linha::centesimos(int posicao, int largura) const {
   return double(inteiro(posicao, largura)) / 100.0;
 }
 
+QDate ArquivoRecebido::Linha::data(int posicao) const {
+  return dataHora(campo(posicao, 8) + QStringLiteral("000000"), posicoes(posicao, 8)).date();
+}
+
 QDateTime ArquivoRecebido::Linha::dataHora(const QString& valor, const QString& oQue) const {
   QDate d;
   QTime t;

@@ -38,6 +38,7 @@ class ArquivoRecebido {
     // Conversions of a piece of the line; `oQue` names the piece in the error.
     qint64 inteiro(const QString& valor, const QString& oQue) const;
     QDateTime dataHora(const QString& valor, const QString& oQue) const;  // "ddmmyyyyhhnnss"
+    QDate data(int posicao) const;                                         // "ddmmyyyy" at the position
 
     // Refuses the line with a reason.
     [[noreturn]] void recusa(const QString& motivo) const;

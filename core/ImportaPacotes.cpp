@@ -10,7 +10,11 @@
 #include "core/AcessoBanco.h"
 #include "core/ArquivoRecebido.h"
 #include "core/Arquivos.h"
+#include "core/ImportaDadosCadastrais.h"
+#include "core/ImportaNotas.h"
 #include "core/ImportaPedidos.h"
+#include "core/ImportaPedidosImportados.h"
+#include "core/ImportaStatusDevolucao.h"
 #include "core/Pacotes.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
@@ -38,12 +42,18 @@ QString comoTexto(const QString& pacote) {
 // The system's errors carry their message in UTF-8.
 QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-QHash<QString, RotinaImportacao> rotinasPadrao() {
+QHash<QString, RotinaImportacao> rotinasPadrao(EdicaoImportacao edicao) {
+  const bool instalador = edicao == EdicaoImportacao::Instalador;
   return {
+      {QStringLiteral("40_CAD"), AtualizaDadosCadastrais},
       {QStringLiteral("40_CAO"),
        [](ImportacaoPacotes& i, const ArquivosPacote& a) { return AtualizaStatusPedidos(i, a.arquivo); }},
       {QStringLiteral("40_CRP"),
        [](ImportacaoPacotes& i, const ArquivosPacote& a) { return AtualizaRetornoPedido(i, a.arquivo); }},
+      {QStringLiteral("40_CEN"), instalador ? AtualizaEspelhoNotaFiscalInstalador : AtualizaEspelhoNotaFiscal},
+      {QStringLiteral("40_CNE"), AtualizaEspelhoNFe},
+      {QStringLiteral("40_CTS"), ImportaPedidos},
+      {QStringLiteral("40_CRE"), AtualizaRetornoDevolucao},
   };
 }
 }  // namespace
@@ -57,7 +67,7 @@ ImportacaoPacotes::ImportacaoPacotes(const QString& Diretorio, Database& Banco, 
       status_(Status),
       alteracoes_(Alteracoes),
       edicao_(Edicao),
-      rotinas_(rotinasPadrao()) {}
+      rotinas_(rotinasPadrao(Edicao)) {}
 
 void ImportacaoPacotes::defineRotina(const QString& tipo, RotinaImportacao rotina) { rotinas_[tipo] = std::move(rotina); }
 
@@ -131,6 +141,7 @@ void ImportacaoPacotes::importaPacote(const Passo& passo, const QString& pacote,
     arquivos.abrangencias = textos.last();
   }
   QString erro;
+  mantemPacote_ = false;
   const Desfecho desfecho = executaRotina(rotinas_.value(passo.tipo), arquivos, erro);
   conclui(desfecho, pacotes, textos, erro);
 }
@@ -167,7 +178,8 @@ void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, c
   for (const QString& texto : textos) QFile::remove(caminho(texto));
   switch (desfecho) {
     case Desfecho::Importado:
-      for (const QString& pacote : pacotes) QFile::remove(caminho(pacote));
+      if (!mantemPacote_)
+        for (const QString& pacote : pacotes) QFile::remove(caminho(pacote));
       break;
     case Desfecho::NaoReconhecido:
       for (const QString& pacote : pacotes) RejeitaPacote(caminho(pacote), QStringLiteral("conteúdo não reconhecido"));

@@ -56,6 +56,8 @@ class ImportacaoPacotes {
   QString caminho(const QString& arquivo) const { return diretorio_ + arquivo; }
   void reporta(const QString& mensagem);  // appends to the run's errors and logs it
   void marcaMensagens() { alteracoes_.Mensagens = true; }
+  // The routine wrote the package anew for a later run: it stays after an import that worked.
+  void mantemPacote() { mantemPacote_ = true; }
 
  private:
   struct Passo;
@@ -78,6 +80,7 @@ class ImportacaoPacotes {
   EdicaoImportacao edicao_;
   QHash<QString, RotinaImportacao> rotinas_;
   QString erros_;
+  bool mantemPacote_ = false;
 };
 
 // The driver as the main window and the installer call it.

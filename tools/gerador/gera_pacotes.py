@@ -17,6 +17,10 @@ sys.dont_write_bytecode = True  # run from the source tree by the tests: leave n
 
 import pacotes  # noqa: E402
 import pedidos  # noqa: E402,F401  (each module of kinds registers its kinds)
+import loja  # noqa: E402,F401
+import notas  # noqa: E402,F401
+import pedidos_importados  # noqa: E402,F401
+import devolucoes  # noqa: E402,F401
 
 
 def main(argv):
