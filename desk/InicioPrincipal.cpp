@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <utility>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoIni.h"
+#include "core/ArquivoRecebido.h"
 #include "core/Backup.h"
 #include "core/EstruturaTabela.h"
 #include "core/Programa.h"
@@ -40,37 +41,18 @@ Leitura leLinhas(const QString& arquivo, QStringList& linhas) {
   if (!f.open(QIODevice::ReadOnly)) return Leitura::NaoAbriu;
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) return Leitura::Falhou;
-  QString texto = QString::fromUtf8(bytes);
-  texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  texto.replace('\r', '\n');
-  if (texto.isEmpty()) return Leitura::Lida;
-  if (texto.endsWith('\n')) texto.chop(1);
-  linhas = texto.split('\n');
+  linhas = ArquivoRecebido::divideLinhas(QString::fromUtf8(bytes));
   return Leitura::Lida;
 }
 
-bool gravaLinhas(const QString& arquivo, const QStringList& linhas) {
-  QSaveFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write((linhas.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
-  return f.commit();
-}
+bool gravaLinhas(const QString& arquivo, const QStringList& linhas) { return ArquivoIni(linhas).grava(arquivo); }
 
 // Only their presence is tested.
 void gravaMarca(const QString& arquivo) { gravaLinhas(arquivo, {QStringLiteral(" ")}); }
 
 QStringList linhasDaSecao(const QStringList& linhas, const QString& secao) {
-  const QString cabecalho = '[' + secao + ']';
   QStringList resultado;
-  bool dentro = false;
-  for (const QString& linha : linhas) {
-    const QString texto = linha.trimmed();
-    if (texto.startsWith('[')) {
-      dentro = texto.compare(cabecalho, Qt::CaseInsensitive) == 0;
-      continue;
-    }
-    if (dentro && !texto.isEmpty() && !texto.startsWith(';')) resultado << texto;
-  }
+  for (const ArquivoIni::Entrada& e : ArquivoIni(linhas).entradas(secao)) resultado << e.chave + '=' + e.valor;
   return resultado;
 }
 
