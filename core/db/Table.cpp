@@ -562,16 +562,28 @@ void Table::gravaLinha() {
     d.step();
     d.reset();
     corrente_ = editando_;
-    linhas_.removeOne(editando_);
   }
+}
+
+// An edit that changes neither the order nor anything a filter, range or master looks at leaves
+// the row where it is; anything else places it again.
+bool Table::mudouPosicao() const {
+  if (state_ == DataSetState::Insert || mestre_ || faixa_ || (filtrado_ && !filtro_.trimmed().isEmpty())) return true;
+  for (int i : ordem_)
+    if (bufferAntes_.value(i) != buffer_.value(i)) return true;
+  return false;
 }
 
 void Table::post() {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   if (beforePost) beforePost(*this);
   validaObrigatorios();
+  const bool recoloca = mudouPosicao();
   gravaLinha();
-  pendentes_ << corrente_;
+  if (recoloca) {
+    if (state_ == DataSetState::Edit) linhas_.removeOne(editando_);
+    pendentes_ << corrente_;
+  }
   state_ = DataSetState::Browse;
   eof_ = bof_ = false;
   if (afterPost) afterPost(*this);

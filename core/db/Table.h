@@ -84,6 +84,7 @@ class Table : public DataSet {
   void validaObrigatorios() const;
   void preencheMestre();
   void gravaLinha();
+  bool mudouPosicao() const;
   QString listaCampos() const;
   // The cached statement, prepared from texto() the first time.
   template <typename Texto>
