@@ -1,5 +1,7 @@
 #include "core/ArquivoRecebido.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,18 +76,29 @@ QString ArquivoRecebido::Linha::textoAparado(int posicao, int largura) const {
   return s;
 }
 
-qint64 ArquivoRecebido::Linha::inteiro(const QString& valor, const QString& oQue) const {
+namespace {
+std::optional<qint64> comoInteiro(const QString& valor) {
   QString s = valor.trimmed();
   const bool negativo = s.startsWith(u'-');
   if (negativo || s.startsWith(u'+')) s.remove(0, 1);
   bool ok = soDigitos(s) && s.size() <= 18;
   const qint64 n = ok ? s.toLongLong(&ok) : 0;
-  if (!ok) recusa(QStringLiteral("\"%1\" (%2) não é um número").arg(valor, oQue));
+  if (!ok) return std::nullopt;
   return negativo ? -n : n;
 }
+}  // namespace
 
+qint64 ArquivoRecebido::Linha::inteiro(const QString& valor, const QString& oQue) const {
+  const std::optional<qint64> n = comoInteiro(valor);
+  if (!n) recusa(QStringLiteral("\"%1\" (%2) não é um número").arg(valor, oQue));
+  return *n;
+}
+
+// The positions are put into words only for a refusal: most lines of a catalogue are sound.
 qint64 ArquivoRecebido::Linha::inteiro(int posicao, int largura) const {
-  return inteiro(campo(posicao, largura), posicoes(posicao, largura));
+  const QString valor = campo(posicao, largura);
+  if (const std::optional<qint64> n = comoInteiro(valor)) return *n;
+  return inteiro(valor, posicoes(posicao, largura));
 }
 
 double ArquivoRecebido::Linha::centesimos(int posicao, int largura) const {
@@ -93,7 +106,10 @@ double ArquivoRecebido::Linha::centesimos(int posicao, int largura) const {
 }
 
 QDate ArquivoRecebido::Linha::data(int posicao) const {
-  return dataHora(campo(posicao, 8) + QStringLiteral("000000"), posicoes(posicao, 8)).date();
+  const QString valor = campo(posicao, 8);
+  const QDate d = soDigitos(valor) ? QDate(valor.mid(4, 4).toInt(), valor.mid(2, 2).toInt(), valor.left(2).toInt()) : QDate();
+  if (!d.isValid()) recusa(QStringLiteral("\"%1\" (%2) não é uma data ddmmaaaa").arg(valor, posicoes(posicao, 8)));
+  return d;
 }
 
 QDateTime ArquivoRecebido::Linha::dataHora(const QString& valor, const QString& oQue) const {

@@ -10,10 +10,14 @@
 #include "core/AcessoBanco.h"
 #include "core/ArquivoRecebido.h"
 #include "core/Arquivos.h"
+#include "core/ImportaCatalogo.h"
 #include "core/ImportaDadosCadastrais.h"
+#include "core/ImportaEstoque.h"
+#include "core/ImportaItens.h"
 #include "core/ImportaNotas.h"
 #include "core/ImportaPedidos.h"
 #include "core/ImportaPedidosImportados.h"
+#include "core/ImportaPromocoes.h"
 #include "core/ImportaStatusDevolucao.h"
 #include "core/Pacotes.h"
 #include "core/Sistema.h"
@@ -39,8 +43,6 @@ QString comoTexto(const QString& pacote) {
   return (ponto < 0 ? pacote : pacote.left(ponto)) + QStringLiteral(".TXT");
 }
 
-// The system's errors carry their message in UTF-8.
-QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QHash<QString, RotinaImportacao> rotinasPadrao(EdicaoImportacao edicao) {
   const bool instalador = edicao == EdicaoImportacao::Instalador;
@@ -53,6 +55,13 @@ QHash<QString, RotinaImportacao> rotinasPadrao(EdicaoImportacao edicao) {
       {QStringLiteral("40_CEN"), instalador ? AtualizaEspelhoNotaFiscalInstalador : AtualizaEspelhoNotaFiscal},
       {QStringLiteral("40_CNE"), AtualizaEspelhoNFe},
       {QStringLiteral("40_CTS"), ImportaPedidos},
+      {QStringLiteral("40_CPC"), instalador ? AtualizaCadastroProdutosInstalador : AtualizaCadastroProdutos},
+      {QStringLiteral("40_CPE"), AtualizaNivelEstoque},
+      {QStringLiteral("40_CPM"), AtualizaPromocoes},
+      {QStringLiteral("40_CPA"), AtualizaPromocoesAutomaticas},
+      {QStringLiteral("40_CIF"), AtualizaItensNovos},
+      {QStringLiteral("40_CMD"), AtualizaMensagens},
+      {QStringLiteral("40_CID"), AtualizaItensDevolucao},
       {QStringLiteral("40_CRE"), AtualizaRetornoDevolucao},
   };
 }
@@ -94,7 +103,7 @@ QString ImportacaoPacotes::executa() {
     for (int i = 0; i < todos.size(); ++i) importaPasso(todos[i], listas[i]);
     entregaAtualizacao(atualizacoes);
   } catch (const std::exception& e) {
-    reporta(QStringLiteral("Erro ao selecionar arquivos para atualização: ") + mensagem(e));
+    reporta(QStringLiteral("Erro ao selecionar arquivos para atualização: ") + TextoDaFalha(e));
   }
   return erros_;
 }
@@ -151,7 +160,7 @@ ImportacaoPacotes::Desfecho ImportacaoPacotes::executaRotina(const RotinaImporta
   try {
     banco_.startTransaction();
   } catch (const std::exception& e) {
-    erro = mensagem(e);
+    erro = TextoDaFalha(e);
     return Desfecho::Falhou;
   }
   Desfecho desfecho = Desfecho::Falhou;
@@ -166,7 +175,7 @@ ImportacaoPacotes::Desfecho ImportacaoPacotes::executaRotina(const RotinaImporta
     erro = e.mensagem();
     desfecho = Desfecho::Ilegivel;
   } catch (const std::exception& e) {
-    erro = mensagem(e);
+    erro = TextoDaFalha(e);
   }
   banco_.rollback();
   return desfecho;
@@ -245,6 +254,9 @@ void AtualizaArquivosRecebidos(const QString& Diretorio, Database& Banco, QProgr
   Promocoes = alteracoes.Promocoes;
   Mensagens = alteracoes.Mensagens;
 }
+
+// The system's errors carry their message in UTF-8.
+QString TextoDaFalha(const std::exception& Falha) { return QString::fromUtf8(Falha.what()); }
 
 void AbreParaImportacao(DataSet& Tabela) {
   try {

@@ -52,6 +52,7 @@ class ImportacaoPacotes {
 
   // For the routines.
   Database& banco() const { return banco_; }
+  EdicaoImportacao edicao() const { return edicao_; }
   QProgressBar& progresso() const { return progresso_; }
   QString caminho(const QString& arquivo) const { return diretorio_ + arquivo; }
   void reporta(const QString& mensagem);  // appends to the run's errors and logs it
@@ -89,6 +90,9 @@ void AtualizaArquivosRecebidos(const QString& Diretorio, Database& Banco, QProgr
                                bool& Mensagens, QString& Erros, EdicaoImportacao Edicao = EdicaoImportacao::Loja);
 
 // Rules that every import routine follows.
+
+// The message of any failure, as the error texts and the log show it.
+QString TextoDaFalha(const std::exception& Falha);
 
 // Opens a table or query of a routine; on failure the open-failure rule applies and the error is
 // raised again, so the package waits for the next import.

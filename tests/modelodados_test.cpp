@@ -14,7 +14,7 @@
 
 namespace {
 const QStringList UFs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
-                         "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+                         "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO", "OE"};
 
 QStringList nomesEsperados() {
   QStringList nomes = {"LOGS_DE_OCORRENCIA", "CLIENTES", "DISTRIBUIDORAS", "ROTAS_DE_ENTREGA",

@@ -192,13 +192,15 @@ DefinicaoTabela statusEmPedidos() {
 
 // --- Catalogue and promotions ---
 
+// Brazil's states, and "OE" ("Outros estados"), the distributor's catalogue for the states it
+// does not serve by name.
 const QStringList UFs = {
     QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"), QStringLiteral("BA"),
     QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
     QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"),
     QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
     QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"), QStringLiteral("SP"),
-    QStringLiteral("SE"), QStringLiteral("TO")};
+    QStringLiteral("SE"), QStringLiteral("TO"), QStringLiteral("OE")};
 
 QList<DefinicaoCampo> camposProduto() {
   return {numero("CODIGO_DO_PRODUTO", Obrigatorio),

@@ -21,6 +21,9 @@ import loja  # noqa: E402,F401
 import notas  # noqa: E402,F401
 import pedidos_importados  # noqa: E402,F401
 import devolucoes  # noqa: E402,F401
+import catalogo  # noqa: E402,F401
+import promocoes  # noqa: E402,F401
+import itens  # noqa: E402,F401
 
 
 def main(argv):

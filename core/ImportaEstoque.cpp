@@ -1,0 +1,53 @@
+#include "core/ImportaEstoque.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include "core/AcessoBanco.h"
+#include "core/ArquivoRecebido.h"
+#include "core/ImportaCatalogo.h"
+#include "core/ImportaPacotes.h"
+#include "core/Pacotes.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/Table.h"
+
+QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote& Arquivos) {
+  const QString caminho = Importacao.caminho(Arquivos.arquivo);
+  if (!QFileInfo::exists(caminho)) return {};
+  const QString uf = UFDoArquivo(Arquivos.arquivo);
+  const ArquivoRecebido arquivo(caminho);
+  if (arquivo.vazio()) return NenhumArquivoRecebido;
+  Importacao.progresso().setMaximum(arquivo.quantidade());
+
+  Table clientes(Importacao.banco(), QStringLiteral("CLIENTES"));
+  Table produtos(Importacao.banco(), QStringLiteral("PRODUTOS") + uf);
+  AbreParaImportacao(clientes);
+  AbreParaImportacao(produtos);
+  Field& nivel = produtos.fieldByName(QStringLiteral("NIVEL_DE_ESTOQUE"));
+
+  int naoGravados = 0;
+  for (int i = 0; i < arquivo.quantidade(); ++i) {
+    AvancaProgresso(Importacao, i);
+    const ArquivoRecebido::Linha linha = arquivo.linha(i);
+    const qint64 codigo = linha.inteiro(1, 13);
+    const std::optional<QString> novo = NivelEstoque(linha.campo(14, 1).at(0));
+    if (!produtos.findKey({codigo})) continue;
+    produtos.edit();
+    if (novo) nivel.setAsString(*novo);
+    try {
+      produtos.post();
+    } catch (const ErroBanco&) {
+      produtos.cancel();
+      ++naoGravados;
+    }
+  }
+
+  // The stores ask for levels newer than the moment they were imported.
+  RegistraAtualizacaoLojas(clientes, uf, QStringLiteral("ATUALIZACAO_ESTOQUE"), QDateTime::currentDateTime(),
+                           QStringLiteral("Nível de estoque de Preços válidos em "));
+  SalvaTabela(clientes);
+  // The rows stored are kept; the count of the others is told.
+  if (naoGravados > 0) Importacao.reporta(QString::number(naoGravados));
+  return {};
+}
