@@ -1,9 +1,7 @@
 #include "core/ImportaCatalogo.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
-#include <QProgressBar>
 #include <QSet>
 #include <algorithm>
 
@@ -183,9 +181,9 @@ QString ImportacaoCatalogo::importa() {
   esvaziaProdutos();
   preparaTabelas();
 
-  importacao_.progresso().setMaximum(arquivo.quantidade());
+  importacao_.iniciaProgresso(arquivo.quantidade());
   for (int i = 0; i < arquivo.quantidade(); ++i) {
-    AvancaProgresso(importacao_, i);
+    importacao_.avancaProgresso(i);
     const Linha linha = arquivo.linha(i);
     if (linha.tipo() == u'0')
       gravaGrupo(linha);
@@ -452,9 +450,4 @@ void RegistraAtualizacaoLojas(Table& Clientes, const QString& UF, const QString&
              QStringLiteral(" atualizado"));
     Clientes.post();
   }
-}
-
-void AvancaProgresso(ImportacaoPacotes& Importacao, int Feitas) {
-  Importacao.progresso().setValue(Feitas);
-  QCoreApplication::processEvents();
 }

@@ -33,5 +33,3 @@ std::optional<QString> NivelEstoque(QChar Codigo);
 void RegistraAtualizacaoLojas(Table& Clientes, const QString& UF, const QString& Campo, const QDateTime& Data,
                               const QString& Inicio);
 
-// The progress bar shows the lines done, and the windows stay alive during a long file.
-void AvancaProgresso(ImportacaoPacotes& Importacao, int Feitas);

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QProgressBar>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoRecebido.h"
@@ -18,7 +17,7 @@ QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote
   const QString uf = UFDoArquivo(Arquivos.arquivo);
   const ArquivoRecebido arquivo(caminho);
   if (arquivo.vazio()) return NenhumArquivoRecebido;
-  Importacao.progresso().setMaximum(arquivo.quantidade());
+  Importacao.iniciaProgresso(arquivo.quantidade());
 
   Table clientes(Importacao.banco(), QStringLiteral("CLIENTES"));
   Table produtos(Importacao.banco(), QStringLiteral("PRODUTOS") + uf);
@@ -28,7 +27,7 @@ QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote
 
   int naoGravados = 0;
   for (int i = 0; i < arquivo.quantidade(); ++i) {
-    AvancaProgresso(Importacao, i);
+    Importacao.avancaProgresso(i);
     const ArquivoRecebido::Linha linha = arquivo.linha(i);
     const qint64 codigo = linha.inteiro(1, 13);
     const std::optional<QString> novo = NivelEstoque(linha.campo(14, 1).at(0));

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QProgressBar>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoRecebido.h"
@@ -139,10 +138,10 @@ QString AtualizaItensDevolucao(ImportacaoPacotes& Importacao, const ArquivosPaco
   // A table that does not open ends the run here: no open-failure box for this kind.
   Table itens(Importacao.banco(), QStringLiteral("ITENS_DEVOLUCAO"));
   itens.open();
-  Importacao.progresso().setMaximum(arquivo.quantidade());
+  Importacao.iniciaProgresso(arquivo.quantidade());
   int naoGravados = 0;
   for (int i = 0; i < arquivo.quantidade(); ++i) {
-    AvancaProgresso(Importacao, i);
+    Importacao.avancaProgresso(i);
     if (!gravaItemDevolucao(itens, *loja, arquivo.linha(i))) ++naoGravados;
   }
   SalvaTabela(itens);

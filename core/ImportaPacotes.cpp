@@ -80,6 +80,16 @@ ImportacaoPacotes::ImportacaoPacotes(const QString& Diretorio, Database& Banco, 
 
 void ImportacaoPacotes::defineRotina(const QString& tipo, RotinaImportacao rotina) { rotinas_[tipo] = std::move(rotina); }
 
+void ImportacaoPacotes::iniciaProgresso(int maximo) {
+  progresso_.setMaximum(maximo);
+  avancaProgresso(0);
+}
+
+void ImportacaoPacotes::avancaProgresso(int feitos) {
+  progresso_.setValue(feitos);
+  QCoreApplication::processEvents();
+}
+
 void ImportacaoPacotes::reporta(const QString& mensagem) { AdicionaErro(erros_, mensagem); }
 
 QStringList ImportacaoPacotes::lista(const QString& mascara) const {

@@ -54,6 +54,9 @@ class ImportacaoPacotes {
   Database& banco() const { return banco_; }
   EdicaoImportacao edicao() const { return edicao_; }
   QProgressBar& progresso() const { return progresso_; }
+  // A routine's own steps on the progress bar; each step keeps the windows alive.
+  void iniciaProgresso(int maximo);
+  void avancaProgresso(int feitos);
   QString caminho(const QString& arquivo) const { return diretorio_ + arquivo; }
   void reporta(const QString& mensagem);  // appends to the run's errors and logs it
   void marcaMensagens() { alteracoes_.Mensagens = true; }

@@ -1,7 +1,5 @@
 #include "core/ImportaPedidosImportados.h"
 
-#include <QCoreApplication>
-#include <QProgressBar>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoRecebido.h"
@@ -128,16 +126,12 @@ QString ImportaPedidos(ImportacaoPacotes& Importacao, const ArquivosPacote& Arqu
   const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
   if (arquivo.vazio()) return NenhumArquivoRecebido;
 
-  QProgressBar& progresso = Importacao.progresso();
-  progresso.setMaximum(arquivo.quantidade());
-  progresso.setValue(0);
-  QCoreApplication::processEvents();
+  Importacao.iniciaProgresso(arquivo.quantidade());
 
   Pedido pedido;
   bool criado = false;
   for (int i = 0; i < arquivo.quantidade(); ++i) {
-    progresso.setValue(i);
-    QCoreApplication::processEvents();
+    Importacao.avancaProgresso(i);
     const Linha linha = arquivo.linha(i);
     if (linha.tipo() == u'1') {
       if (criado) totaliza(pedidos, itens, pedido);

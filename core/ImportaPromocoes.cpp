@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QProgressBar>
 #include <algorithm>
 #include <optional>
 
@@ -111,9 +110,9 @@ void ImportacaoPromocoes::importaLoja(qint64 loja) {
                                      [&](const Abrangencia& a) { return a.texto.section(u'=', 0, 0) == codigoLoja; });
   const auto fim =
       std::find_if(primeira, abrangencias_.cend(), [&](const Abrangencia& a) { return a.texto.left(7) != codigoLoja; });
-  importacao_.progresso().setMaximum(int(fim - primeira));
+  importacao_.iniciaProgresso(int(fim - primeira));
   for (auto a = primeira; a != fim; ++a) {
-    AvancaProgresso(importacao_, int(a - primeira) + 1);
+    importacao_.avancaProgresso(int(a - primeira) + 1);
     const Linha linha = abrangenciasRecebidas_.linha(a->indice);
     importaPromocao(loja, codigoLoja, linha.campo(10, 6));
   }

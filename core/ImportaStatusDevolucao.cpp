@@ -1,8 +1,6 @@
 #include "core/ImportaStatusDevolucao.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QProgressBar>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoRecebido.h"
@@ -144,17 +142,13 @@ QString AtualizaRetornoDevolucao(ImportacaoPacotes& Importacao, const ArquivosPa
   const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
   if (arquivo.vazio()) return NenhumArquivoRecebido;
 
-  QProgressBar& progresso = Importacao.progresso();
-  progresso.setMaximum(arquivo.quantidade());
-  progresso.setValue(0);
-  QCoreApplication::processEvents();
+  Importacao.iniciaProgresso(arquivo.quantidade());
 
   Solicitacao solicitacao;
   QString atualizada, loja;
   try {
     for (int i = 0; i < arquivo.quantidade(); ++i) {
-      progresso.setValue(i);
-      QCoreApplication::processEvents();
+      Importacao.avancaProgresso(i);
       const Linha linha = arquivo.linha(i);
       if (linha.texto().trimmed().isEmpty()) continue;
       if (linha.tipo() == u'1') {
