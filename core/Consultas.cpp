@@ -4,19 +4,13 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Formatos.h"
+#include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
 
 namespace {
 const QString FormatoValor = QStringLiteral("###,##0.00");
-
-// The distributor's branches as DISTRIBUIDORAS names them in the store list, by code.
-const QList<QPair<QString, int>>& filiais() {
-  static const QList<QPair<QString, int>> lista{
-      {QStringLiteral("NORVA MATRIZ"), 1001}, {QStringLiteral("NORVA SC"), 1006}, {QStringLiteral("NORVA RS"), 1008}};
-  return lista;
-}
 
 QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -94,8 +88,8 @@ QString CarregaPromocoesVigentes(Database& Banco, QStringList& ItensEmPromocao, 
 int CodigoFilial(const QString& Texto) {
   const int hifen = Texto.indexOf('-');
   const QString nome = hifen < 0 ? QString() : Texto.left(hifen).trimmed();
-  for (const auto& [filial, codigo] : filiais())
-    if (nome == filial) return codigo;
+  for (const FilialDistribuidora& f : FiliaisDistribuidora())
+    if (nome == f.nome) return f.codigo;
   return 0;
 }
 

@@ -16,7 +16,7 @@
 #include "tests/support/ProgramaDesk.h"
 
 namespace {
-const QString Loja = QStringLiteral("NORVA RIO - 1234 - DROGARIA CENTRAL");
+const QString Loja = QStringLiteral("NORVA MATRIZ - 1234 - DROGARIA CENTRAL");
 
 class InicioDesk : public ::testing::Test {
  protected:

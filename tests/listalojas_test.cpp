@@ -91,8 +91,8 @@ TEST_F(ListaDeLojas, ListaAsLojasQueNaoEstaoDesativadasNaOrdemDoIndice) {
     textos << janela.cmbxCliente->itemText(i);
     codigos << janela.cmbxCliente->itemData(i).toInt();
   }
-  EXPECT_EQ(textos, (QStringList{"NORVA RIO - 1234 - DROGARIA CENTRAL", "NORVA RIO - 1235 - FARMACIA SEM PRECOS",
-                                 "NORVA RIO - 1237 - DROGA MINAS", "NORVA RIO - 1238 - LOJA SEM ESTADO"}));
+  EXPECT_EQ(textos, (QStringList{"NORVA MATRIZ - 1234 - DROGARIA CENTRAL", "NORVA MATRIZ - 1235 - FARMACIA SEM PRECOS",
+                                 "NORVA MATRIZ - 1237 - DROGA MINAS", "NORVA MATRIZ - 1238 - LOJA SEM ESTADO"}));
   EXPECT_EQ(codigos, (QList<int>{1234, 1235, 1237, 1238}));
   EXPECT_EQ(janela.cmbxCliente->currentIndex(), -1);
 }

@@ -229,7 +229,8 @@ TEST_F(DadosInstalados, CadaTabelaDoModeloVaziaEAsOpcoesNumaLinha) {
     EXPECT_EQ(banco.tableDefinition(def.nome), def);
     Table t(banco, def.nome);
     t.open();
-    EXPECT_EQ(t.recordCount(), def.nome == "PARAMETROS_DO_SISTEMA" ? 1 : 0);
+    const int linhas = def.nome == "PARAMETROS_DO_SISTEMA" ? 1 : def.nome == "DISTRIBUIDORAS" ? FiliaisDistribuidora().size() : 0;
+    EXPECT_EQ(t.recordCount(), linhas);
     t.close();
   }
 }

@@ -30,7 +30,6 @@ void layoutModelo(const QString& pasta) {
     Table tabela(banco);
     GravaEstruturaTabelas(tabela, banco.tableNames(), pasta + QStringLiteral("PCaravela.est"));
   }
-  insere(banco, "DISTRIBUIDORAS", {{"CODIGO_DA_ENT_COMERCIAL_1", ProgramaDesk::Filial}, {"NOME_ENTIDADE_COMERCIAL", "NORVA RIO"}});
   insere(banco, "CLIENTES",
          {{"CODIGO_DA_ENT_COMERCIAL_1", ProgramaDesk::Filial},
           {"CODIGO_DA_ENT_COMERCIAL_2", ProgramaDesk::Loja},
