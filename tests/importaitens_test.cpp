@@ -67,6 +67,28 @@ class ImportaItens : public ::testing::Test {
     return todas;
   }
 
+  // A bad file or an unknown store: the run's error, where the package went, nothing stored.
+  struct CasoRuim {
+    const char* caso;
+    int loja;
+    QByteArray texto;
+    QString erro;
+    bool rejeitado;
+  };
+  void confereRuins(const char* tipo, const RotinaImportacao& rotina, const std::function<QStringList()>& linhasGravadas,
+                    std::initializer_list<CasoRuim> casos) {
+    for (const CasoRuim& c : casos) {
+      SCOPED_TRACE(c.caso);
+      QDir(p.pasta() + "Rejeitados").removeRecursively();
+      p.pacote(nome(tipo, c.loja), c.texto);
+      const QString erros = importa(tipo, rotina);
+      EXPECT_TRUE(c.erro.isEmpty() ? erros.isEmpty() : erros.startsWith(c.erro)) << erros.toStdString();
+      EXPECT_EQ(p.rejeitados(), c.rejeitado ? QStringList{nome(tipo, c.loja)} : QStringList{});
+      EXPECT_TRUE(p.arquivos().isEmpty());
+      EXPECT_TRUE(linhasGravadas().isEmpty());
+    }
+  }
+
   PastaImportacao p;
   const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
 };
@@ -113,31 +135,17 @@ TEST_F(ImportaItens, ItemRepetidoEntraUmaVezEDuasLojasNaMesmaImportacao) {
 }
 
 TEST_F(ImportaItens, ItensNovosRuinsOuDeLojaDesconhecida) {
-  const struct {
-    const char* caso;
-    int loja;
-    QByteArray texto;
-    QString erro;
-    bool rejeitado;
-  } casos[] = {
-      {"loja não cadastrada", 9999, "1000001F\r\n", "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001",
-       false},
-      {"letra no produto", 1234, "1000001F\r\n10000A1C\r\n",
-       "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 2: \"10000A1\" (posições 1 a 7) não é um número", true},
-      {"linha curta", 1234, "1000001\r\n",
-       "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 1: a linha tem 7 caracteres", true},
-      {"vazio", 1234, "", "", true},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.caso);
-    QDir(p.pasta() + "Rejeitados").removeRecursively();
-    p.pacote(nome("IF", c.loja), c.texto);
-    const QString erros = importa("IF", AtualizaItensNovos);
-    EXPECT_TRUE(c.erro.isEmpty() ? erros.isEmpty() : erros.startsWith(c.erro)) << erros.toStdString();
-    EXPECT_EQ(p.rejeitados(), c.rejeitado ? QStringList{nome("IF", c.loja)} : QStringList{});
-    EXPECT_TRUE(p.arquivos().isEmpty());
-    EXPECT_TRUE(itensNovos().isEmpty());
-  }
+  confereRuins(
+      "IF", AtualizaItensNovos, [this] { return itensNovos(); },
+      {
+          {"loja não cadastrada", 9999, "1000001F\r\n", "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001",
+           false},
+          {"letra no produto", 1234, "1000001F\r\n10000A1C\r\n",
+           "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 2: \"10000A1\" (posições 1 a 7) não é um número", true},
+          {"linha curta", 1234, "1000001\r\n",
+           "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 1: a linha tem 7 caracteres", true},
+          {"vazio", 1234, "", "", true},
+      });
 }
 
 // --- Messages ---
@@ -223,31 +231,17 @@ TEST_F(ImportaItens, ItensDevolucaoGeradosEDepoisAlterados) {
 }
 
 TEST_F(ImportaItens, ItensDevolucaoRuinsOuDeLojaDesconhecida) {
-  const struct {
-    const char* caso;
-    int loja;
-    QByteArray texto;
-    QString erro;
-    bool rejeitado;
-  } casos[] = {
-      {"loja não cadastrada", 9999, "123456030N\r\n", "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001",
-       false},
-      {"letra no prazo", 1234, "123456030N\r\n1234570X0N\r\n",
-       "Arquivo 40_CID0001001000123405032024101500.TXT, linha 2: \"0X0\" (posições 7 a 9) não é um número", true},
-      {"linha curta", 1234, "123456030\r\n",
-       "Arquivo 40_CID0001001000123405032024101500.TXT, linha 1: a linha tem 9 caracteres", true},
-      {"vazio", 1234, "", "", true},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.caso);
-    QDir(p.pasta() + "Rejeitados").removeRecursively();
-    p.pacote(nome("ID", c.loja), c.texto);
-    const QString erros = importa("ID", AtualizaItensDevolucao);
-    EXPECT_TRUE(c.erro.isEmpty() ? erros.isEmpty() : erros.startsWith(c.erro)) << erros.toStdString();
-    EXPECT_EQ(p.rejeitados(), c.rejeitado ? QStringList{nome("ID", c.loja)} : QStringList{});
-    EXPECT_TRUE(p.arquivos().isEmpty());
-    EXPECT_TRUE(itensDevolucao().isEmpty());
-  }
+  confereRuins(
+      "ID", AtualizaItensDevolucao, [this] { return itensDevolucao(); },
+      {
+          {"loja não cadastrada", 9999, "123456030N\r\n", "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001",
+           false},
+          {"letra no prazo", 1234, "123456030N\r\n1234570X0N\r\n",
+           "Arquivo 40_CID0001001000123405032024101500.TXT, linha 2: \"0X0\" (posições 7 a 9) não é um número", true},
+          {"linha curta", 1234, "123456030\r\n",
+           "Arquivo 40_CID0001001000123405032024101500.TXT, linha 1: a linha tem 9 caracteres", true},
+          {"vazio", 1234, "", "", true},
+      });
 }
 
 TEST_F(ImportaItens, TabelaDeDevolucaoQueNaoAbreTerminaSemAviso) {
