@@ -77,44 +77,99 @@ QString FormataNumero(double valor) {
 }
 
 namespace {
-// One section of a format: literal text around one digit pattern.
+// One section of a format: literal text around a digit pattern, whose integer part may hold
+// literals of its own ("###0-0" puts the last digit after a hyphen).
 struct Secao {
   QString antes, depois;
-  int minInteiros = 0, minDecimais = 0, maxDecimais = 0;
+  QString inteiro;  // the integer part's placeholders ('0', '#') and literals, in order
+  int minDecimais = 0, maxDecimais = 0;
   bool milhar = false, percentual = false;
 };
 
+bool marcaDigito(QChar c) { return c == '0' || c == '#'; }
+
 Secao analisa(const QString& f) {
-  Secao s;
-  bool emDigitos = false, aposDigitos = false, decimal = false;
+  // Quoted text is literal; what stays unquoted is the pattern.
+  QString texto;
+  QList<bool> citado;
   for (int i = 0; i < f.size(); ++i) {
-    const QChar c = f[i];
-    if (c == '"' || c == '\'') {
-      const int fim = f.indexOf(c, i + 1);
-      const QString lit = f.mid(i + 1, (fim < 0 ? f.size() : fim) - i - 1);
-      (aposDigitos || emDigitos ? s.depois : s.antes) += lit;
-      if (emDigitos) aposDigitos = true, emDigitos = false;
+    if (f[i] == '"' || f[i] == '\'') {
+      const int fim = f.indexOf(f[i], i + 1);
+      for (const QChar c : f.mid(i + 1, (fim < 0 ? f.size() : fim) - i - 1)) texto += c, citado << true;
       i = fim < 0 ? f.size() : fim;
       continue;
     }
-    const bool digito = c == '0' || c == '#';
-    if (!aposDigitos && (digito || ((c == ',' || c == '.') && emDigitos))) {
-      emDigitos = true;
-      if (c == '.') decimal = true;
-      else if (c == ',') s.milhar = true;
-      else if (decimal) {
-        ++s.maxDecimais;
-        if (c == '0') s.minDecimais = s.maxDecimais;
-      } else if (c == '0') {
-        ++s.minInteiros;
-      }
+    texto += f[i];
+    citado << false;
+  }
+  auto padrao = [&](int i, auto teste) { return !citado[i] && teste(texto[i]); };
+  Secao s;
+  int inicio = -1, ponto = -1, fimInteiro = -1;
+  for (int i = 0; i < texto.size(); ++i) {
+    if (padrao(i, [](QChar c) { return c == '%'; })) s.percentual = true;
+    if (ponto < 0 && padrao(i, marcaDigito)) {
+      if (inicio < 0) inicio = i;
+      fimInteiro = i;
+    }
+    if (inicio >= 0 && ponto < 0 && padrao(i, [](QChar c) { return c == '.'; })) ponto = i;
+  }
+  if (inicio < 0) {
+    s.antes = texto;
+    return s;
+  }
+  s.antes = texto.left(inicio);
+  for (int i = inicio; i <= fimInteiro; ++i) {
+    if (padrao(i, [](QChar c) { return c == ','; })) s.milhar = true;
+    else s.inteiro += texto[i];
+  }
+  int depois = fimInteiro + 1;
+  if (ponto >= 0) {
+    // A comma between the digits and the point still asks for thousands.
+    for (int i = fimInteiro + 1; i < ponto; ++i)
+      if (padrao(i, [](QChar c) { return c == ','; })) s.milhar = true;
+    depois = ponto + 1;
+    while (depois < texto.size() && padrao(depois, marcaDigito)) {
+      ++s.maxDecimais;
+      if (texto[depois] == '0') s.minDecimais = s.maxDecimais;
+      ++depois;
+    }
+  }
+  for (int i = depois; i < texto.size(); ++i)
+    if (ponto >= 0 || !padrao(i, [](QChar c) { return c == ','; })) s.depois += texto[i];
+  return s;
+}
+
+// Digits fill the placeholders from the right; those left over go before the first one. A
+// placeholder from the first '0' on always shows a digit; a literal shows once a digit stands
+// to its left.
+QString preencheInteiro(const Secao& s, QString digitos) {
+  if (s.milhar)
+    for (int i = int(digitos.size()) - 3; i > 0; i -= 3) digitos.insert(i, '.');
+  const int obrigatorio = s.inteiro.indexOf('0');
+  QString saida;
+  QString literais;  // pending literals, kept only when a digit comes before them
+  for (int i = int(s.inteiro.size()) - 1; i >= 0; --i) {
+    const QChar c = s.inteiro[i];
+    if (!marcaDigito(c)) {
+      literais.prepend(c);
       continue;
     }
-    if (c == '%') s.percentual = true;
-    if (emDigitos) aposDigitos = true, emDigitos = false;
-    (aposDigitos ? s.depois : s.antes) += c;
+    QString digito;
+    if (!digitos.isEmpty()) {
+      digito = digitos.right(1);
+      digitos.chop(1);
+      if (digito == QLatin1String(".") && !digitos.isEmpty()) {
+        digito.prepend(digitos.right(1));
+        digitos.chop(1);
+      }
+    } else if (obrigatorio >= 0 && i >= obrigatorio) {
+      digito = QStringLiteral("0");
+    }
+    if (digito.isEmpty()) continue;
+    saida.prepend(digito + literais);
+    literais.clear();
   }
-  return s;
+  return digitos + saida;
 }
 }  // namespace
 
@@ -129,17 +184,14 @@ QString FormataFloat(const QString& formato, double valor) {
   }
   if (s.percentual) valor *= 100;
   const bool negativo = valor < 0;
-  QString numero = QString::number(std::fabs(valor), 'f', s.maxDecimais);
+  const QString numero = QString::number(std::fabs(valor), 'f', s.maxDecimais);
   QString inteiros = numero.section('.', 0, 0);
   QString decimais = numero.section('.', 1, 1);
   while (decimais.size() > s.minDecimais && decimais.endsWith('0')) decimais.chop(1);
-  if (inteiros == "0" && s.minInteiros == 0) inteiros.clear();
-  while (inteiros.size() < s.minInteiros) inteiros.prepend('0');
-  if (s.milhar)
-    for (int i = inteiros.size() - 3; i > 0; i -= 3) inteiros.insert(i, '.');
-  QString texto = inteiros;
+  if (inteiros == QLatin1String("0")) inteiros.clear();
+  QString texto = preencheInteiro(s, inteiros);
   if (!decimais.isEmpty()) texto += ',' + decimais;
-  const bool zero = texto.count(QRegularExpression(QStringLiteral("[1-9]"))) == 0;
+  const bool zero = !texto.contains(QRegularExpression(QStringLiteral("[1-9]")));
   return (negativo && !zero ? QStringLiteral("-") : QString()) + s.antes + texto + s.depois;
 }
 
