@@ -190,6 +190,7 @@ void Table::refresh() {
 
 void Table::resolveIndice() {
   chave_.reset();
+  chaves_.clear();
   ordem_.clear();
   descendente_.clear();
   const DefinicaoIndice* ix = nullptr;
@@ -277,6 +278,7 @@ QString Table::clausulaFiltro(QVariantList& params) const {
 QVector<qint64> Table::loadRows() {
   anexa();
   pendentes_.clear();
+  chaves_.clear();
   QVariantList params;
   const QString onde = clausulaFiltro(params);
   Declaracao d(db_->handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(tabelaSql_, onde, clausulaOrdem()));
@@ -310,6 +312,9 @@ QVector<QVariant> Table::chaveDeBusca(const QVariantList& valores) const {
 
 QVector<QVariant> Table::chaveDaLinha(qint64 handle) {
   if (ordem_.isEmpty()) return {};
+  // Searches probe the same rows near the middle again and again.
+  if (auto it = chaves_.constFind(handle); it != chaves_.constEnd()) return *it;
+  if (chaves_.size() > 4096) chaves_.clear();
   anexa();
   Declaracao& d = declaracao(chave_, [&] {
     QStringList cols;
@@ -321,6 +326,7 @@ QVector<QVariant> Table::chaveDaLinha(qint64 handle) {
   if (d.step())
     for (int i = 0; i < ordem_.size(); ++i) chave << d.value(i);
   d.reset();
+  chaves_.insert(handle, chave);
   return chave;
 }
 
@@ -534,6 +540,7 @@ void Table::validaObrigatorios() const {
 
 void Table::gravaLinha() {
   anexa();
+  if (state_ == DataSetState::Edit) chaves_.remove(editando_);
   db_->beginImplicit();
   if (state_ == DataSetState::Insert) {
     for (int i = 0; i < dados_; ++i) {
@@ -551,6 +558,7 @@ void Table::gravaLinha() {
     d.step();
     d.reset();
     corrente_ = sqlite3_last_insert_rowid(db_->handle());
+    chaves_.remove(corrente_);  // a rowid freed by a delete elsewhere may come back
   } else {
     Declaracao& d = declaracao(altera_, [&] {
       QStringList sets;
@@ -613,6 +621,7 @@ void Table::deleteRecord() {
   Declaracao d(db_->handle(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(tabelaSql_));
   d.bind(1, linhas_[atual_]);
   d.step();
+  chaves_.remove(linhas_[atual_]);
   linhas_.remove(atual_);
   setPosition(qMin(atual_, int(linhas_.size()) - 1));
   eof_ = bof_ = linhas_.isEmpty();
@@ -627,6 +636,7 @@ void Table::emptyTable() {
   Declaracao d(db_->handle(), QStringLiteral("DELETE FROM %1").arg(tabelaSql_));
   d.step();
   pendentes_.clear();
+  chaves_.clear();
   linhas_.clear();
   setPosition(0);
   eof_ = bof_ = true;

@@ -2,6 +2,7 @@
 // A cursor on one table file: index order, keys, ranges, filters, master-detail links, editing.
 #include "core/db/DataSet.h"
 
+#include <QHash>
 #include <memory>
 
 class Declaracao;
@@ -108,4 +109,5 @@ class Table : public DataSet {
   qint64 corrente_ = -1;        // the row just posted, current once placed
   quint64 geracao_ = 0;         // attachment the cached statements belong to
   std::unique_ptr<Declaracao> busca_, chave_, insere_, altera_;
+  QHash<qint64, QVector<QVariant>> chaves_;  // index keys of rows already read
 };
