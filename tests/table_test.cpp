@@ -385,3 +385,23 @@ TEST(TableErros, VerificacaoAchaDanoNoMeioDoArquivo) {
   Table t(pasta.banco(), "LOJAS");
   EXPECT_EQ(codigoDoErro([&] { t.open(); t.checkIntegrity(); }), CodigoErro::ArquivoCorrompido);
 }
+
+TEST_F(TableTest, BuscasDepoisDeMudarChavesApagarEIncluir) {
+  lojas.setIndexName("IDX_NOME");
+  ASSERT_TRUE(lojas.findKey({"Casa"}));
+  ASSERT_TRUE(lojas.findKey({"Bola"}));
+  lojas.edit();
+  lojas.fieldByName("NOME").setAsString("Zebra");
+  lojas.post();
+  EXPECT_FALSE(lojas.findKey({"Bola"}));
+  EXPECT_TRUE(lojas.findKey({"Zebra"}));
+  lojas.last();
+  lojas.deleteRecord();  // the highest rowid may be given again
+  lojas.append();
+  lojas.fieldByName("CODIGO").setAsInteger(50);
+  lojas.fieldByName("NOME").setAsString("Abelha");
+  lojas.post();
+  ASSERT_TRUE(lojas.findKey({"Abelha"}));
+  EXPECT_EQ(lojas.fieldByName("CODIGO").asInteger(), 50);
+  EXPECT_EQ(nomes(lojas), QStringList({"ábaco", "Abelha", "Árvore", "Casa"}));
+}
