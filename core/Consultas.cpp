@@ -150,12 +150,19 @@ QString GravaStatusPedido(Database& Banco, int Filial, const QString& Status, do
   return {};
 }
 
-QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja) {
+namespace {
+// One field of a product of the store's state table.
+QVariant campoDoProduto(Database& Banco, const QString& campo, const QString& Produto, double Loja) {
   Query q(Banco);
-  q.setSQL(QStringLiteral("select CODIGO_DE_BARRAS   from ") + tabelaProdutos(Banco, Loja) +
+  q.setSQL(QStringLiteral("select ") + campo + QStringLiteral("   from ") + tabelaProdutos(Banco, Loja) +
            QStringLiteral(" where CODIGO_DO_PRODUTO=:PRODUTO"));
   q.setParam(QStringLiteral("PRODUTO"), Produto);
-  return primeiroValor(q).toString();
+  return primeiroValor(q);
+}
+}  // namespace
+
+QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja) {
+  return campoDoProduto(Banco, QStringLiteral("CODIGO_DE_BARRAS"), Produto, Loja).toString();
 }
 
 QString DescricaoProduto(Database& Banco, const QString& Produto, const QString& CodigoBarras, double Loja) {
@@ -173,11 +180,7 @@ QString DescricaoProduto(Database& Banco, const QString& Produto, const QString&
 }
 
 double PrecoFabrica(Database& Banco, const QString& Produto, double Loja) {
-  Query q(Banco);
-  q.setSQL(QStringLiteral("select PRECO_FABRICA   from ") + tabelaProdutos(Banco, Loja) +
-           QStringLiteral(" where CODIGO_DO_PRODUTO=:PRODUTO"));
-  q.setParam(QStringLiteral("PRODUTO"), Produto);
-  return primeiroValor(q).toDouble();
+  return campoDoProduto(Banco, QStringLiteral("PRECO_FABRICA"), Produto, Loja).toDouble();
 }
 
 QString UFDaLoja(Database& Banco, double Loja) {
