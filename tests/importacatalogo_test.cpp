@@ -90,18 +90,6 @@ class ImportaCatalogo : public ::testing::Test {
     t.post();
     SalvaTabela(t);
   }
-  // A hand-written catalogue whose text file carries the given time, as its archive entry does.
-  void pacoteDatado(const QString& nome, const QStringList& linhas, const QDateTime& quando) {
-    const QString txt = nome.left(nome.size() - 4) + QStringLiteral(".TXT");
-    QFile f(p.trabalho() + txt);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(texto(linhas));
-    f.flush();
-    ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
-    f.close();
-    ASSERT_EQ(CompactaArquivo(txt, p.trabalho()), "");
-    QFile::remove(p.trabalho() + txt);
-  }
   QString importa(EdicaoImportacao edicao = EdicaoImportacao::Loja) {
     return p.importa(QStringLiteral("40_CPC"),
                      edicao == EdicaoImportacao::Loja ? AtualizaCadastroProdutos : AtualizaCadastroProdutosInstalador,
@@ -378,7 +366,7 @@ TEST_F(ImportaCatalogo, LojasDoEstadoRecebemADataDoArquivo) {
   loja(1001, 4001, "SP");
   loja(1006, 4002, "SP");
   const QDateTime quando(QDate(2024, 3, 5), QTime(10, 15, 30));
-  pacoteDatado(kNome + "SP.ZIP", fixture(), quando);
+  p.pacote(kNome + "SP.ZIP", texto(fixture()), quando);
   EXPECT_EQ(importa(), "");
   Tabela clientes(p.banco(), QStringLiteral("CLIENTES"));
   for (const auto& [filial, loja] : {std::pair{1001, 4001}, std::pair{1006, 4002}}) {

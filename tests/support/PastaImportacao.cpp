@@ -35,11 +35,13 @@ QJsonObject PastaImportacao::gera(const QStringList& argumentos) {
   return QJsonDocument::fromJson(gerador.readAllStandardOutput())[QStringLiteral("pacotes")][0].toObject();
 }
 
-void PastaImportacao::pacote(const QString& nome, const QByteArray& texto) {
+void PastaImportacao::pacote(const QString& nome, const QByteArray& texto, const QDateTime& quando) {
   const QString txt = nome.left(nome.size() - 4) + QStringLiteral(".TXT");
   QFile arquivo(trabalho() + txt);
   ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
   arquivo.write(texto);
+  arquivo.flush();
+  if (quando.isValid()) ASSERT_TRUE(arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
   arquivo.close();
   ASSERT_EQ(CompactaArquivo(txt, trabalho()), QString());
   QFile::remove(trabalho() + txt);

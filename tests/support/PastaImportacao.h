@@ -3,6 +3,7 @@
 // folder with its store (ProgramaDesk), the work folder "Arquivos", the database with the log
 // bound, and the progress window the driver reports to. Packages come from the sample
 // distributor's generator or are written by hand.
+#include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
 #include <memory>
@@ -23,8 +24,9 @@ class PastaImportacao : public ProgramaDesk {
   // Runs the generator with the kind and its options into the work folder; the description of
   // the first package it wrote (empty, with a test failure, when it fails).
   QJsonObject gera(const QStringList& argumentos);
-  // A package as the distributor sends it: the text in a password ZIP of that name.
-  void pacote(const QString& nome, const QByteArray& texto);
+  // A package as the distributor sends it: the text in a password ZIP of that name, its entry
+  // carrying `quando` when one is given.
+  void pacote(const QString& nome, const QByteArray& texto, const QDateTime& quando = {});
   // The text inside a package of the work folder, read with `unzip`.
   QByteArray conteudo(const QString& pacote) const;
   // One run of the driver with `rotina` for the kind; the accumulated errors.
