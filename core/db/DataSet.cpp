@@ -118,12 +118,23 @@ void DataSet::notifyScroll() {
     if (d->active()) d->masterChanged();
 }
 
-void DataSet::first() {
-  checkBrowseMode();
-  if (beforeScroll) beforeScroll(*this);
+void DataSet::posicionaNoInicio() {
   setPosition(0);
   bof_ = true;
   eof_ = linhas_.isEmpty();
+}
+
+void DataSet::esvaziaCursor() {
+  linhas_.clear();
+  atual_ = -1;
+  eof_ = bof_ = true;
+  clearBuffer();
+}
+
+void DataSet::first() {
+  checkBrowseMode();
+  if (beforeScroll) beforeScroll(*this);
+  posicionaNoInicio();
 }
 
 void DataSet::last() {

@@ -105,6 +105,8 @@ class DataSet {
   void calculate();
   void notifyScroll();
   void clearBuffer();
+  void posicionaNoInicio();  // the first row of the list, Bof set
+  void esvaziaCursor();      // no rows, no position: what a closed data set holds
   int findHandle(qint64 h) const;
 
   Database* db_;

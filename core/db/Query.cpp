@@ -164,19 +164,14 @@ void Query::open() {
   state_ = DataSetState::Browse;
   linhas_ = loadRows();
   if (afterOpen) afterOpen(*this);
-  setPosition(0);
-  bof_ = true;
-  eof_ = linhas_.isEmpty();
+  posicionaNoInicio();
 }
 
 void Query::close() {
   if (!active()) return;
   state_ = DataSetState::Inactive;
   resultado_.clear();
-  linhas_.clear();
-  atual_ = -1;
-  eof_ = bof_ = true;
-  clearBuffer();
+  esvaziaCursor();
 }
 
 int Query::execSQL() {

@@ -153,9 +153,7 @@ void Table::open() {
   }
   db_->registerTable(this);
   if (afterOpen) afterOpen(*this);
-  setPosition(0);
-  bof_ = true;
-  eof_ = linhas_.isEmpty();
+  posicionaNoInicio();
 }
 
 void Table::close() {
@@ -173,11 +171,8 @@ void Table::close() {
   }
   liberaTrava();
   db_->unregisterTable(this);
-  linhas_.clear();
   pendentes_.clear();
-  atual_ = -1;
-  eof_ = bof_ = true;
-  clearBuffer();
+  esvaziaCursor();
   for (DataSet* d : std::as_const(detalhes_))
     if (d->active()) d->masterChanged();
 }
@@ -444,9 +439,7 @@ void Table::masterChanged() {
   if (!active()) return;
   checkBrowseMode();
   linhas_ = loadRows();
-  setPosition(0);
-  bof_ = true;
-  eof_ = linhas_.isEmpty();
+  posicionaNoInicio();
 }
 
 void Table::detachMaster(DataSet* mestre) {
