@@ -68,8 +68,7 @@ QString GravaLog(const QString& Descricao) {
       l.tabela->cancel();
     } catch (const std::exception&) {
     }
-    const auto* erro = dynamic_cast<const ErroBanco*>(&e);
-    return erro ? erro->mensagem() : QString::fromUtf8(e.what());
+    return TextoDaFalha(e);
   }
   return {};
 }

@@ -6,13 +6,12 @@
 #include "core/Formatos.h"
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
 
 namespace {
 const QString FormatoValor = QStringLiteral("###,##0.00");
-
-QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The first row's first column; blank when there is no row or the lookup fails.
 QVariant primeiroValor(Query& consulta) {
@@ -80,7 +79,7 @@ QString CarregaPromocoesVigentes(Database& Banco, QStringList& ItensEmPromocao, 
         PromocoesAtivas << linhaPromocao(q);
     }
   } catch (const std::exception& e) {
-    return mensagem(e);
+    return TextoDaFalha(e);
   }
   return {};
 }
@@ -117,7 +116,7 @@ QString NovoNumeroPedido(Database& Banco, int Filial, double Loja, double& Numer
     GravaLog(QStringLiteral("Pedido de numero %1 criado").arg(numero));
     Numero = double(numero);
   } catch (const std::exception& e) {
-    return mensagem(e);
+    return TextoDaFalha(e);
   }
   return {};
 }
@@ -142,7 +141,7 @@ QString GravaStatusPedido(Database& Banco, int Filial, const QString& Status, do
       t.cancel();
     } catch (const std::exception&) {
     }
-    const QString erro = mensagem(e);
+    const QString erro = TextoDaFalha(e);
     GravaLog(QStringLiteral("Erro ao gravar o status \"%1\" do pedido %2: %3")
                  .arg(Status, QString::number(qint64(Numero)), erro));
     return erro;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 
 namespace {
@@ -154,7 +155,7 @@ QString GravaEstruturaTabelas(Table& Tabela, const QStringList& Tabelas, const Q
       if (f.write(r) != r.size()) throw ErroArquivoEstrutura(f.errorString());
     }
   } catch (const std::exception& e) {
-    erro = QString::fromUtf8(e.what());
+    erro = TextoDaFalha(e);
   }
   if (!f.flush() && erro.isEmpty()) erro = f.errorString();
   return erro;

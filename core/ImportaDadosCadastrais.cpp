@@ -7,6 +7,7 @@
 #include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 
 namespace {
@@ -74,7 +75,7 @@ void defineCampo(Table& clientes, const Campo& c, const QString& valor) {
     if (!ok) throw ErroConteudo(QStringLiteral("\"") + valor + QStringLiteral("\" não é um valor em centavos"));
     campo.setAsFloat(double(centesimos) / 100.0);
   } catch (const std::exception& e) {
-    throw ErroConteudo(QLatin1String(c.chave) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    throw ErroConteudo(QLatin1String(c.chave) + QStringLiteral(": ") + TextoDaFalha(e));
   }
 }
 
@@ -225,7 +226,7 @@ QString AtualizaDadosCadastrais(ImportacaoPacotes& Importacao, const ArquivosPac
     } catch (const std::exception& e) {
       // The whole package waits: a store must not be left unregistered without a word.
       return QStringLiteral("Cadastro da loja ") + secao.mid(7, 7) + QStringLiteral(" Norva: ") + secao.left(7) +
-             QStringLiteral(" não foi atualizado: ") + QString::fromUtf8(e.what());
+             QStringLiteral(" não foi atualizado: ") + TextoDaFalha(e);
     }
     atualizaRotas(rotas, ini.entradas(secao), loja);
     ultima = loja.loja;

@@ -265,9 +265,6 @@ void AtualizaArquivosRecebidos(const QString& Diretorio, Database& Banco, QProgr
   Mensagens = alteracoes.Mensagens;
 }
 
-// The system's errors carry their message in UTF-8.
-QString TextoDaFalha(const std::exception& Falha) { return QString::fromUtf8(Falha.what()); }
-
 void AbreParaImportacao(DataSet& Tabela) {
   try {
     Tabela.open();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/db/ErroBanco.h"
+
 class DataSet;
 class Database;
 class QLabel;
@@ -94,8 +96,6 @@ void AtualizaArquivosRecebidos(const QString& Diretorio, Database& Banco, QProgr
 
 // Rules that every import routine follows.
 
-// The message of any failure, as the error texts and the log show it.
-QString TextoDaFalha(const std::exception& Falha);
 
 // Opens a table or query of a routine; on failure the open-failure rule applies and the error is
 // raised again, so the package waits for the next import.

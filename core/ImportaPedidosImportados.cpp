@@ -7,6 +7,7 @@
 #include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 
 namespace {
@@ -48,7 +49,7 @@ QString criaPedido(Database& banco, Table& pedidos, Pedido& p) {
       SalvaTabela(pedidos);
     } catch (const std::exception& e) {
       pedidos.cancel();
-      erro = QString::fromUtf8(e.what());
+      erro = TextoDaFalha(e);
     }
   }
   if (erro.isEmpty())
@@ -87,7 +88,7 @@ QString gravaItem(Table& itens, const Pedido& p, qint64 produto, qint64 quantida
     itens.post();
   } catch (const std::exception& e) {
     itens.cancel();
-    return QString::fromUtf8(e.what());
+    return TextoDaFalha(e);
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
 
@@ -170,7 +171,7 @@ QString AtualizaRetornoDevolucao(ImportacaoPacotes& Importacao, const ArquivosPa
     }
   } catch (const std::exception& e) {
     GravaLog(QStringLiteral("Erro ao atualizar o retorno de devolução ") + solicitacao.texto() +
-             QStringLiteral(" da loja ") + loja + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+             QStringLiteral(" da loja ") + loja + QStringLiteral(": ") + TextoDaFalha(e));
     throw;
   }
   if (!atualizada.isEmpty())

@@ -9,6 +9,7 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/platform/Discador.h"
 #include "core/platform/Impressoras.h"
 #include "core/platform/Maquina.h"
@@ -82,7 +83,7 @@ QString ListaModems() {
     }
     return modems;
   } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    return TextoDaFalha(e);
   }
 }
 

@@ -24,8 +24,6 @@ namespace {
 const QString SufixoAfastado = QStringLiteral(".erro.db");
 const QString SufixoDiario = QStringLiteral("-journal");
 
-QString mensagem(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 // The log is closed while table files move; each line binds it afresh.
 void loga(Database& Banco, const QString& texto) {
   AbreLog(Banco);
@@ -255,7 +253,7 @@ void defineSenha(Database& Banco, Table& destino, const QString& tabela) {
     destino.open();
     DefineSenhaMestre(destino, Database::senhaSessao());
   } catch (const std::exception& e) {
-    loga(Banco, QStringLiteral("Erro ao reconstruir tabela %1 - não foi possível definir a senha mestre - %2").arg(tabela, mensagem(e)));
+    loga(Banco, QStringLiteral("Erro ao reconstruir tabela %1 - não foi possível definir a senha mestre - %2").arg(tabela, TextoDaFalha(e)));
   }
   destino.close();
   destino.setExclusive(false);
@@ -290,7 +288,7 @@ void recriaTabela(Database& Banco, Table& destino, const EstruturaTabela& regist
   try {
     Banco.createTable(definicaoParaRecriar(registro));
   } catch (const std::exception& e) {
-    QString erro = mensagem(e);
+    QString erro = TextoDaFalha(e);
     if (existia && !moveComDiario(afastado, arquivo))
       erro += QStringLiteral(" - o arquivo danificado ficou em %1").arg(afastado);
     loga(Banco, falhaRecriacao(tabela, erro));
@@ -350,7 +348,7 @@ void RecriaTabelas(Database& Banco, const QList<EstruturaTabela>& Tabelas, int Q
       recriaTabela(Banco, destino, Tabelas[i]);
     }
   } catch (const std::exception& e) {
-    Erro = mensagem(e);
+    Erro = TextoDaFalha(e);
   }
 }
 
@@ -370,7 +368,7 @@ QString CopiaRegistros(Table& Origem, Table& Destino, ModoBatch Modo, bool Grava
     if (GravaNoLog)
       logaCopia(Destino.tableName(), movimento.movedCount(), movimento.movedCount() + movimento.problemCount());
   } catch (const std::exception& e) {
-    return mensagem(e);
+    return TextoDaFalha(e);
   }
   return {};
 }

@@ -24,12 +24,6 @@ const QString TituloBanco = QStringLiteral("Inicialização do banco de dados");
 const QString TextoBancoNaoConfigurado =
     QStringLiteral("O diretório do banco de dados não está configurado\rConfigure-o na próxima janela");
 
-QString mensagemDe(const std::exception& e) {
-  if (const auto* erro = dynamic_cast<const ErroBanco*>(&e)) return erro->mensagem();
-  if (const auto* erro = dynamic_cast<const ErroArquivoEstrutura*>(&e)) return erro->mensagem();
-  return QString::fromUtf8(e.what());
-}
-
 QString pastaDadosPadrao() { return PastaPrograma() + QStringLiteral("Dados"); }
 
 // Text files of the configuration: line ends CR LF when written, any when read.
@@ -286,7 +280,7 @@ void InicioPrincipal::abreLojas() {
     BancoDadosOK = false;
     janela_.EscondeSplash();
     MostraMensagem(QStringLiteral("Reinicialização do banco de dados"),
-                   QStringLiteral("Ocorreu o seguinte erro ao abrir o banco de dados: \r") + mensagemDe(e), mtError, mbOK);
+                   QStringLiteral("Ocorreu o seguinte erro ao abrir o banco de dados: \r") + TextoDaFalha(e), mtError, mbOK);
   }
 }
 
@@ -312,7 +306,7 @@ void InicioPrincipal::abreTabelasDaJanela() {
     janela_.EscondeSplash();
     QCoreApplication::processEvents();
   } catch (const std::exception& e) {
-    erro = mensagemDe(e);
+    erro = TextoDaFalha(e);
   }
   janela_.LiberaSplash();
   if (!erro.isEmpty()) {
@@ -427,7 +421,7 @@ void InicioPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) {
                                   "seja feita a consistência dos dados."),
                    mtError, mbOK);
   } catch (const std::exception& e) {
-    registra(mensagemDe(e));
+    registra(TextoDaFalha(e));
   } catch (...) {
     registra(QStringLiteral("Erro desconhecido"));
   }

@@ -29,3 +29,6 @@ class ErroBanco : public std::runtime_error {
   int codigo_;
   QString mensagem_;
 };
+
+// The message of any failure as texts and the log show it: the system's errors keep theirs in UTF-8.
+inline QString TextoDaFalha(const std::exception& Falha) { return QString::fromUtf8(Falha.what()); }

@@ -41,7 +41,9 @@ void PastaImportacao::pacote(const QString& nome, const QByteArray& texto, const
   ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
   arquivo.write(texto);
   arquivo.flush();
-  if (quando.isValid()) ASSERT_TRUE(arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
+  if (quando.isValid()) {
+    ASSERT_TRUE(arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
+  }
   arquivo.close();
   ASSERT_EQ(CompactaArquivo(txt, trabalho()), QString());
   QFile::remove(trabalho() + txt);
