@@ -16,8 +16,6 @@
 #include <cstdio>
 
 #include "core/AcessoBanco.h"
-#include "core/ImportaCatalogo.h"
-#include "core/ImportaPacotes.h"
 #include "core/Programa.h"
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
@@ -25,6 +23,8 @@
 #include "core/db/Sqlite.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
+#include "core/importacao/ImportaCatalogo.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 constexpr int kProdutos = 50000;
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   for (int vez = 0; vez < kVezes; ++vez) {
     CriaDadosInstalados(pasta + QStringLiteral("Dados"));
     Database banco(pasta + QStringLiteral("Dados"));
-    banco.addPassword(Database::senhaSessao());
+    banco.addPassword(SenhaSessao());
     AbreLog(banco);
     cadastraLojas(banco);
     QFile::copy(modelo, trabalho + pacote);
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   }
 
   Database banco(pasta + QStringLiteral("Dados"));
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   Table produtos(banco, QStringLiteral("PRODUTOS") + kUF);
   produtos.open();
   if (produtos.recordCount() != kProdutos)

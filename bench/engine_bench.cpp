@@ -13,6 +13,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Formatos.h"
+#include "core/Programa.h"
 #include "core/db/Colacao.h"
 #include "core/db/Database.h"
 #include "core/db/ModeloDados.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     for (const DefinicaoCampo& c : produtos->campos) linhas[i] << valor(c, i, rng);
 
   Database banco(pasta.path());
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   banco.createTable(*produtos);
   DefinicaoTabela crua = *produtos;
   crua.nome = QStringLiteral("CRUA");

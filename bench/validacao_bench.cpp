@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   CriaDadosInstalados(dados);
 
   Database banco(dados);
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   preencheProdutos(banco);
   {
     Table tabela(banco);

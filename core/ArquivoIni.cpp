@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "core/ArquivoRecebido.h"
+#include "core/importacao/ArquivoRecebido.h"
 
 namespace {
 bool mesmoNome(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

@@ -7,6 +7,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Arquivos.h"
+#include "core/Programa.h"
 #include "core/db/Database.h"
 
 namespace {
@@ -79,7 +80,7 @@ void religaLogERegistra(Database& Banco, const QString& pastaDados, const QStrin
     AbreLog(Banco);
   } else {
     Database dados(pastaDados);
-    dados.addPassword(Database::senhaSessao());
+    dados.addPassword(SenhaSessao());
     AbreLog(dados);
   }
   for (const QString& falha : falhas) GravaLog(falha);

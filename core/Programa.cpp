@@ -27,3 +27,5 @@ QString Configuracao(const QString& secao, const QString& chave, const QString& 
   QSettings s(PastaPrograma() + QStringLiteral("e-Norva.ini"), QSettings::IniFormat);
   return s.value(secao + '/' + chave, padrao).toString();
 }
+
+QString SenhaSessao() { return Configuracao(QStringLiteral("Banco"), QStringLiteral("SenhaSessao"), QStringLiteral("tralhagumbrix71")); }

@@ -8,3 +8,6 @@ void DefinePastaPrograma(const QString& pasta);  // tests and tools point it els
 
 // "e-Norva.ini" in the program folder; a missing key gives the default.
 QString Configuracao(const QString& secao, const QString& chave, const QString& padrao);
+
+// The password of the database session: a setting, default the system's session password.
+QString SenhaSessao();

@@ -251,7 +251,7 @@ void defineSenha(Database& Banco, Table& destino, const QString& tabela) {
     destino.setTableName(tabela);
     destino.setExclusive(true);
     destino.open();
-    DefineSenhaMestre(destino, Database::senhaSessao());
+    DefineSenhaMestre(destino, SenhaSessao());
   } catch (const std::exception& e) {
     loga(Banco, QStringLiteral("Erro ao reconstruir tabela %1 - não foi possível definir a senha mestre - %2").arg(tabela, TextoDaFalha(e)));
   }
@@ -384,5 +384,5 @@ void CompactaTabela(Table& Tabela) {
   if (!Tabela.exclusive())
     throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("Tabela deve estar aberta em modo exclusivo para pack"));
   Tabela.pack();
-  Tabela.setMasterPassword(Database::senhaSessao());
+  Tabela.setMasterPassword(SenhaSessao());
 }

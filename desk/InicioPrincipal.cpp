@@ -8,7 +8,6 @@
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
-#include "core/ArquivoRecebido.h"
 #include "core/Backup.h"
 #include "core/EstruturaTabela.h"
 #include "core/Programa.h"
@@ -16,6 +15,7 @@
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
+#include "core/importacao/ArquivoRecebido.h"
 #include "core/platform/ProgramasIrmaos.h"
 #include "desk/DadosPrincipal.h"
 
@@ -147,7 +147,7 @@ void InicioPrincipal::definePastaDados() {
 
 void InicioPrincipal::abreBanco() {
   Database& banco = dados_.dtbsOffLine;
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   try {
     banco.open();
   } catch (const ErroBanco& e) {
@@ -242,7 +242,7 @@ void InicioPrincipal::reconfiguraBanco() {
     QStringList linhas;
     const bool lida = leLinhas(ArquivoConfiguracao(), linhas) == Leitura::Lida && !linhas.isEmpty();
     banco.setPasta(lida ? linhas.first() : pastaDadosPadrao());
-    banco.addPassword(Database::senhaSessao());
+    banco.addPassword(SenhaSessao());
   } catch (...) {
   }
 }

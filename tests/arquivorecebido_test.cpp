@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/ArquivoRecebido.h"
+#include "core/importacao/ArquivoRecebido.h"
 #include "tests/support/QtPrint.h"
 
 namespace {

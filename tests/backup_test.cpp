@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/Backup.h"
+#include "core/Programa.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaInstalada.h"
 
@@ -69,7 +70,7 @@ TEST_F(BackupTest, RestauraOBackupSobreADadosAberta) {
   // The connection writes into the restored file, not into the file it had open before.
   novaLoja(3);
   Database outra(dados());
-  outra.addPassword(Database::senhaSessao());
+  outra.addPassword(SenhaSessao());
   Table t(outra, "CLIENTES");
   t.open();
   EXPECT_EQ(t.recordCount(), 1);

@@ -1,4 +1,4 @@
-#include "core/ImportaCatalogo.h"
+#include "core/importacao/ImportaCatalogo.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <QJsonArray>
 #include <QLabel>
 
-#include "core/ImportaPacotes.h"
 #include "core/db/Table.h"
+#include "core/importacao/ImportaPacotes.h"
 #include "tests/support/PastaImportacao.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ImportaDadosCadastrais.h"
+#include "core/importacao/ImportaDadosCadastrais.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/ImportaEstoque.h"
+#include "core/importacao/ImportaEstoque.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <QJsonObject>
 
 #include "core/AcessoBanco.h"
-#include "core/ImportaCatalogo.h"
 #include "core/Pacotes.h"
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
+#include "core/importacao/ImportaCatalogo.h"
 #include "tests/support/PastaImportacao.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ImportaItens.h"
+#include "core/importacao/ImportaItens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/ImportaNotas.h"
+#include "core/importacao/ImportaNotas.h"
 
 #include <gtest/gtest.h>
 

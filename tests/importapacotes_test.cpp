@@ -12,8 +12,6 @@
 #include <QTest>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/Sistema.h"
@@ -21,6 +19,8 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaPacotes.h"
 #include "tests/support/PastaInstalada.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
+#include "core/importacao/ImportaPacotes.h"
 #include "tests/support/PastaInstalada.h"
 
 namespace {

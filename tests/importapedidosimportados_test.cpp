@@ -1,4 +1,4 @@
-#include "core/ImportaPedidosImportados.h"
+#include "core/importacao/ImportaPedidosImportados.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/ImportaPromocoes.h"
+#include "core/importacao/ImportaPromocoes.h"
 
 #include <gtest/gtest.h>
 

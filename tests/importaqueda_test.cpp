@@ -10,8 +10,9 @@
 #include <QThread>
 
 #include "core/AcessoBanco.h"
-#include "core/ImportaPacotes.h"
+#include "core/Programa.h"
 #include "core/db/Table.h"
+#include "core/importacao/ImportaPacotes.h"
 #include "tests/support/PastaImportacao.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(ImportaQueda, Filho) {
   const QString pasta = qEnvironmentVariable(kPasta);
   if (pasta.isEmpty()) GTEST_SKIP();
   Database banco(pasta + "Dados");
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   AbreLog(banco);
   TfrmProgresso progresso;
   importa(pasta + "Arquivos/", banco, *progresso.ProgressBar1);

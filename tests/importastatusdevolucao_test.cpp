@@ -1,4 +1,4 @@
-#include "core/ImportaStatusDevolucao.h"
+#include "core/importacao/ImportaStatusDevolucao.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/AcessoBanco.h"
+#include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
@@ -210,7 +211,7 @@ TEST_F(InicioDesk, SemPastaDeDadosNemInstaladorPerguntaSeReconfiguraEEscondeOsPa
 // the program.
 TEST_F(InicioDesk, TabelaOcupadaInformaOCodigoEAValidacaoEncerra) {
   Database outro(programa.dados());
-  outro.addPassword(Database::senhaSessao());
+  outro.addPassword(SenhaSessao());
   Table clientes(outro, "CLIENTES");
   clientes.setExclusive(true);
   clientes.open();
@@ -226,7 +227,7 @@ TEST_F(InicioDesk, TabelaOcupadaInformaOCodigoEAValidacaoEncerra) {
 TEST_F(InicioDesk, NenhumaLojaRodaOInstaladorEListaSoAAusencia) {
   {
     Database banco(programa.dados());
-    banco.addPassword(Database::senhaSessao());
+    banco.addPassword(SenhaSessao());
     Table clientes(banco, "CLIENTES");
     clientes.open();
     clientes.deleteRecord();

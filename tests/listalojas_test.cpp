@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/AcessoBanco.h"
+#include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "desk/TfrmPrincipal.h"
 #include "tests/support/ProgramaDesk.h"
@@ -32,7 +33,7 @@ class ListaDeLojas : public ::testing::Test {
   void SetUp() override {
     Database& banco = dados().dtbsOffLine;
     banco.setPasta(programa.dados());
-    banco.addPassword(Database::senhaSessao());
+    banco.addPassword(SenhaSessao());
     Table& clientes = dados().tblCLIENTES;
     clientes.open();
     for (const Loja& loja : Lojas) {

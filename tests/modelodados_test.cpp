@@ -146,7 +146,7 @@ TEST(ModeloDados, ChavesEIndicesNomeados) {
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->campos, QString::fromLatin1(caso.campos));
   }
-  // Indexes whose fields the Parts leave open: their roles' first fields.
+  // Indexes whose fields the model leaves open: their roles' first fields.
   EXPECT_TRUE(indice(tabela("CLIENTES"), "CLIENTE_I")->campos.startsWith("CODIGO_DA_ENT_COMERCIAL_2"));
   EXPECT_TRUE(indice(tabela("ITENS_NOVOS"), "ORIGEM_IDX")->listaCampos().contains("ORIGEM"));
   EXPECT_TRUE(indice(tabela("NOTAS_FISCAIS"), "IDX_DATA")->campos.startsWith("DATA_EMISSAO_NF_SAIDA"));

@@ -9,6 +9,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/EstruturaTabela.h"
+#include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/Colacao.h"
@@ -345,7 +346,7 @@ TEST_F(ValidacaoTest, TabelaOcupadaParaTudoEPedeOFimDoPrograma) {
     gravaEstrutura();
     removeIndice(arquivo("CLIENTES"), "CLIENTE_I");
     Database outroPrograma(dados());
-    outroPrograma.addPassword(Database::senhaSessao());
+    outroPrograma.addPassword(SenhaSessao());
     Table aberta(outroPrograma, ocupada);
     aberta.setExclusive(exclusivo);
     aberta.open();

@@ -53,7 +53,7 @@ class DataSet {
   bool bookmarkValid(Bookmark b);
   void gotoBookmark(Bookmark b);
 
-  // Filter in the Parts' filter syntax; the platform's blank rules apply.
+  // Filter in the system's filter syntax; the platform's blank rules apply.
   void setFilter(const QString& filtro);
   const QString& filter() const { return filtro_; }
   void setFiltered(bool f);

@@ -7,7 +7,6 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
-#include "core/Programa.h"
 #include "core/db/Colacao.h"
 #include "core/db/Sqlite.h"
 #include "core/db/Table.h"
@@ -61,7 +60,6 @@ void Database::setPasta(const QString& pasta) {
 
 QString Database::pasta() const { return pasta_; }
 
-QString Database::senhaSessao() { return Configuracao(QStringLiteral("Banco"), QStringLiteral("SenhaSessao"), QStringLiteral("tralhagumbrix71")); }
 
 void Database::open() {
   if (db_) return;

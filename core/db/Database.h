@@ -28,7 +28,6 @@ class Database {
   bool connected() const;
 
   // Session passwords: protected tables open only when one of them is theirs.
-  static QString senhaSessao();  // setting, default the system's session password
   void addPassword(const QString& senha);
   const QStringList& passwords() const { return senhas_; }
   bool knowsPassword(const QString& hash, const QString& sal) const;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/Formatos.h"
+#include "core/db/Conversoes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Sqlite.h"
 

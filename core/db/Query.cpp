@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "core/Formatos.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/Filtro.h"
 #include "core/db/Sqlite.h"

@@ -1,7 +1,8 @@
+#include "core/Programa.h"
 #include "tests/support/PastaDados.h"
 
 PastaDados::PastaDados() : banco_(std::make_unique<Database>(dir_.path())) {
-  banco_->addPassword(Database::senhaSessao());
+  banco_->addPassword(SenhaSessao());
   banco_->open();
 }
 

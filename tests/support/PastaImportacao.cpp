@@ -10,10 +10,11 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
+#include "core/Programa.h"
 
 PastaImportacao::PastaImportacao() : banco_(std::make_unique<Database>(dados())) {
   QDir(pasta()).mkdir(QStringLiteral("Arquivos"));
-  banco_->addPassword(Database::senhaSessao());
+  banco_->addPassword(SenhaSessao());
   AbreLog(*banco_);
   BancoDadosOK = true;
 }

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/ImportaPacotes.h"
 #include "core/db/Database.h"
 #include "core/gui/TfrmProgresso.h"
+#include "core/importacao/ImportaPacotes.h"
 #include "tests/support/ProgramaDesk.h"
 
 class PastaImportacao : public ProgramaDesk {

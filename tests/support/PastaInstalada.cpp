@@ -13,7 +13,7 @@ void PastaInstalada::SetUp() {
   DefinePastaPrograma(pasta());
   CriaDadosInstalados(dados());
   banco.setPasta(dados());
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   AbreLog(banco);
   BancoDadosOK = true;
   RespostasMensagem::limpa();

@@ -25,7 +25,7 @@ void insere(Database& banco, const QString& tabela, const QList<QPair<const char
 void layoutModelo(const QString& pasta) {
   CriaDadosInstalados(pasta + QStringLiteral("Dados"));
   Database banco(pasta + QStringLiteral("Dados"));
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   {
     Table tabela(banco);
     GravaEstruturaTabelas(tabela, banco.tableNames(), pasta + QStringLiteral("PCaravela.est"));
@@ -115,7 +115,7 @@ void ProgramaDesk::instaladorQueConfigura(const QString& destino) const {
 
 QStringList ProgramaDesk::log(const QString& pastaDados) const {
   Database banco(pastaDados.isEmpty() ? dados() : pastaDados);
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   Table t(banco, QStringLiteral("LOGS_DE_OCORRENCIA"));
   QStringList linhas;
   t.open();
@@ -125,7 +125,7 @@ QStringList ProgramaDesk::log(const QString& pastaDados) const {
 
 int ProgramaDesk::linhasDaTabela(const QString& tabela, const QString& pastaDados) const {
   Database banco(pastaDados.isEmpty() ? dados() : pastaDados);
-  banco.addPassword(Database::senhaSessao());
+  banco.addPassword(SenhaSessao());
   Table t(banco, tabela);
   t.open();
   return t.recordCount();

@@ -1,14 +1,14 @@
-#include "core/ImportaPedidos.h"
+#include "core/importacao/ImportaPedidos.h"
 
 #include <stdexcept>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
 #include "core/Consultas.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Linha = ArquivoRecebido::Linha;

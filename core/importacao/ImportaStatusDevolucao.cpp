@@ -1,15 +1,15 @@
-#include "core/ImportaStatusDevolucao.h"
+#include "core/importacao/ImportaStatusDevolucao.h"
 
 #include <QHash>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Linha = ArquivoRecebido::Linha;

@@ -1,4 +1,4 @@
-#include "core/ImportaPacotes.h"
+#include "core/importacao/ImportaPacotes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,22 +8,22 @@
 #include <QProgressBar>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
 #include "core/Arquivos.h"
-#include "core/ImportaCatalogo.h"
-#include "core/ImportaDadosCadastrais.h"
-#include "core/ImportaEstoque.h"
-#include "core/ImportaItens.h"
-#include "core/ImportaNotas.h"
-#include "core/ImportaPedidos.h"
-#include "core/ImportaPedidosImportados.h"
-#include "core/ImportaPromocoes.h"
-#include "core/ImportaStatusDevolucao.h"
 #include "core/Pacotes.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaCatalogo.h"
+#include "core/importacao/ImportaDadosCadastrais.h"
+#include "core/importacao/ImportaEstoque.h"
+#include "core/importacao/ImportaItens.h"
+#include "core/importacao/ImportaNotas.h"
+#include "core/importacao/ImportaPedidos.h"
+#include "core/importacao/ImportaPedidosImportados.h"
+#include "core/importacao/ImportaPromocoes.h"
+#include "core/importacao/ImportaStatusDevolucao.h"
 
 struct ImportacaoPacotes::Passo {
   QString tipo;

@@ -1,17 +1,17 @@
-#include "core/ImportaNotas.h"
+#include "core/importacao/ImportaNotas.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Linha = ArquivoRecebido::Linha;

@@ -1,15 +1,15 @@
-#include "core/ImportaEstoque.h"
+#include "core/importacao/ImportaEstoque.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
-#include "core/ImportaCatalogo.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaCatalogo.h"
+#include "core/importacao/ImportaPacotes.h"
 
 QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote& Arquivos) {
   const QString caminho = Importacao.caminho(Arquivos.arquivo);

@@ -1,4 +1,4 @@
-#include "core/ImportaCatalogo.h"
+#include "core/importacao/ImportaCatalogo.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -6,15 +6,15 @@
 #include <algorithm>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
 #include "core/Arquivos.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Linha = ArquivoRecebido::Linha;

@@ -1,14 +1,14 @@
-#include "core/ImportaDadosCadastrais.h"
+#include "core/importacao/ImportaDadosCadastrais.h"
 
 #include "core/AcessoBanco.h"
 #include "core/AplicaMascara.h"
 #include "core/ArquivoIni.h"
-#include "core/ArquivoRecebido.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Entrada = ArquivoIni::Entrada;

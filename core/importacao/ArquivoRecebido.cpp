@@ -1,4 +1,4 @@
-#include "core/ArquivoRecebido.h"
+#include "core/importacao/ArquivoRecebido.h"
 
 #include <optional>
 

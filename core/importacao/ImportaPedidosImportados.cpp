@@ -1,14 +1,14 @@
-#include "core/ImportaPedidosImportados.h"
+#include "core/importacao/ImportaPedidosImportados.h"
 
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
 #include "core/Consultas.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Linha = ArquivoRecebido::Linha;

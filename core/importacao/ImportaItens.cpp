@@ -1,16 +1,16 @@
-#include "core/ImportaItens.h"
+#include "core/importacao/ImportaItens.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
-#include "core/ImportaCatalogo.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaCatalogo.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Linha = ArquivoRecebido::Linha;

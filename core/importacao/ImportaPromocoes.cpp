@@ -1,4 +1,4 @@
-#include "core/ImportaPromocoes.h"
+#include "core/importacao/ImportaPromocoes.h"
 
 #include <QDate>
 #include <QHash>
@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoRecebido.h"
 #include "core/Arquivos.h"
-#include "core/ImportaCatalogo.h"
-#include "core/ImportaItens.h"
-#include "core/ImportaPacotes.h"
 #include "core/Pacotes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaCatalogo.h"
+#include "core/importacao/ImportaItens.h"
+#include "core/importacao/ImportaPacotes.h"
 
 namespace {
 using Linha = ArquivoRecebido::Linha;

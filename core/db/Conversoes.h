@@ -1,0 +1,22 @@
+#pragma once
+// The engine's conversions of dates and numbers to and from text and their stored form, with
+// decimal comma and never the machine's locale.
+#include <QDateTime>
+#include <QString>
+
+QString FormataData(const QDate& d);                 // "dd/mm/yyyy"
+QString FormataHora(const QTime& t);                 // "hh:nn:ss"
+QString FormataDataHora(const QDateTime& dt);        // date, and the time when it is not midnight
+QDate ConverteData(const QString& texto);            // "dd/mm/yyyy" (also d/m/yy); invalid when not a date
+QTime ConverteHora(const QString& texto);            // "hh:nn[:ss]"
+QDateTime ConverteDataHora(const QString& texto);    // date with an optional time
+
+// Day numbers counted from 30/12/1899, the time as the fraction: the stored form of dates.
+double DiaNumero(const QDateTime& dt);
+double DiaNumero(const QDate& d);
+double DiaNumero(const QTime& t);
+QDateTime DeDiaNumero(double dias);
+
+// Numbers with decimal comma and thousands point.
+QString FormataNumero(double valor);                  // shortest form, "1,5"
+bool ConverteNumero(const QString& texto, double& valor);    // accepts "1.234,56", "1234,56", "1234.56"
