@@ -14,6 +14,9 @@
 #include "core/Pacotes.h"
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
+#include "core/importacao/ImportaEstoque.h"
+#include "core/importacao/ImportaItens.h"
 #include "tests/support/PastaImportacao.h"
 
 namespace {
@@ -428,6 +431,30 @@ TEST_F(ImportaCatalogo, PacoteRuimERecusadoSemTocarNasTabelas) {
     ASSERT_TRUE(clientes.acha({1001, 1234}));
     EXPECT_EQ(clientes["ATUALIZACAO_PRECOS"].toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
   }
+}
+
+// A package whose text is not there is refused, never taken for imported.
+TEST_F(ImportaCatalogo, ArquivoQueFaltaNaoEhDadoPorImportado) {
+  const struct {
+    const char* arquivo;
+    RotinaImportacao rotina;
+  } casos[] = {
+      {"40_CPC00010010000000RJ.TXT", AtualizaCadastroProdutos},
+      {"40_CPE00010010000000RJ.TXT", AtualizaNivelEstoque},
+      {"40_CID0001001000123405032024101500.TXT", AtualizaItensDevolucao},
+  };
+  ImportacaoPacotes importacao(p.trabalho(), p.banco(), *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
+                               *p.progresso.lblStatus, p.alteracoes);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    try {
+      c.rotina(importacao, {c.arquivo, {}, 0});
+      ADD_FAILURE() << "imported";
+    } catch (const ErroConteudo& e) {
+      EXPECT_TRUE(e.mensagem().contains(QLatin1String(c.arquivo))) << e.mensagem().toStdString();
+    }
+  }
+  EXPECT_EQ(codigos("PRODUTOSRJ"), QSet<qint64>{123456});
 }
 
 TEST_F(ImportaCatalogo, TabelaQueNaoAbreAvisaEOPacoteEspera) {

@@ -169,19 +169,44 @@ TEST_F(DadosCadastrais, PV) {
   }
 }
 
-TEST_F(DadosCadastrais, LojaQueFalhaEhRelatadaEOPacoteEspera) {
-  pasta.pacote(kPacote, fixture("cadastro_saldo_faltando.txt"));
-  const QString erros = importa();
-  EXPECT_TRUE(erros.startsWith("Cadastro da loja 0000088 Norva: 0001001 não foi atualizado: SALDO_FINAL: "))
-      << erros.toStdString();
-  EXPECT_EQ(pasta.arquivos(), QStringList{kPacote});
-  // Nothing of the package stays: not the first store, not the new one, not its route.
-  EXPECT_EQ(campo(ProgramaDesk::Loja, "NOME_ENTIDADE_COMERCIAL"), "DROGARIA CENTRAL");
-  EXPECT_TRUE(campo(ProgramaDesk::Loja, "VALOR_LIM_ENDIVIDAMENTO").isEmpty());
-  EXPECT_EQ(pasta.linhasDaTabela("CLIENTES"), 1);
-  EXPECT_EQ(pasta.linhasDaTabela("ROTAS_DE_ENTREGA"), 0);
-  EXPECT_TRUE(logContem("Cadastro da loja 0000088 Norva: 0001001 não foi atualizado"));
-  EXPECT_FALSE(logContem("segredo-da-loja-88"));
+TEST_F(DadosCadastrais, LojaQueFalhaEhRelatadaEAsOutrasEntram) {
+  const QByteArray boa = "[00010010000088]\r\nNOME=DROGARIA NOVA\r\nLIMITE_DE_ENDIVIDAMENTO=100000\r\n"
+                         "SALDO_FINAL=5000\r\nROTA=R1\r\nHORARIO_EXPEDICAO=08:30\r\nHORARIO_FECHAMENTO=07:00\r\n";
+  const QByteArray base = "NOME=OUTRO NOME\r\nLIMITE_DE_ENDIVIDAMENTO=100000\r\nSALDO_FINAL=5000\r\n"
+                          "USUARIO=loja1234\r\nSENHA=segredo-da-loja\r\nROTA=R9\r\nHORARIO_EXPEDICAO=09:00\r\n"
+                          "HORARIO_FECHAMENTO=08:00\r\n";
+  const struct {
+    const char* caso;
+    QByteArray secao;
+    QString erro;  // after "Cadastro da loja ... Norva: 0001001 não foi atualizado: "
+  } casos[] = {
+      {"saldo faltando", "[00010010001234]\r\n" + QByteArray(base).replace("SALDO_FINAL=5000", ""), "SALDO_FINAL: "},
+      {"limite com letra", "[00010010001234]\r\n" + QByteArray(base).replace("=100000", "=10O000"),
+       "LIMITE_DE_ENDIVIDAMENTO: "},
+      {"data ruim", "[00010010001234]\r\nVALIDADE_CGC=31/02/2027\r\n" + base, "VALIDADE_CGC: "},
+      {"sem nome", "[00010010001234]\r\n" + QByteArray(base).replace("NOME=OUTRO NOME", ""), "Field "},
+      {"seção que não nomeia a loja", "[00010010001X34]\r\n" + base, "a seção [00010010001X34]"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    pasta.pacote(kPacote, c.secao + boa);
+    const QString erros = importa();
+    const QString loja = c.secao.mid(8, 7);
+    EXPECT_TRUE(erros.startsWith("Cadastro da loja " + loja + " Norva: 0001001 não foi atualizado: " + c.erro))
+        << erros.toStdString();
+    EXPECT_FALSE(erros.contains('\r')) << erros.toStdString();
+    // Imported, not kept to fail again after every transmission.
+    EXPECT_TRUE(pasta.arquivos().isEmpty());
+    EXPECT_TRUE(pasta.rejeitados().isEmpty());
+    // The store that failed keeps its row and routes; the next store is in.
+    EXPECT_EQ(campo(ProgramaDesk::Loja, "NOME_ENTIDADE_COMERCIAL"), "DROGARIA CENTRAL");
+    EXPECT_TRUE(campo(ProgramaDesk::Loja, "VALOR_LIM_ENDIVIDAMENTO").isEmpty());
+    EXPECT_TRUE(rotas(ProgramaDesk::Loja).isEmpty());
+    EXPECT_EQ(campo(88, "NOME_ENTIDADE_COMERCIAL"), "DROGARIA NOVA");
+    EXPECT_EQ(rotas(88), QStringList{"R1 08:30:00 07:00:00"});
+    EXPECT_EQ(pasta.log().last(), "Cadastro da loja 0000088 atualizado");
+    EXPECT_FALSE(logContem("segredo-da-loja"));
+  }
 }
 
 TEST_F(DadosCadastrais, RecusaDaDistribuidora) {
@@ -202,13 +227,25 @@ TEST_F(DadosCadastrais, ArquivoSemLojaNaoEhReconhecido) {
   EXPECT_EQ(pasta.linhasDaTabela("CLIENTES"), 1);
 }
 
-TEST_F(DadosCadastrais, ArquivoSemOptanteSimples) {
-  pasta.gera({"cadastro", "--loja", "1234", "--sem-optante"});
+TEST_F(DadosCadastrais, ArquivoSemOptanteSimplesMantemORegime) {
+  const QByteArray secao = "[00010010001234]\r\nNOME=X\r\nLIMITE_DE_ENDIVIDAMENTO=1\r\nSALDO_FINAL=1\r\n";
+  for (const QByteArray& sem : {QByteArray(), QByteArray("OPTANTE_SIMPLES_NACIONAL=\r\n")}) {
+    SCOPED_TRACE(sem.toStdString());
+    pasta.pacote(kPacote, secao + "OPTANTE_SIMPLES_NACIONAL=S\r\n");
+    EXPECT_EQ(importa(), "");
+    pasta.pacote(kPacote, secao + sem);
+    EXPECT_EQ(importa(), "");
+    // A Simples store stays on its own catalogue.
+    EXPECT_EQ(campo(ProgramaDesk::Loja, "OPTANTE_SIMPLES"), "S");
+    EXPECT_EQ(pasta.log().at(pasta.log().size() - 2),
+              "Arquivo de dados cadastrais contendo OptanteSimples recebido mas versão antiga do e-Norva");
+    // Imported once: the package does not come back to be imported again and again.
+    EXPECT_TRUE(pasta.arquivos().isEmpty());
+  }
+  // A new store without the key gets no regime.
+  pasta.gera({"cadastro", "--loja", "77", "--sem-optante"});
   EXPECT_EQ(importa(), "");
-  EXPECT_EQ(campo(ProgramaDesk::Loja, "OPTANTE_SIMPLES"), "N");
-  EXPECT_TRUE(logContem("Versão nova do e-Norva mas arquivo de dados cadastrais não contém OptanteSimples"));
-  // Imported once: the package does not come back to be imported again and again.
-  EXPECT_TRUE(pasta.arquivos().isEmpty());
+  EXPECT_TRUE(campo(77, "OPTANTE_SIMPLES").isEmpty());
 }
 
 TEST_F(DadosCadastrais, TabelaAntigaSemOptanteSimplesGuardaOPacote) {

@@ -118,6 +118,19 @@ TEST_F(ImportaEstoque, ALojaGuardaOMomentoDaImportacaoNaoADataDoArquivo) {
   EXPECT_TRUE(p.log().contains("Nível de estoque de Preços válidos em  da loja 1234 atualizado"));
 }
 
+TEST_F(ImportaEstoque, ArquivoVazioAindaDataAsLojasDoEstado) {
+  loja(1006, 3001, "RS");
+  p.pacote(kNomeRJ, "");
+  const QDateTime antes = QDateTime::currentDateTime();
+  EXPECT_EQ(p.importa(QStringLiteral("40_CPE"), AtualizaNivelEstoque), "");
+  EXPECT_GE(atualizacao(1001, 1234), antes.addMSecs(-1));
+  EXPECT_TRUE(campo("CLIENTES", {1006, 3001}, "ATUALIZACAO_ESTOQUE").isNull());
+  EXPECT_EQ(nivel("PRODUTOSRJ", 123456), "");
+  EXPECT_TRUE(p.log().contains("Nível de estoque de Preços válidos em  da loja 1234 atualizado"));
+  EXPECT_TRUE(p.arquivos().isEmpty());
+  EXPECT_TRUE(p.rejeitados().isEmpty());
+}
+
 TEST_F(ImportaEstoque, ArquivoRuimERecusadoSemMudarNada) {
   const struct {
     const char* caso;
@@ -125,7 +138,6 @@ TEST_F(ImportaEstoque, ArquivoRuimERecusadoSemMudarNada) {
     QByteArray texto;
     QString erro;  // the start of the run's errors
   } casos[] = {
-      {"vazio", kNomeRJ, "", ""},
       {"linha curta", kNomeRJ, "0000000123456B\r\n0000000123456\r\n",
        "Arquivo 40_CPE00010010000000RJ.TXT, linha 2: a linha tem 13 caracteres"},
       {"letra no código", kNomeRJ, "0000000123456B\r\n00000001234X6N\r\n",

@@ -144,8 +144,19 @@ TEST_F(ImportaItens, ItensNovosRuinsOuDeLojaDesconhecida) {
            "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 2: \"10000A1\" (posições 1 a 7) não é um número", true},
           {"linha curta", 1234, "1000001\r\n",
            "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 1: a linha tem 7 caracteres", true},
-          {"vazio", 1234, "", "", true},
       });
+}
+
+TEST_F(ImportaItens, ItensNovosVaziosTiramOsDaLoja) {
+  p.pacote(nome("IF", 1234), "1000001F\r\n");
+  p.pacote(nome("IF", 2001), "0000002C\r\n");
+  ASSERT_EQ(importa("IF", AtualizaItensNovos), "");
+  p.pacote(nome("IF", 1234), "");
+  EXPECT_EQ(importa("IF", AtualizaItensNovos), "");
+  EXPECT_EQ(itensNovos(), QStringList{"1001/2001/2=C|" + hoje + "|<nulo>"});
+  EXPECT_EQ(p.log().count("Cadastro de itens recém-chegados na NORVA da loja 0001234 atualizado"), 2);
+  EXPECT_TRUE(p.arquivos().isEmpty());
+  EXPECT_TRUE(p.rejeitados().isEmpty());
 }
 
 // --- Messages ---
@@ -164,24 +175,19 @@ TEST_F(ImportaItens, MensagemGuardaAPrimeiraLinha) {
   EXPECT_TRUE(p.arquivos().isEmpty());
 }
 
-TEST_F(ImportaItens, MensagemVaziaLongaOuDeLojaDesconhecida) {
+TEST_F(ImportaItens, MensagemVaziaLongaOuDeOutraFilial) {
   const QString longa = QString(150, QChar(u'ç')) + QString(150, 'a');
   const struct {
     const char* caso;
-    int loja;
+    QString pacote;
     QByteArray texto;
     QStringList guardadas;
-    QString erro;
-    bool recebida;
   } casos[] = {
-      {"vazia", 1234, "", {}, "", true},
-      {"longa", 1234, longa.toLatin1() + "\r\nsegunda linha\r\n", {"1234=" + longa.left(255)}, "", true},
-      {"loja não cadastrada",
-       9999,
-       "Bom dia\r\n",
-       {},
-       "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001",
-       false},
+      {"vazia", nome("MD", 1234), "", {}},
+      {"longa", nome("MD", 1234), longa.toLatin1() + "\r\nsegunda linha\r\n", {"1234=" + longa.left(255)}},
+      // Filed by the store code alone.
+      {"outra filial", "40_CMD0001006000123405032024101500.ZIP", "Bom dia\r\n", {"1234=Bom dia"}},
+      {"loja não cadastrada", nome("MD", 9999), "Boa tarde\r\n", {"9999=Boa tarde"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -193,12 +199,13 @@ TEST_F(ImportaItens, MensagemVaziaLongaOuDeLojaDesconhecida) {
       SalvaTabela(t);
     }
     const int logAntes = p.log().count("Mensagens enviadas pela NORVA atualizado");
-    p.pacote(nome("MD", c.loja), c.texto);
-    EXPECT_EQ(importa("MD", AtualizaMensagens), c.erro);
+    p.pacote(c.pacote, c.texto);
+    EXPECT_EQ(importa("MD", AtualizaMensagens), "");
     EXPECT_EQ(mensagens(), c.guardadas);
-    EXPECT_EQ(p.alteracoes.Mensagens, c.recebida);
-    EXPECT_EQ(p.log().count("Mensagens enviadas pela NORVA atualizado"), logAntes + (c.recebida ? 1 : 0));
+    EXPECT_TRUE(p.alteracoes.Mensagens);
+    EXPECT_EQ(p.log().count("Mensagens enviadas pela NORVA atualizado"), logAntes + 1);
     EXPECT_TRUE(p.arquivos().isEmpty());
+    EXPECT_TRUE(p.rejeitados().isEmpty());
   }
 }
 
@@ -240,8 +247,17 @@ TEST_F(ImportaItens, ItensDevolucaoRuinsOuDeLojaDesconhecida) {
            "Arquivo 40_CID0001001000123405032024101500.TXT, linha 2: \"0X0\" (posições 7 a 9) não é um número", true},
           {"linha curta", 1234, "123456030\r\n",
            "Arquivo 40_CID0001001000123405032024101500.TXT, linha 1: a linha tem 9 caracteres", true},
-          {"vazio", 1234, "", "", true},
       });
+}
+
+TEST_F(ImportaItens, ItensDevolucaoVaziosNaoMudamNada) {
+  p.pacote(nome("ID", 1234), "123456030N\r\n");
+  ASSERT_EQ(importa("ID", AtualizaItensDevolucao), "");
+  p.pacote(nome("ID", 1234, "06032024101500"), "");
+  EXPECT_EQ(importa("ID", AtualizaItensDevolucao), "");
+  EXPECT_EQ(itensDevolucao(), QStringList{"1001/1234/123456=N|30"});
+  EXPECT_TRUE(p.arquivos().isEmpty());
+  EXPECT_TRUE(p.rejeitados().isEmpty());
 }
 
 TEST_F(ImportaItens, TabelaDeDevolucaoQueNaoAbreTerminaSemAviso) {

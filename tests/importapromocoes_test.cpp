@@ -145,9 +145,6 @@ TEST_F(ImportaPromocoes, SecoesDoArquivoEsuasFalhas) {
   const QString arquivo = "40_CPM0001001000123405032024101500.TXT";
   EXPECT_EQ(importa(), "Erro ao atualizar promoção 000103: Arquivo " + arquivo +
                            ", linha 10: \"31022024\" (posições 122 a 129) não é uma data ddmmaaaa\r"
-                           "Erro ao atualizar item 100005 da promoção 000103: Arquivo " +
-                           arquivo +
-                           ", linha 12: \"0A300\" (posições 16 a 20) não é um número\r"
                            "Promoção 000999 da loja 0001234 não consta do arquivo " +
                            arquivo);
 
@@ -176,13 +173,14 @@ TEST_F(ImportaPromocoes, SecoesDoArquivoEsuasFalhas) {
   EXPECT_TRUE(semDatas["DATA_FINAL_DA_PROMOCAO"].isNull());
   EXPECT_TRUE(Linha(p.banco(), "ITENS_PROMOCAO", {1234, "000102", 100003})["DATA_FINAL_DA_PROMOCAO"].isNull());
 
-  // A promotion that fails leaves no row, its good item stays; the lines above the first section
-  // serve no promotion; a coverage line met twice counts once; a store not registered takes none.
+  // A promotion that fails leaves no row and takes its items with it; the lines above the first
+  // section serve no promotion; a coverage line met twice counts once; a store not registered
+  // takes none.
   EXPECT_FALSE(Linha(p.banco(), "PROMOCOES", {1234, "000103"}).achada);
-  EXPECT_TRUE(Linha(p.banco(), "ITENS_PROMOCAO", {1234, "000103", 100004}).achada);
+  EXPECT_FALSE(Linha(p.banco(), "ITENS_PROMOCAO", {1234, "000103", 100004}).achada);
   EXPECT_FALSE(Linha(p.banco(), "PROMOCOES", {1234, "000999"}).achada);
   EXPECT_EQ(linhas("PROMOCOES"), 2);
-  EXPECT_EQ(linhas("ITENS_PROMOCAO"), 4);
+  EXPECT_EQ(linhas("ITENS_PROMOCAO"), 3);
   EXPECT_EQ(errosDoLog("Atualizando promoção 000101").size(), 1);
   EXPECT_TRUE(p.arquivos().isEmpty());
 }
@@ -215,8 +213,6 @@ TEST_F(ImportaPromocoes, ArquivosQueNaoServemSaoRecusados) {
     QString erro;  // the start of the run's errors
   } casos[] = {
       {"sem seções", "1PROMOCAO SEM SECAO\r\n", "0001234=P000101\r\n", ""},
-      {"promoções vazias", "", "0001234=P000101\r\n", ""},
-      {"abrangência vazia", promocoes, "", ""},
       {"produto que não é código", QByteArray(promocoes).replace("200000000100001", "2000000001000X1"),
        "0001234=P000101\r\n",
        "Arquivo 40_CPM0001001000123405032024101500.TXT, linha 4: \"000000001000X1\" (posições 2 a 15) não é um número"},
@@ -236,6 +232,30 @@ TEST_F(ImportaPromocoes, ArquivosQueNaoServemSaoRecusados) {
     EXPECT_TRUE(p.arquivos().isEmpty());
     EXPECT_EQ(linhas("PROMOCOES"), 1);
     EXPECT_TRUE(Linha(p.banco(), "CLIENTES", {1001, 1234})["ATUALIZACAO_PROMOCOES"].isNull());
+  }
+}
+
+TEST_F(ImportaPromocoes, ArquivosVaziosSaoNenhumaPromocaoAgora) {
+  const struct {
+    const char* caso;
+    QByteArray promocoes, abrangencias;
+  } casos[] = {
+      {"ambos vazios", "", ""},
+      {"promoções vazias", "", "0001234=P000101\r\n"},
+      {"abrangência vazia", fixture("promocoes_secoes.txt"), ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    promocaoDe(2001, "000042");
+    p.pacote(kPromocoes, c.promocoes);
+    p.pacote(kAbrangencias, c.abrangencias);
+    EXPECT_EQ(importa(), "");
+    EXPECT_TRUE(p.arquivos().isEmpty());
+    EXPECT_TRUE(p.rejeitados().isEmpty());
+    // The first package of the run replaced every promotion with none.
+    EXPECT_EQ(linhas("PROMOCOES"), 0);
+    EXPECT_FALSE(Linha(p.banco(), "CLIENTES", {1001, 1234})["ATUALIZACAO_PROMOCOES"].isNull());
+    EXPECT_FALSE(Linha(p.banco(), "CLIENTES", {1001, 2001})["ATUALIZACAO_ABRANGENCIAS"].isNull());
   }
 }
 
@@ -267,6 +287,17 @@ TEST_F(ImportaPromocoes, AutomaticaJaGuardadaNaoMuda) {
   EXPECT_EQ(linhas("PROMO_AUTOMATICA"), 2);
 }
 
+TEST_F(ImportaPromocoes, AutomaticasVaziasNaoMudamNada) {
+  p.pacote(kAutomaticas, "1000010007770250\r\n");
+  ASSERT_EQ(importaAutomaticas(), "");
+  p.pacote(kAutomaticas, "");
+  EXPECT_EQ(importaAutomaticas(), "");
+  EXPECT_EQ(linhas("PROMO_AUTOMATICA"), 1);
+  EXPECT_EQ(p.log().count("Cadastro de promoções automáticas da loja 0001234 atualizado"), 2);
+  EXPECT_TRUE(p.arquivos().isEmpty());
+  EXPECT_TRUE(p.rejeitados().isEmpty());
+}
+
 TEST_F(ImportaPromocoes, AutomaticasRuinsOuDeLojaDesconhecida) {
   const struct {
     const char* caso;
@@ -279,7 +310,6 @@ TEST_F(ImportaPromocoes, AutomaticasRuinsOuDeLojaDesconhecida) {
        "Loja não cadastrada no sistema. Loja: 0009999 Norva: 0001001", false},
       {"letra no desconto", kAutomaticas, "1000010007770250\r\n10000200077702X0\r\n",
        "Arquivo 40_CPA000100100012340503.TXT, linha 2: \"02X0\" (posições 13 a 16) não é um número", true},
-      {"vazio", kAutomaticas, "", "", true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);

@@ -1,6 +1,5 @@
 #include "core/importacao/ImportaCatalogo.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -169,11 +168,10 @@ ImportacaoCatalogo::ImportacaoCatalogo(ImportacaoPacotes& importacao, const QStr
 
 QString ImportacaoCatalogo::importa() {
   const QString caminho = importacao_.caminho(arquivo_);
-  if (!QFileInfo::exists(caminho)) return {};
+  const ArquivoRecebido arquivo(caminho);
   const QDateTime criacao = DataCriacaoArquivo(caminho);
   const QString uf = UFDoArquivo(arquivo_);
   filial_ = arquivo_.mid(6, 7).toLongLong();
-  const ArquivoRecebido arquivo(caminho);
   // A file without products would only empty the state's catalogue.
   if (!examina(arquivo)) return NenhumArquivoRecebido;
 

@@ -87,22 +87,30 @@ void defineRegistroLoja(const Table& clientes) {
   DadosLoja.RestoCodigoAntigo = double(antigo % 10) / 10.0;
 }
 
-// The tax regime, and the log line that tells of it. An old CLIENTES without the field keeps
-// the package for after the update that brings the field; a file without the key is no reason
-// to import it again and again.
-QString defineOptante(Table& clientes, const QString& valor) {
-  Field* campo = clientes.findField(kOptante);
-  if (!campo)
-    return QStringLiteral("Arquivo de dados cadastrais contendo OptanteSimples recebido mas versão antiga do e-Norva");
-  if (valor.isEmpty()) {
-    campo->setAsString(QStringLiteral("N"));
-    return QStringLiteral("Versão nova do e-Norva mas arquivo de dados cadastrais não contém OptanteSimples");
+// A row the section leaves without a required value is the section's fault, not the database's.
+void postaLoja(Table& clientes) {
+  try {
+    clientes.post();
+  } catch (const ErroBanco& e) {
+    if (e.codigo() != CodigoErro::ValorObrigatorio) throw;
+    throw ErroConteudo(TextoDaFalha(e));
   }
+}
+
+// The tax regime, and the log line that tells of it. An old CLIENTES without the field keeps
+// the package for after the update that brings the field. A file without the key leaves the
+// regime as it was: "S" chooses the store's catalogue.
+QString defineOptante(Table& clientes, const QString& valor) {
+  const QString antigo =
+      QStringLiteral("Arquivo de dados cadastrais contendo OptanteSimples recebido mas versão antiga do e-Norva");
+  Field* campo = clientes.findField(kOptante);
+  if (!campo || valor.isEmpty()) return antigo;
   campo->setAsString(valor);
   return QStringLiteral("Arquivo de dados cadastrais contendo OptanteSimples recebido e atualizado com sucesso");
 }
 
-// The store's row, whole or not at all.
+// The store's row, whole or not at all. What the section holds that the row cannot take is
+// ErroConteudo; the database's own failures are raised as they are.
 void atualizaLoja(Table& clientes, const ArquivoIni& ini, const QString& secao, const Loja& loja, QStringList& logs) {
   const QVariantList chave{loja.codigoNorva, loja.codigoLoja};
   try {
@@ -123,7 +131,7 @@ void atualizaLoja(Table& clientes, const ArquivoIni& ini, const QString& secao, 
       AplicaMascara(DadosLoja, mascara);  // stored as it stands when it cannot be expanded
       clientes.fieldByName(QLatin1String(chaveMascara)).setAsString(mascara);
     }
-    clientes.post();
+    postaLoja(clientes);
     logs << optante;
   } catch (const std::exception&) {
     clientes.cancel();
@@ -216,6 +224,7 @@ QString AtualizaDadosCadastrais(ImportacaoPacotes& Importacao, const ArquivosPac
     if (linha.startsWith(u'[')) secoes << linha.mid(1, 14);
   if (secoes.isEmpty()) return NenhumArquivoRecebido;
 
+  // A store that fails is told and left as it was; the other stores are imported.
   QStringList logs;
   QString ultima;
   for (const QString& secao : secoes) {
@@ -223,10 +232,10 @@ QString AtualizaDadosCadastrais(ImportacaoPacotes& Importacao, const ArquivosPac
     try {
       loja = lojaDaSecao(secao);
       atualizaLoja(clientes, ini, secao, loja, logs);
-    } catch (const std::exception& e) {
-      // The whole package waits: a store must not be left unregistered without a word.
-      return QStringLiteral("Cadastro da loja ") + secao.mid(7, 7) + QStringLiteral(" Norva: ") + secao.left(7) +
-             QStringLiteral(" não foi atualizado: ") + TextoDaFalha(e);
+    } catch (const ErroConteudo& e) {
+      Importacao.reporta(QStringLiteral("Cadastro da loja ") + secao.mid(7, 7) + QStringLiteral(" Norva: ") +
+                         secao.left(7) + QStringLiteral(" não foi atualizado: ") + e.mensagem());
+      continue;
     }
     atualizaRotas(rotas, ini.entradas(secao), loja);
     ultima = loja.loja;
@@ -236,7 +245,7 @@ QString AtualizaDadosCadastrais(ImportacaoPacotes& Importacao, const ArquivosPac
     CompactaArquivo(Arquivos.arquivo, Importacao.caminho(QString()));
     Importacao.mantemPacote();
   }
-  GravaLog(QStringLiteral("Cadastro da loja ") + ultima + QStringLiteral(" atualizado"));
+  if (!ultima.isEmpty()) GravaLog(QStringLiteral("Cadastro da loja ") + ultima + QStringLiteral(" atualizado"));
   SalvaTabela(clientes);
   SalvaTabela(rotas);
   return {};

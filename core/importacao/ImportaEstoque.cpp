@@ -1,7 +1,6 @@
 #include "core/importacao/ImportaEstoque.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
@@ -12,11 +11,8 @@
 #include "core/importacao/ImportaPacotes.h"
 
 QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote& Arquivos) {
-  const QString caminho = Importacao.caminho(Arquivos.arquivo);
-  if (!QFileInfo::exists(caminho)) return {};
   const QString uf = UFDoArquivo(Arquivos.arquivo);
-  const ArquivoRecebido arquivo(caminho);
-  if (arquivo.vazio()) return NenhumArquivoRecebido;
+  const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
   Importacao.iniciaProgresso(arquivo.quantidade());
 
   Table clientes(Importacao.banco(), QStringLiteral("CLIENTES"));

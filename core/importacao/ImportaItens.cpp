@@ -1,7 +1,6 @@
 #include "core/importacao/ImportaItens.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
@@ -91,7 +90,6 @@ std::optional<LojaDoPacote> LojaDoArquivo(ImportacaoPacotes& Importacao, const Q
 
 QString AtualizaItensNovos(ImportacaoPacotes& Importacao, const ArquivosPacote& Arquivos) {
   const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
-  if (arquivo.vazio()) return NenhumArquivoRecebido;
   const std::optional<LojaDoPacote> loja = LojaDoArquivo(Importacao, Arquivos.arquivo);
   if (!loja) return {};
   apagaItensNovos(Importacao.banco(), *loja);
@@ -108,15 +106,15 @@ QString AtualizaMensagens(ImportacaoPacotes& Importacao, const ArquivosPacote& A
   Table mensagens(Importacao.banco(), QStringLiteral("MENSAGENS_RECEBIMENTO"));
   AbreParaImportacao(mensagens);
   const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
-  const std::optional<LojaDoPacote> loja = LojaDoArquivo(Importacao, Arquivos.arquivo);
-  if (!loja) return {};
+  // Filed by the store alone, whichever branch sent it.
+  const QString loja = Arquivos.arquivo.mid(13, 7);
   // An empty message stores nothing, yet counts as received.
   if (!arquivo.vazio()) {
-    mensagens.insert();
-    mensagens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setValue(loja->codigoLoja);
-    mensagens.fieldByName(QStringLiteral("DATA_DE_RECEBIMENTO")).setAsDateTime(QDateTime::currentDateTime());
-    mensagens.fieldByName(QStringLiteral("TEXTO")).setAsString(arquivo.linha(0).texto().left(255));
     try {
+      mensagens.insert();
+      mensagens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsString(loja);
+      mensagens.fieldByName(QStringLiteral("DATA_DE_RECEBIMENTO")).setAsDateTime(QDateTime::currentDateTime());
+      mensagens.fieldByName(QStringLiteral("TEXTO")).setAsString(arquivo.linha(0).texto().left(255));
       mensagens.post();
     } catch (const ErroBanco&) {
       mensagens.cancel();
@@ -129,10 +127,7 @@ QString AtualizaMensagens(ImportacaoPacotes& Importacao, const ArquivosPacote& A
 }
 
 QString AtualizaItensDevolucao(ImportacaoPacotes& Importacao, const ArquivosPacote& Arquivos) {
-  const QString caminho = Importacao.caminho(Arquivos.arquivo);
-  if (!QFileInfo::exists(caminho)) return {};
-  const ArquivoRecebido arquivo(caminho);
-  if (arquivo.vazio()) return NenhumArquivoRecebido;
+  const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
   const std::optional<LojaDoPacote> loja = LojaDoArquivo(Importacao, Arquivos.arquivo);
   if (!loja) return {};
   // A table that does not open ends the run here: no open-failure box for this kind.

@@ -39,7 +39,7 @@ class ImportacaoPromocoes {
   void preparaTabelas();
   void importaLoja(qint64 loja);
   void importaPromocao(qint64 loja, const QString& codigoLoja, const QString& promocao);
-  void gravaPromocao(qint64 loja, const QString& codigoLoja, const QString& promocao, const Linha& linha);
+  bool gravaPromocao(qint64 loja, const QString& codigoLoja, const QString& promocao, const Linha& linha);
   void gravaItem(qint64 loja, const QString& promocao, const Linha& linha);
 
   ImportacaoPacotes& importacao_;
@@ -72,8 +72,8 @@ ImportacaoPromocoes::ImportacaoPromocoes(ImportacaoPacotes& importacao, const Ar
 }
 
 QString ImportacaoPromocoes::importa() {
-  // Without a section there is no promotion; without coverage no store takes one.
-  if (secoes_.isEmpty() || abrangenciasRecebidas_.vazio()) return NenhumArquivoRecebido;
+  // An empty file is "no promotions now"; text without a single section is not a promotion file.
+  if (secoes_.isEmpty() && !promocoesRecebidas_.vazio()) return NenhumArquivoRecebido;
   preparaTabelas();
   const QDateTime dataPromocoes = DataCriacaoArquivo(importacao_.caminho(arquivos_.arquivo));
   const QDateTime dataAbrangencias = DataCriacaoArquivo(importacao_.caminho(arquivos_.abrangencias));
@@ -121,19 +121,22 @@ void ImportacaoPromocoes::importaLoja(qint64 loja) {
 void ImportacaoPromocoes::importaPromocao(qint64 loja, const QString& codigoLoja, const QString& promocao) {
   const int secao = secoes_.value(QStringLiteral("[") + promocao + QStringLiteral("]"), -1);
   if (secao < 0) {
+    if (promocoesRecebidas_.vazio()) return;  // no promotions now
     importacao_.reporta(QStringLiteral("Promoção ") + promocao + QStringLiteral(" da loja ") + codigoLoja +
                         QStringLiteral(" não consta do arquivo ") + arquivos_.arquivo);
     return;
   }
+  // No items without their promotion: a section whose promotion line fails writes none.
+  bool gravada = promocoes_.findKey({loja, promocao});
   for (int i = secao + 1; i < promocoesRecebidas_.quantidade(); ++i) {
     const Linha linha = promocoesRecebidas_.linha(i);
     if (linha.tipo() == u'[') break;
-    if (linha.tipo() == u'1') gravaPromocao(loja, codigoLoja, promocao, linha);
-    if (linha.tipo() == u'2') gravaItem(loja, promocao, linha);
+    if (linha.tipo() == u'1') gravada = gravaPromocao(loja, codigoLoja, promocao, linha);
+    if (linha.tipo() == u'2' && gravada) gravaItem(loja, promocao, linha);
   }
 }
 
-void ImportacaoPromocoes::gravaPromocao(qint64 loja, const QString& codigoLoja, const QString& promocao,
+bool ImportacaoPromocoes::gravaPromocao(qint64 loja, const QString& codigoLoja, const QString& promocao,
                                         const Linha& linha) {
   if (promocoes_.findKey({loja, promocao})) {
     promocoes_.edit();
@@ -158,10 +161,12 @@ void ImportacaoPromocoes::gravaPromocao(qint64 loja, const QString& codigoLoja, 
     promocoes_.post();
     GravaLog(QStringLiteral("Atualizando promoção ") + promocao + '(' + descricao + QStringLiteral(") da loja ") +
              codigoLoja);
+    return true;
   } catch (const std::exception& e) {
     promocoes_.cancel();
     importacao_.reporta(QStringLiteral("Erro ao atualizar promoção ") + promocao + QStringLiteral(": ") +
                         TextoDaFalha(e));
+    return false;
   }
 }
 
@@ -201,7 +206,6 @@ QString AtualizaPromocoesAutomaticas(ImportacaoPacotes& Importacao, const Arquiv
   Table automaticas(Importacao.banco(), QStringLiteral("PROMO_AUTOMATICA"));
   AbreParaImportacao(automaticas);
   const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
-  if (arquivo.vazio()) return NenhumArquivoRecebido;
   const std::optional<LojaDoPacote> loja = LojaDoArquivo(Importacao, Arquivos.arquivo);
   if (!loja) return {};
 
