@@ -8,13 +8,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/db/DadosInstalados.h"
@@ -27,8 +27,9 @@
 #include "core/importacao/ImportaPacotes.h"
 
 namespace {
-constexpr int kProdutos = 50000;
-constexpr int kVezes = 3;
+// Products in the catalogue and runs of each side; fewer with "--pequeno".
+int totalProdutos = 50000;
+int vezes = 3;
 const QString kUF = QStringLiteral("RS");
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -56,13 +57,12 @@ void cadastraLojas(Database& banco) {
 
 // Writes the catalogue package into `pasta` and gives its name; the generator's complaint on failure.
 QString geraCatalogo(const QString& pasta, QString& pacote) {
-  const QString gerador =
-      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tools/gerador/gera_pacotes.py");
+  const QString gerador = QStringLiteral(SOURCE_DIR "/tools/gerador/gera_pacotes.py");
   QProcess processo;
   processo.setStandardOutputFile(QProcess::nullDevice());
   processo.start(QStringLiteral("/usr/bin/python3"),
                  {gerador, QStringLiteral("--pasta"), pasta, QStringLiteral("catalogo"), QStringLiteral("--uf"), kUF,
-                  QStringLiteral("--produtos"), QString::number(kProdutos), QStringLiteral("--resumido")});
+                  QStringLiteral("--produtos"), QString::number(totalProdutos), QStringLiteral("--resumido")});
   processo.waitForFinished(-1);
   if (processo.exitCode() != 0) return QString::fromUtf8(processo.readAllStandardError());
   pacote = QDir(pasta).entryList(QDir::Files).value(0);
@@ -127,6 +127,8 @@ double carregaComShell(const QString& banco, const QString& arquivoCsv) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  totalProdutos = Tamanho(argc, argv, totalProdutos, 500);
+  vezes = Tamanho(argc, argv, vezes, 1);
   QTemporaryDir dir;
   const QString pasta = dir.path() + '/';
   const QString trabalho = pasta + QStringLiteral("Arquivos/");
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
 
   // Each run is the first catalogue of an installed data folder, as after the installer.
   double importacaoMs = 1e12;
-  for (int vez = 0; vez < kVezes; ++vez) {
+  for (int vez = 0; vez < vezes; ++vez) {
     CriaDadosInstalados(pasta + QStringLiteral("Dados"));
     Database banco(pasta + QStringLiteral("Dados"));
     banco.addPassword(SenhaSessao());
@@ -163,13 +165,13 @@ int main(int argc, char** argv) {
   banco.addPassword(SenhaSessao());
   Table produtos(banco, QStringLiteral("PRODUTOS") + kUF);
   produtos.open();
-  if (produtos.recordCount() != kProdutos)
+  if (produtos.recordCount() != totalProdutos)
     return falha(QStringLiteral("%1 produtos importados").arg(produtos.recordCount()));
   produtos.close();
   const QString arquivoCsv = pasta + QStringLiteral("produtos.csv");
   exportaCsv(banco, arquivoCsv);
   double shellMs = 1e12;
-  for (int vez = 0; vez < kVezes; ++vez) {
+  for (int vez = 0; vez < vezes; ++vez) {
     const double tempo = carregaComShell(pasta + QStringLiteral("shell.db"), arquivoCsv);
     if (tempo < 0) return falha(QStringLiteral("o sqlite3 não carregou o CSV"));
     shellMs = std::min(shellMs, tempo);

@@ -2,6 +2,7 @@
 //   desk_start_ms  from the main window's creation to the window shown, on a data folder whose
 //                  product table holds 50,000 rows (the splash's fixed 3000 ms left out); the
 //                  median of five starts
+// A start that asks anything or does not open the catalogue fails the bench.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -18,16 +20,8 @@
 #include "desk/TfrmPrincipal.h"
 
 namespace {
-constexpr int kProdutos = 50000;
-constexpr int kPartidas = 5;
-
+// The installed data folder brings the distributor's branches; the store is of the first.
 void insereLoja(Database& banco) {
-  Table distribuidoras(banco, QStringLiteral("DISTRIBUIDORAS"));
-  distribuidoras.open();
-  distribuidoras.append();
-  distribuidoras.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(1001);
-  distribuidoras.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).setAsString(QStringLiteral("NORVA SP"));
-  distribuidoras.post();
   Table clientes(banco, QStringLiteral("CLIENTES"));
   clientes.open();
   clientes.append();
@@ -40,14 +34,14 @@ void insereLoja(Database& banco) {
   SalvaTabela(clientes);
 }
 
-void insereProdutos(Database& banco) {
+void insereProdutos(Database& banco, int quantidade) {
   Table produtos(banco, QStringLiteral("PRODUTOSSP"));
   produtos.open();
   banco.startTransaction();
-  for (int i = 0; i < kProdutos; ++i) {
+  for (int i = 0; i < quantidade; ++i) {
     produtos.append();
     produtos.fieldByName(QStringLiteral("CODIGO_DO_PRODUTO")).setAsInteger(100000 + i);
-    produtos.fieldByName(QStringLiteral("DESCRICAO_DO_PRODUTO")).setAsString(QStringLiteral("PRODUTO %1 50MG CPR").arg(i * 7919 % kProdutos));
+    produtos.fieldByName(QStringLiteral("DESCRICAO_DO_PRODUTO")).setAsString(QStringLiteral("PRODUTO %1 50MG CPR").arg(i * 7919 % quantidade));
     produtos.fieldByName(QStringLiteral("PRECO_FABRICA")).setAsFloat(1 + i % 500);
     produtos.fieldByName(QStringLiteral("GRUPO_DO_PRODUTO")).setAsInteger(i % 40);
     produtos.fieldByName(QStringLiteral("TIPO_DE_ICMS")).setAsString(QStringLiteral("TRIBUTADO"));
@@ -57,7 +51,8 @@ void insereProdutos(Database& banco) {
   banco.commit();
 }
 
-double partida() {
+// The time of one start; negative when it did not open the catalogue.
+double partida(int produtos) {
   QElapsedTimer relogio;
   relogio.start();
   TfrmPrincipal janela;
@@ -65,7 +60,10 @@ double partida() {
   janela.show();
   QCoreApplication::processEvents();
   const double ms = double(relogio.nsecsElapsed()) / 1e6;
-  if (janela.dados().tblPRODUTOS.recordCount() != kProdutos) std::fprintf(stderr, "catálogo não aberto\n");
+  if (janela.dados().tblPRODUTOS.recordCount() != produtos) {
+    std::fprintf(stderr, "catálogo não aberto\n");
+    return -1;
+  }
   return ms;
 }
 }  // namespace
@@ -73,6 +71,8 @@ double partida() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const int produtos = Tamanho(argc, argv, 50000, 500);
+  const int partidas = Tamanho(argc, argv, 5, 1);
   RespostasMensagem::ativa();
   QTemporaryDir programa;
   const QString dados = programa.path() + QStringLiteral("/Dados");
@@ -80,16 +80,21 @@ int main(int argc, char** argv) {
   {
     Database banco(dados);
     insereLoja(banco);
-    insereProdutos(banco);
+    insereProdutos(banco, produtos);
   }
   DefinePastaPrograma(programa.path());
 
   std::vector<double> tempos;
-  for (int i = 0; i < kPartidas; ++i) tempos.push_back(partida());
-  std::sort(tempos.begin(), tempos.end());
-  if (!RespostasMensagem::perguntas().isEmpty())
-    std::fprintf(stderr, "mensagem na partida: %s\n", qPrintable(RespostasMensagem::perguntas().first().titulo));
-  std::printf("desk_start_ms %.1f\n", tempos[kPartidas / 2]);
+  for (int i = 0; i < partidas; ++i) {
+    tempos.push_back(partida(produtos));
+    if (tempos.back() < 0) return 1;
+  }
   FechaLog();
+  if (!RespostasMensagem::perguntas().isEmpty()) {
+    std::fprintf(stderr, "mensagem na partida: %s\n", qPrintable(RespostasMensagem::perguntas().first().titulo));
+    return 1;
+  }
+  std::sort(tempos.begin(), tempos.end());
+  std::printf("desk_start_ms %.1f\n", tempos[partidas / 2]);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Formatos.h"
 #include "core/Programa.h"
@@ -21,7 +22,6 @@
 #include "core/db/Table.h"
 
 namespace {
-constexpr int kLinhas = 50000;
 
 const char* const kPalavras[] = {"DIPIRONA", "AMOXICILINA", "PARACETAMOL", "IBUPROFENO", "OMEPRAZOL", "LOSARTANA",
                                  "SINVASTATINA", "METFORMINA", "CAPTOPRIL", "DICLOFENACO", "NIMESULIDA", "LORATADINA",
@@ -49,6 +49,7 @@ double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const int kLinhas = Tamanho(argc, argv, 50000, 500);
   QTemporaryDir pasta;
   const DefinicaoTabela* produtos = TabelaDoModelo(QStringLiteral("PRODUTOS"));
   if (!produtos) return 1;

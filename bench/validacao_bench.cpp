@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/EstruturaTabela.h"
 #include "core/Programa.h"
@@ -15,16 +16,15 @@
 #include "core/db/Table.h"
 
 namespace {
-constexpr int Produtos = 50000;
 
 const char* const Laboratorios[] = {"EMS", "Medley", "Eurofarma", "Aché", "Neo Química", "Sanofi", "Germed", "Prati-Donaduzzi"};
 const char* const Formas[] = {"comprimidos", "cápsulas", "solução oral", "pomada", "xarope", "gotas"};
 
-void preencheProdutos(Database& banco) {
+void preencheProdutos(Database& banco, int quantidade) {
   banco.startTransaction();
   Table t(banco, QStringLiteral("PRODUTOS"));
   t.open();
-  for (int i = 1; i <= Produtos; ++i) {
+  for (int i = 1; i <= quantidade; ++i) {
     const QString laboratorio = QString::fromUtf8(Laboratorios[i % 8]);
     t.append();
     t.fieldByName(QStringLiteral("CODIGO_DO_PRODUTO")).setValue(100000 + i * 7);
@@ -63,6 +63,7 @@ void preencheProdutos(Database& banco) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  const int produtos = Tamanho(argc, argv, 50000, 500);
   RespostasMensagem::ativa();
   QTemporaryDir programa;
   DefinePastaPrograma(programa.path());
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
 
   Database banco(dados);
   banco.addPassword(SenhaSessao());
-  preencheProdutos(banco);
+  preencheProdutos(banco, produtos);
   {
     Table tabela(banco);
     const QString erro = GravaEstruturaTabelas(tabela, banco.tableNames(), PastaPrograma() + QStringLiteral("PCaravela.est"));

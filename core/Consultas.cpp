@@ -188,7 +188,8 @@ QString UFDaLoja(Database& Banco, double Loja) {
   q.setSQL(QStringLiteral("select uf   from CLIENTES  where CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"
                           "   and coalesce(STATUS, '')<>'D'"));
   q.setParam(QStringLiteral("LOJA"), Loja);
-  const QString uf = primeiroValor(q).toString();
+  // The product tables are named in upper case.
+  const QString uf = primeiroValor(q).toString().toUpper();
   static const QRegularExpression duasLetras(QStringLiteral("^[A-Z]{2}$"));
   return duasLetras.match(uf).hasMatch() ? uf : QString();
 }

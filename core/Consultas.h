@@ -31,6 +31,6 @@ QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja);
 QString DescricaoProduto(Database& Banco, const QString& Produto, const QString& CodigoBarras, double Loja);
 double PrecoFabrica(Database& Banco, const QString& Produto, double Loja);
 
-// The state of an active store: two letters A-Z, or empty (no such store, a deactivated store,
+// The state of an active store in upper case: two letters A-Z, or empty (no such store, a deactivated store,
 // a state that is not two letters A-Z), so it can always name a product table.
 QString UFDaLoja(Database& Banco, double Loja);

@@ -59,6 +59,12 @@ void releTabela(Table& tabela) {
   if (tabela.active()) tabela.refresh();
   else tabela.open();
 }
+
+// The codes the start answers with a restore: a table damaged or missing.
+bool tabelaDanificada(int codigo) {
+  return codigo == 4 || codigo == CodigoErro::ArquivoCorrompido || codigo == CodigoErro::IndiceCorrompido ||
+         codigo == CodigoErro::TabelaInexistente;
+}
 }  // namespace
 
 InicioPrincipal::InicioPrincipal(DadosPrincipal& dados, Janela& janela) : dados_(dados), janela_(janela) {}
@@ -178,14 +184,27 @@ void InicioPrincipal::abrePrimeirasTabelas() {
       validaBanco();
     }
     gravaMarca(MarcaValidacao());
-    for (Table* t : {&dados_.tblDISTRIBUIDORAS, &dados_.tblCLIENTES, &dados_.tblPARAMETROS_DO_SISTEMA,
-                     &dados_.tblITENS_NOVOS})
-      t->open();
+    for (Table* t : primeirasTabelas()) t->open();
     janela_.DefineConectado(
         dados_.tblPARAMETROS_DO_SISTEMA.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).asString() == QLatin1String("A"));
   } catch (const ErroBanco& e) {
     janela_.LiberaSplash();
     RespondeErroPrimeirasTabelas(e);
+  }
+}
+
+QList<Table*> InicioPrincipal::primeirasTabelas() {
+  return {&dados_.tblDISTRIBUIDORAS, &dados_.tblCLIENTES, &dados_.tblPARAMETROS_DO_SISTEMA, &dados_.tblITENS_NOVOS};
+}
+
+// A restore or a repair closes the database under the start, which goes on with the first tables:
+// each opens again as far as it can, and a step that needs one still closed answers its error.
+void InicioPrincipal::reabrePrimeirasTabelas() {
+  for (Table* t : primeirasTabelas()) {
+    try {
+      t->open();
+    } catch (const ErroBanco&) {
+    }
   }
 }
 
@@ -195,36 +214,32 @@ void InicioPrincipal::RespondeErroPrimeirasTabelas(const ErroBanco& erro) {
   BancoDadosOK = false;
   const QString codigo = QString::number(erro.codigo());
   const QString restauracao = QStringLiteral("Executando restauração do backup por erro nas tabelas. Erro: ") + codigo;
-  switch (erro.codigo()) {
-    case 4:  // an engine code the platform answered with a restore and a validation
-      restauraBackup(restauracao);
-      registra(QStringLiteral("Validação do banco de dados"));
-      validaBanco();
-      break;
-    case CodigoErro::ArquivoCorrompido:
-    case CodigoErro::IndiceCorrompido:
-    case CodigoErro::TabelaInexistente:
-      SemBackupAoSair = true;
-      MostraMensagem(QStringLiteral("Recuperação do banco de dados"),
-                     QStringLiteral("Será restaurado o backup do banco de dados\rSe o erro persistir, entre em contato com a NORVA"),
-                     mtInformation, mbOK);
-      janela_.MostraAguarde(QStringLiteral("Restaurando backup...."));
-      restauraBackup(restauracao);
-      try {
-        janela_.EscondeAguarde();
-      } catch (...) {
-      }
-      break;
-    case CodigoErro::DiretorioInvalido:
-      executaInstalador(TituloBanco, TextoBancoNaoConfigurado);
-      reconfiguraBanco();
-      break;
-    default:
-      SemBackupAoSair = true;
-      MostraMensagem(QStringLiteral("Erro na inicialização do banco de dados"),
-                     QStringLiteral("Entre em contato com a NORVA e informe o seguinte erro:\rCódigo do erro: ") + codigo +
-                         '\r' + erro.mensagem(),
-                     mtError, mbOK);
+  if (erro.codigo() == 4) {  // an engine code the platform answered with a restore and a validation
+    restauraBackup(restauracao);
+    registra(QStringLiteral("Validação do banco de dados"));
+    validaBanco();
+    reabrePrimeirasTabelas();
+  } else if (tabelaDanificada(erro.codigo())) {
+    SemBackupAoSair = true;
+    MostraMensagem(QStringLiteral("Recuperação do banco de dados"),
+                   QStringLiteral("Será restaurado o backup do banco de dados\rSe o erro persistir, entre em contato com a NORVA"),
+                   mtInformation, mbOK);
+    janela_.MostraAguarde(QStringLiteral("Restaurando backup...."));
+    restauraBackup(restauracao);
+    try {
+      janela_.EscondeAguarde();
+    } catch (...) {
+    }
+    reabrePrimeirasTabelas();
+  } else if (erro.codigo() == CodigoErro::DiretorioInvalido) {
+    executaInstalador(TituloBanco, TextoBancoNaoConfigurado);
+    reconfiguraBanco();
+  } else {
+    SemBackupAoSair = true;
+    MostraMensagem(QStringLiteral("Erro na inicialização do banco de dados"),
+                   QStringLiteral("Entre em contato com a NORVA e informe o seguinte erro:\rCódigo do erro: ") + codigo +
+                       '\r' + erro.mensagem(),
+                   mtError, mbOK);
   }
 }
 
@@ -275,7 +290,10 @@ void InicioPrincipal::abreLojas() {
   } catch (const ErroBanco& e) {
     BancoDadosOK = false;
     // A data folder that does not exist has no table to check.
-    if (e.codigo() != CodigoErro::DiretorioInvalido) validaBanco();
+    if (e.codigo() != CodigoErro::DiretorioInvalido) {
+      validaBanco();
+      reabrePrimeirasTabelas();
+    }
   } catch (const std::exception& e) {
     BancoDadosOK = false;
     janela_.EscondeSplash();
@@ -406,8 +424,8 @@ void InicioPrincipal::FormDestroy() {
   if (BancoDadosOK) QFile::remove(MarcaValidacao());
 }
 
-// Database errors make the next start restore the backup and validate; other errors are only
-// logged.
+// Database errors make the next start validate; only a damaged or missing table also brings back
+// the backup, which would throw away the work of this run. Other errors are only logged.
 void InicioPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) {
   try {
     std::rethrow_exception(erro);
@@ -415,7 +433,7 @@ void InicioPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) {
     registra(e.mensagem());
     SemBackupAoSair = true;
     BancoDadosOK = false;
-    RestauracaoSolicitada = true;
+    if (tabelaDanificada(e.codigo())) RestauracaoSolicitada = true;
     MostraMensagem(QStringLiteral("Erro inesperado!"),
                    QStringLiteral("Ocorreu um erro inesperado na aplicação. É recomendável reiniciar o sistema para que "
                                   "seja feita a consistência dos dados."),

@@ -3,12 +3,14 @@
 // file, database, validation after an unclean shutdown, first tables, stores), the close
 // confirmation, the closing backup and the marker files, the handler of errors nobody caught and
 // the two requests of the menu "&Banco de dados".
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <exception>
 
 class DadosPrincipal;
 class ErroBanco;
+class Table;
 
 class InicioPrincipal {
  public:
@@ -70,7 +72,9 @@ class InicioPrincipal {
   void leConfiguracao();
   void definePastaDados();
   void abreBanco();
+  QList<Table*> primeirasTabelas();
   void abrePrimeirasTabelas();
+  void reabrePrimeirasTabelas();
   void abreLojas();
   void abreTabelasDaJanela();
   void validaBanco();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Sistema.h"
 #include "core/gui/TfrmMensagem.h"
 #include "desk/TfrmAguarde.h"
 #include "desk/TfrmSplash.h"
@@ -76,11 +77,20 @@ TfrmPrincipal::TfrmPrincipal() {
   Timer = nomeia(new QTimer(this), "Timer");
   Timer->setInterval(IntervaloTimer);
   frmPrincipal = this;
+  DefineEncerramentoPrograma([this] { Encerra(); });
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
   protege([this] { inicio_.FormDestroy(); });
-  if (frmPrincipal == this) frmPrincipal = nullptr;
+  if (frmPrincipal != this) return;
+  frmPrincipal = nullptr;
+  DefineEncerramentoPrograma({});
+}
+
+void TfrmPrincipal::Encerra() {
+  Timer->stop();
+  hide();
+  deleteLater();
 }
 
 const QStringList& TfrmPrincipal::CamposGradeProdutos() {

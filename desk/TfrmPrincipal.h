@@ -70,6 +70,9 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
  public:
   // Every error that no handler caught, also from the application's event dispatch.
   void ApplicationEvents1Exception(std::exception_ptr erro);
+  // Ends the run without asking (the update hand-off): the window is destroyed once control is
+  // back in the event loop, so its end-of-run rules run, and its destruction ends the program.
+  void Encerra();
 
  protected:
   bool event(QEvent* evento) override;

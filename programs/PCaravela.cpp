@@ -1,6 +1,7 @@
 // The order desk: one instance per user session, the splash for three seconds, then the main
 // window, whose creation is the whole start-up, and the event loop until it closes.
 #include <QApplication>
+#include <QPointer>
 #include <QThread>
 
 #include "core/AcessoBanco.h"
@@ -30,6 +31,16 @@ void trazParaFrente(TfrmPrincipal* janela) {
   janela->raise();
   janela->activateWindow();
 }
+
+// Every way out of the program ends here: the main window's destruction runs the end-of-run rules
+// (the markers, a requested restore), whether the user closed it, the update hand-off ended the
+// run, something else left the event loop or the start gave up.
+int encerra(TfrmPrincipal* janela, int resultado) {
+  delete janela;
+  delete frmSplash;
+  FechaLog();
+  return resultado;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,21 +52,14 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   QThread::msleep(EsperaSplashMs);
 
-  auto* janela = new TfrmPrincipal();
+  QPointer<TfrmPrincipal> janela = new TfrmPrincipal();
   janela->FormCreate();
-  if (janela->inicio().Encerrando()) {
-    delete janela;
-    delete frmSplash;
-    FechaLog();
-    return 0;
-  }
+  if (janela->inicio().Encerrando()) return encerra(janela, 0);
   QObject::connect(&instancia, &InstanciaUnica::ativacaoSolicitada, janela, [janela] { trazParaFrente(janela); });
   // The window's destruction is the end of the run: its close and destroy rules run first.
   aplicacao.setQuitOnLastWindowClosed(false);
   janela->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(janela, &QObject::destroyed, &aplicacao, &QCoreApplication::quit);
   janela->show();
-  const int resultado = aplicacao.exec();
-  FechaLog();
-  return resultado;
+  return encerra(janela, aplicacao.exec());
 }

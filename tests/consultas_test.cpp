@@ -155,7 +155,9 @@ TEST_F(ConsultasTest, EstadoDaLojaEscolheATabelaDeProdutos) {
   produto("PRODUTOSRS", 100, "Dipirona RS", "1", 9);
 
   EXPECT_EQ(UFDaLoja(banco, 1), "SP");
-  for (double semEstado : {2.0, 3.0, 4.0, 5.0, 99.0}) {
+  EXPECT_EQ(UFDaLoja(banco, 3), "SP");
+  EXPECT_EQ(DescricaoProduto(banco, "100", "", 3), "Dipirona SP");
+  for (double semEstado : {2.0, 4.0, 5.0, 99.0}) {
     EXPECT_EQ(UFDaLoja(banco, semEstado), "") << semEstado;
     EXPECT_EQ(DescricaoProduto(banco, "100", "", semEstado), "Dipirona") << semEstado;
   }

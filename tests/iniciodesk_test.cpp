@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <stdexcept>
 
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
+#include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
@@ -179,6 +183,33 @@ INSTANTIATE_TEST_SUITE_P(Codigos, InicioDeskTabelaPerdida,
                          ::testing::Values(TabelaPerdida{"CLIENTES.DB", false, CodigoErro::ArquivoCorrompido},
                                            TabelaPerdida{"DISTRIBUIDORAS.DB", true, CodigoErro::TabelaInexistente}));
 
+// The repair closes the database under the start: the start goes on with its tables open again,
+// whether the damage shows when the first tables open or in the validation after an unclean
+// shutdown.
+TEST_F(InicioDesk, TabelaDanificadaSemBackupEReparadaEAPartidaSegue) {
+  struct Caso {
+    bool marca;
+    QStringList titulos;
+  };
+  const Caso casos[] = {{false, {"Recuperação do banco de dados"}}, {true, {}}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.marca ? "após um encerramento anormal" : "ao abrir as primeiras tabelas");
+    ProgramaDesk outro;
+    outro.danifica("Dados/PARAMETROS_DO_SISTEMA.DB");
+    if (caso.marca) outro.escreve("PCaravela.CTL", " \r\n");
+    inicia();
+    EXPECT_EQ(titulos(), caso.titulos);
+    EXPECT_TRUE(outro.existe("Dados/PARAMETROS_DO_SISTEMA.DB.erro.db"));
+    EXPECT_EQ(lojas(), QStringList{Loja});
+    EXPECT_EQ(dados().CodigoLojaAtual, "1234");
+    EXPECT_FALSE(janela->pnlPedidos->isHidden());
+    for (Table* t : {&dados().tblDISTRIBUIDORAS, &dados().tblCLIENTES, &dados().tblPARAMETROS_DO_SISTEMA,
+                     &dados().tblITENS_NOVOS, &dados().tblPEDIDOS_DE_VENDA})
+      EXPECT_TRUE(t->active()) << t->tableName().toStdString();
+    janela.reset();
+  }
+}
+
 TEST_F(InicioDesk, PastaDeDadosAusenteRodaOInstaladorEAbreAPastaQueEleConfigurou) {
   QDir(programa.dados()).removeRecursively();
   const QString instalada = programa.pasta() + "Instalada";
@@ -262,6 +293,8 @@ TEST_F(InicioDesk, RespostasAosOutrosCodigos) {
     SemBackupAoSair = false;
     BancoDadosOK = true;
     janela->inicio().RespondeErroPrimeirasTabelas(ErroBanco(caso.codigo, "falha"));
+    EXPECT_TRUE(dados().tblCLIENTES.active());
+    EXPECT_TRUE(dados().tblITENS_NOVOS.active());
     EXPECT_EQ(titulos(), caso.titulos);
     EXPECT_EQ(SemBackupAoSair, caso.semBackup);
     EXPECT_FALSE(BancoDadosOK);
@@ -317,6 +350,12 @@ TEST_F(InicioDesk, PedidosEErrosDaExecucaoDecidemOFechamento) {
          j.ApplicationEvents1Exception(std::make_exception_ptr(ErroBanco(CodigoErro::ArquivoCorrompido, "quebrou")));
        },
        "Erro inesperado!", "quebrou", true, true},
+      // The session's work stays: orders sent in it must not come back unsent.
+      {"erro de banco sem dano",
+       [](TfrmPrincipal& j) {
+         j.ApplicationEvents1Exception(std::make_exception_ptr(ErroBanco(CodigoErro::ViolacaoChave, "chave repetida")));
+       },
+       "Erro inesperado!", "chave repetida", false, true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -333,6 +372,24 @@ TEST_F(InicioDesk, PedidosEErrosDaExecucaoDecidemOFechamento) {
   EXPECT_EQ(RespostasMensagem::perguntas().first().texto,
             "Ocorreu um erro inesperado na aplicação. É recomendável reiniciar o sistema para que seja feita a "
             "consistência dos dados.");
+}
+
+// The updater waits for the desk to end: nothing is asked, and the window's end-of-run rules run.
+TEST_F(InicioDesk, AtualizacaoEncerraSemPerguntarEDestroiAJanela) {
+  for (bool restauracao : {false, true}) {
+    SCOPED_TRACE(restauracao ? "com restauração pedida" : "sem pedidos");
+    ProgramaDesk outro;
+    inicia();
+    if (restauracao) janela->mnArqBDRestaura->trigger();
+    QPointer<TfrmPrincipal> viva = janela.release();
+    ExecutaAtualizador(viva->dados().dtbsOffLine, outro.pasta() + "Arquivos/40_CAX.ZIP");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viva.isNull());
+    delete viva;
+    EXPECT_FALSE(titulos().contains("Encerramento do sistema"));
+    EXPECT_FALSE(outro.existe("PCaravela.CTL"));
+    EXPECT_EQ(outro.existe("PCaravela.BKP"), restauracao);
+  }
 }
 
 TEST_F(InicioDesk, ErroQueNaoEDeBancoVaiSoParaOLog) {
