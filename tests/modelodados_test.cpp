@@ -10,6 +10,7 @@
 #include "core/EstruturaTabela.h"
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
 #include "tests/support/QtPrint.h"
@@ -340,4 +341,47 @@ TEST_F(DadosInstalados, MensagensRecebidasNoMesmoInstanteFicamTodas) {
     mensagens.last();
     EXPECT_EQ(mensagens.fieldByName("TEXTO").asString(), "segunda");
   }
+}
+
+// A data folder laid out by an earlier build, with the desk's password on its tables, comes up to
+// the model with its rows; one it cannot open stays as it was.
+TEST_F(DadosInstalados, PastaDeUmaCompilacaoAnteriorChegaAoModeloComAsLinhas) {
+  CriaDadosInstalados(pastaDados());
+  DefinicaoTabela antiga = tabela("STATUS_EM_PEDIDOS");
+  antiga.indices.first() = {QString(), "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO;HORARIO;"
+                            "CODIGO_DO_STATUS", ixPrimario | ixUnico};
+  {
+    Database banco(pastaDados());
+    banco.open();
+    banco.createTable(antiga);
+    ASSERT_EQ(GravaStatusPedido(banco, 1001, "Pedido criado", 77, 13, QDateTime(QDate(2024, 5, 1), QTime(10, 0)), {}), "");
+    Table status(banco, "STATUS_EM_PEDIDOS");
+    status.setExclusive(true);
+    status.open();
+    status.setMasterPassword("segredo");
+  }
+  ASSERT_TRUE(QFile::remove(pastaDados() + "/MENSAGENS_RECEBIMENTO.DB"));
+
+  EXPECT_THROW(AtualizaDadosInstalados(pastaDados(), "errada"), ErroBanco);
+  Database banco(pastaDados());
+  banco.open();
+  banco.addPassword("segredo");
+  EXPECT_EQ(banco.tableDefinition("STATUS_EM_PEDIDOS"), antiga);
+  banco.close();
+
+  EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), (QStringList{"STATUS_EM_PEDIDOS", "MENSAGENS_RECEBIMENTO"}));
+  banco.open();
+  for (const DefinicaoTabela& def : ModeloDados()) EXPECT_EQ(banco.tableDefinition(def.nome), def) << def.nome.toStdString();
+  Table status(banco, "STATUS_EM_PEDIDOS");
+  status.open();
+  ASSERT_EQ(status.recordCount(), 1);
+  EXPECT_EQ(status.fieldByName("CODIGO_DO_STATUS").asString(), "Pedido criado");
+  status.close();
+  Table distribuidoras(banco, "DISTRIBUIDORAS");
+  distribuidoras.open();
+  EXPECT_EQ(distribuidoras.recordCount(), FiliaisDistribuidora().size());
+  banco.close();
+  EXPECT_EQ(QDir(pastaDados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("recriando"),
+            QStringList());
+  EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), QStringList());
 }
