@@ -300,17 +300,29 @@ TEST_F(DadosInstalados, StatusDoPedidoNaOrdemEmQueForamGravados) {
     for (const auto& g : gravados)
       ASSERT_EQ(GravaStatusPedido(banco, 1001, g.status, 77, g.pedido, g.horario, criacao), "") << g.status;
 
+    // As the main window shows them: the detail of the order on the order key.
+    Table pedidos(banco, "PEDIDOS_DE_VENDA");
+    pedidos.open();
+    for (const double numero : {12, 13}) {
+      pedidos.append();
+      pedidos.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(1001);
+      pedidos.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(77);
+      pedidos.fieldByName("NUMERO_DO_PEDIDO").setAsFloat(numero);
+      pedidos.fieldByName("DATA_GERACAO_DO_PEDIDO").setAsDateTime(criacao);
+      pedidos.post();
+    }
     Table status(banco, "STATUS_EM_PEDIDOS");
     status.open();
-    status.setRange({1001, 77, 13}, {1001, 77, 13});
+    status.setMasterSource(&pedidos, "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO");
+    ASSERT_TRUE(pedidos.findKey({1001, 77, 13}));
     QStringList lidos;
     for (status.first(); !status.eof(); status.next()) lidos << status.fieldByName("CODIGO_DO_STATUS").asString();
     EXPECT_EQ(lidos, (QStringList{"Pedido criado", "Pedido excluído", "Pedido excluído", "Retorno de pedido atualizado",
                                   "Erro ao enviar pedido", "Pedido enviado"}));
-    status.setRange({1001, 77, 12}, {1001, 77, 12});
+    ASSERT_TRUE(pedidos.findKey({1001, 77, 12}));
     status.last();
     EXPECT_EQ(status.fieldByName("CODIGO_DO_STATUS").asString(), "Pedido enviado");
-    status.cancelRange();
+    status.setMasterSource(nullptr, {});
     EXPECT_EQ(status.recordCount(), int(std::size(gravados)));
     status.setIndexName("IDX_STATUS");
     EXPECT_TRUE(status.findKey({1001, 77, 13, "Pedido excluído"}));
