@@ -1,11 +1,14 @@
 #include "core/EstruturaTabela.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
 
+#include "core/PerguntaTexto.h"
+#include "core/Programa.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
@@ -79,6 +82,23 @@ void escreveIndice(QByteArray& registro, int posicao, const DefinicaoIndice& ind
   registro[posicao + 289] = char(indice.opcoes & BitsOpcoesIndice);
 }
 
+// A table protected by a password the session does not know asks for it, the session's own as
+// default, until it opens or the prompt is cancelled.
+void abrePedindoSenha(Table& tabela, const QString& nome) {
+  for (;;) {
+    try {
+      tabela.open();
+      return;
+    } catch (const ErroBanco& e) {
+      if (e.codigo() != CodigoErro::SenhaInvalida) throw;
+      const std::optional<QString> senha =
+          PerguntaTexto(QStringLiteral("Senha"), QStringLiteral("Informe a senha da tabela ") + nome, SenhaSessao(), true);
+      if (!senha) throw;
+      tabela.database().addPassword(*senha);
+    }
+  }
+}
+
 DefinicaoIndice leIndice(const QByteArray& registro, int posicao) {
   DefinicaoIndice indice;
   indice.nome = leTexto(registro, posicao, TamanhoNomeEstrutura);
@@ -142,21 +162,23 @@ QList<EstruturaTabela> LeArquivoEstrutura(const QString& arquivo) {
 }
 
 QString GravaEstruturaTabelas(Table& Tabela, const QStringList& Tabelas, const QString& arquivo) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw ErroArquivoEstrutura(f.errorString());
-  QString erro;
-  try {
-    for (const QString& nome : Tabelas) {
+  // A partial file would be read as the whole list of tables: the old file stays until every
+  // record is written.
+  QSaveFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly)) throw ErroArquivoEstrutura(f.errorString());
+  for (const QString& nome : Tabelas) {
+    try {
       Tabela.close();
       Tabela.setIndexName(QString());
       Tabela.setTableName(nome);
-      Tabela.open();
+      abrePedindoSenha(Tabela, nome);
       const QByteArray r = EstruturaTabela::daDefinicao(Tabela.definition(), nome).registro();
       if (f.write(r) != r.size()) throw ErroArquivoEstrutura(f.errorString());
+    } catch (const std::exception& e) {
+      f.cancelWriting();
+      return QStringLiteral("Tabela %1: %2").arg(nome, TextoDaFalha(e));
     }
-  } catch (const std::exception& e) {
-    erro = TextoDaFalha(e);
   }
-  if (!f.flush() && erro.isEmpty()) erro = f.errorString();
-  return erro;
+  if (!f.commit()) return f.errorString();
+  return {};
 }

@@ -53,7 +53,8 @@ class ErroArquivoEstrutura : public std::runtime_error {
 QList<EstruturaTabela> LeArquivoEstrutura(const QString& arquivo);
 
 // Writes the file anew with one record per table, in the order given, opening each table on
-// Tabela (reused for all). A table that fails to open or to be written ends the list: the
-// records before it stay and the failure's message is returned; empty when every table was
-// written. A file that cannot be created throws ErroArquivoEstrutura.
+// Tabela (reused for all); a table protected by a password the session lacks asks for it. The
+// file replaces the old one only when every table was written: a table that fails leaves the old
+// file as it was and its name and the failure's message are returned; empty when every table
+// was written. A file that cannot be created throws ErroArquivoEstrutura.
 QString GravaEstruturaTabelas(Table& Tabela, const QStringList& Tabelas, const QString& arquivo);

@@ -1,6 +1,7 @@
 // The table-structure tool: writes "PCaravela.est" from the tables of its data folder.
 #include <QApplication>
 
+#include "core/gui/CaixaTexto.h"
 #include "core/gui/TfrmMensagem.h"
 #include "structure_tool/UEstruturaTabelas.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("PMoldura"));
   TForm1 Form1;
   Form1.show();
-  TfrmMensagem mensagem;  // the system's message box; this program never shows it
+  TfrmMensagem mensagem;  // the system's message box
+  CaixaTexto senha;       // the password prompt of a protected table
   return app.exec();
 }

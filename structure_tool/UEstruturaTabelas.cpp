@@ -40,14 +40,16 @@ QListWidget* TForm1::criaLista(const QString& nome) {
 }
 
 void TForm1::Button1Click() {
-  // A table that cannot be read ends the file quietly; only what stops the whole run (the data
-  // folder, the file itself) reaches the user, as the platform's exception box did.
   try {
     if (!dtbsOffline.connected()) dtbsOffline.open();
     const QStringList tabelas = dtbsOffline.tableNames();
     lstbxTabelas->clear();
     lstbxTabelas->addItems(tabelas);
-    GravaEstruturaTabelas(Table1, tabelas, PastaPrograma() + QStringLiteral("PCaravela.est"));
+    const QString erro = GravaEstruturaTabelas(Table1, tabelas, PastaPrograma() + QStringLiteral("PCaravela.est"));
+    if (!erro.isEmpty())
+      MostraMensagem(QStringLiteral("PMoldura"),
+                     QStringLiteral("O arquivo PCaravela.est não foi alterado.\r") + erro, mtError,
+                     mbOK);
   } catch (const std::exception& e) {
     MostraMensagem(QStringLiteral("PMoldura"), QString::fromUtf8(e.what()), mtError, mbOK);
   }

@@ -135,11 +135,11 @@ TEST_F(ConsultasTest, StatusDoPedidoGravadoOuFalhaRelatada) {
   EXPECT_EQ(t.fieldByName("DATA_GERACAO_DO_PEDIDO").asDateTime(), criacao);
   t.close();
 
-  // The same status at the same moment breaks the key.
-  const QString erro = GravaStatusPedido(banco, 1001, "Pedido criado", 77, 13, horario, criacao);
+  // A blank status is refused by the table.
+  const QString erro = GravaStatusPedido(banco, 1001, "", 77, 13, horario, criacao);
   EXPECT_FALSE(erro.isEmpty());
   ASSERT_EQ(log().size(), 1);
-  EXPECT_TRUE(log().first().startsWith("Erro ao gravar o status \"Pedido criado\" do pedido 13: ")) << log().first().toStdString();
+  EXPECT_TRUE(log().first().startsWith("Erro ao gravar o status \"\" do pedido 13: ")) << log().first().toStdString();
   t.open();
   EXPECT_EQ(t.recordCount(), 1);
 }

@@ -1,13 +1,16 @@
 // The data model and the installed data folder laid out from it.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "core/Consultas.h"
 #include "core/EstruturaTabela.h"
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
 #include "tests/support/QtPrint.h"
@@ -116,6 +119,7 @@ TEST(ModeloDados, ChavesEIndicesNomeados) {
       {"PEDIDOS_DE_VENDA", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"},
       {"ITENS_DOS_PEDIDOS_DE_VENDA", "",
        "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO;CODIGO_DO_PRODUTO"},
+      {"STATUS_EM_PEDIDOS", "", "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"},
       {"STATUS_EM_PEDIDOS", "IDX_STATUS",
        "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO;CODIGO_DO_STATUS"},
       {"PRODUTOS", "", "CODIGO_DO_PRODUTO"},
@@ -210,6 +214,19 @@ TEST(ModeloDados, DevolucaoTemOsDoisEsquemas) {
 class DadosInstalados : public ::testing::Test {
  protected:
   QString pastaDados() const { return pasta.filePath("Dados"); }
+
+  // A fresh installed data folder; with `recriada`, its table `nome` as the repair re-creates it
+  // from its structure record.
+  void preparaDados(const QString& nome, bool recriada) {
+    QDir(pastaDados()).removeRecursively();
+    CriaDadosInstalados(pastaDados());
+    if (!recriada) return;
+    const QByteArray registro = EstruturaTabela::daDefinicao(*TabelaDoModelo(nome), nome + ".DB").registro();
+    Database banco(pastaDados());
+    banco.open();
+    banco.createTable(EstruturaTabela::doRegistro(registro).definicao());
+  }
+
   QTemporaryDir pasta;
 };
 
@@ -254,4 +271,129 @@ TEST_F(DadosInstalados, ArquivoDeEstruturaDescreveOModelo) {
     EXPECT_EQ(lida.campos, def->campos.mid(0, MaximoCamposEstrutura));
     EXPECT_EQ(lida.indices, def->indices);
   }
+}
+
+// An order's status rows come back in the order written, whatever their times and texts: its last
+// row is its current status, a repeated status is kept, and a deleted order stays deleted.
+TEST_F(DadosInstalados, StatusDoPedidoNaOrdemEmQueForamGravados) {
+  const QDateTime segundo(QDate(2024, 5, 1), QTime(10, 30, 15));
+  const QDateTime criacao(QDate(2024, 4, 30), QTime(9, 0));
+  const struct {
+    double pedido;
+    const char* status;
+    QDateTime horario;
+  } gravados[] = {
+      {13, "Pedido criado", segundo},
+      {12, "Pedido criado", segundo},
+      {13, "Pedido excluído", segundo},
+      {13, "Pedido excluído", segundo},
+      {13, "Retorno de pedido atualizado", segundo},
+      {12, "Pedido enviado", segundo},
+      {13, "Erro ao enviar pedido", segundo},
+      {13, "Pedido enviado", segundo.addSecs(-3600)},
+  };
+  for (const bool recriada : {false, true}) {
+    SCOPED_TRACE(recriada ? "recriada do registro de estrutura" : "pasta instalada");
+    preparaDados("STATUS_EM_PEDIDOS", recriada);
+    Database banco(pastaDados());
+    banco.open();
+    for (const auto& g : gravados)
+      ASSERT_EQ(GravaStatusPedido(banco, 1001, g.status, 77, g.pedido, g.horario, criacao), "") << g.status;
+
+    // As the main window shows them: the detail of the order on the order key.
+    Table pedidos(banco, "PEDIDOS_DE_VENDA");
+    pedidos.open();
+    for (const double numero : {12, 13}) {
+      pedidos.append();
+      pedidos.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(1001);
+      pedidos.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(77);
+      pedidos.fieldByName("NUMERO_DO_PEDIDO").setAsFloat(numero);
+      pedidos.fieldByName("DATA_GERACAO_DO_PEDIDO").setAsDateTime(criacao);
+      pedidos.post();
+    }
+    Table status(banco, "STATUS_EM_PEDIDOS");
+    status.open();
+    status.setMasterSource(&pedidos, "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO");
+    ASSERT_TRUE(pedidos.findKey({1001, 77, 13}));
+    QStringList lidos;
+    for (status.first(); !status.eof(); status.next()) lidos << status.fieldByName("CODIGO_DO_STATUS").asString();
+    EXPECT_EQ(lidos, (QStringList{"Pedido criado", "Pedido excluído", "Pedido excluído", "Retorno de pedido atualizado",
+                                  "Erro ao enviar pedido", "Pedido enviado"}));
+    ASSERT_TRUE(pedidos.findKey({1001, 77, 12}));
+    status.last();
+    EXPECT_EQ(status.fieldByName("CODIGO_DO_STATUS").asString(), "Pedido enviado");
+    status.setMasterSource(nullptr, {});
+    EXPECT_EQ(status.recordCount(), int(std::size(gravados)));
+    status.setIndexName("IDX_STATUS");
+    EXPECT_TRUE(status.findKey({1001, 77, 13, "Pedido excluído"}));
+    EXPECT_FALSE(status.findKey({1001, 77, 12, "Pedido excluído"}));
+  }
+}
+
+// Messages imported in the same millisecond are all kept, a store's last one last.
+TEST_F(DadosInstalados, MensagensRecebidasNoMesmoInstanteFicamTodas) {
+  const QDateTime instante(QDate(2024, 5, 1), QTime(10, 30, 15, 123));
+  for (const bool recriada : {false, true}) {
+    SCOPED_TRACE(recriada ? "recriada do registro de estrutura" : "pasta instalada");
+    preparaDados("MENSAGENS_RECEBIMENTO", recriada);
+    Database banco(pastaDados());
+    banco.open();
+    Table mensagens(banco, "MENSAGENS_RECEBIMENTO");
+    mensagens.open();
+    for (const auto& [loja, texto] : {std::pair{1234, "primeira"}, {55, "de outra loja"}, {1234, "segunda"}}) {
+      mensagens.insert();
+      mensagens.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(loja);
+      mensagens.fieldByName("DATA_DE_RECEBIMENTO").setAsDateTime(instante);
+      mensagens.fieldByName("TEXTO").setAsString(texto);
+      ASSERT_NO_THROW(mensagens.post()) << texto;
+    }
+    mensagens.setFilter("CODIGO_DA_ENT_COMERCIAL_2 = 1234");
+    mensagens.setFiltered(true);
+    EXPECT_EQ(mensagens.recordCount(), 2);
+    mensagens.last();
+    EXPECT_EQ(mensagens.fieldByName("TEXTO").asString(), "segunda");
+  }
+}
+
+// A data folder laid out by an earlier build, with the desk's password on its tables, comes up to
+// the model with its rows; one it cannot open stays as it was.
+TEST_F(DadosInstalados, PastaDeUmaCompilacaoAnteriorChegaAoModeloComAsLinhas) {
+  CriaDadosInstalados(pastaDados());
+  DefinicaoTabela antiga = tabela("STATUS_EM_PEDIDOS");
+  antiga.indices.first() = {QString(), "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO;HORARIO;"
+                            "CODIGO_DO_STATUS", ixPrimario | ixUnico};
+  {
+    Database banco(pastaDados());
+    banco.open();
+    banco.createTable(antiga);
+    ASSERT_EQ(GravaStatusPedido(banco, 1001, "Pedido criado", 77, 13, QDateTime(QDate(2024, 5, 1), QTime(10, 0)), {}), "");
+    Table status(banco, "STATUS_EM_PEDIDOS");
+    status.setExclusive(true);
+    status.open();
+    status.setMasterPassword("segredo");
+  }
+  ASSERT_TRUE(QFile::remove(pastaDados() + "/MENSAGENS_RECEBIMENTO.DB"));
+
+  EXPECT_THROW(AtualizaDadosInstalados(pastaDados(), "errada"), ErroBanco);
+  Database banco(pastaDados());
+  banco.open();
+  banco.addPassword("segredo");
+  EXPECT_EQ(banco.tableDefinition("STATUS_EM_PEDIDOS"), antiga);
+  banco.close();
+
+  EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), (QStringList{"STATUS_EM_PEDIDOS", "MENSAGENS_RECEBIMENTO"}));
+  banco.open();
+  for (const DefinicaoTabela& def : ModeloDados()) EXPECT_EQ(banco.tableDefinition(def.nome), def) << def.nome.toStdString();
+  Table status(banco, "STATUS_EM_PEDIDOS");
+  status.open();
+  ASSERT_EQ(status.recordCount(), 1);
+  EXPECT_EQ(status.fieldByName("CODIGO_DO_STATUS").asString(), "Pedido criado");
+  status.close();
+  Table distribuidoras(banco, "DISTRIBUIDORAS");
+  distribuidoras.open();
+  EXPECT_EQ(distribuidoras.recordCount(), FiliaisDistribuidora().size());
+  banco.close();
+  EXPECT_EQ(QDir(pastaDados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("recriando"),
+            QStringList());
+  EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), QStringList());
 }

@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "core/EstruturaTabela.h"
-#include "tests/support/QtPrint.h"
-#include "tests/support/RegistroEstrutura.h"
+#include "core/PerguntaTexto.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/ValidacaoBanco.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/RegistroEstrutura.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "structure_tool/UEstruturaTabelas.h"
@@ -41,6 +43,7 @@ class Moldura : public ::testing::Test {
     DefinePastaPrograma(pasta.path());
     QDir().mkpath(pastaDados());
     RespostasMensagem::limpa();
+    RespostasTexto::limpa();
   }
   void TearDown() override { DefinePastaPrograma(QString()); }
 
@@ -52,6 +55,24 @@ class Moldura : public ::testing::Test {
     banco.open();
     for (const DefinicaoTabela& def : defs) banco.createTable(def);
     banco.close();
+  }
+
+  // As the desk's validation leaves them: packed, with the session password as master password.
+  void protegeTabelas() {
+    Database banco(pastaDados());
+    banco.open();
+    for (const QString& nome : banco.tableNames()) {
+      Table t(banco, nome);
+      t.setExclusive(true);
+      t.open();
+      CompactaTabela(t);
+    }
+  }
+
+  void gravaArquivo(const QByteArray& conteudo) {
+    QFile f(arquivoEstrutura());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
   }
 
   QString grava() {
@@ -88,16 +109,22 @@ TEST_F(Moldura, TabelaSemIndiceDeixaAEntradaZeroVazia) {
   EXPECT_EQ(r.mid(InicioIndices), QByteArray(13 * 290, '\0'));
 }
 
-TEST_F(Moldura, TabelaIlegivelEncerraALista) {
+// A file that lists only some tables would pass for the whole list: the old file stays.
+TEST_F(Moldura, TabelaIlegivelMantemOArquivoAnterior) {
   criaTabelas({tresCampos("A", true), tresCampos("C", true)});
   QFile danificada(QDir(pastaDados()).filePath("B.DB"));
   ASSERT_TRUE(danificada.open(QIODevice::WriteOnly));
   danificada.write(QByteArray(4096, 'x'));
   danificada.close();
-  EXPECT_FALSE(grava().isEmpty());
-  const QList<EstruturaTabela> lidas = LeArquivoEstrutura(arquivoEstrutura());
-  ASSERT_EQ(lidas.size(), 1);
-  EXPECT_EQ(lidas.first().tabela, QStringLiteral("A.DB"));
+  for (const bool havia : {false, true}) {
+    SCOPED_TRACE(havia ? "com arquivo anterior" : "sem arquivo anterior");
+    if (havia) gravaArquivo("anterior");
+    const QString erro = grava();
+    EXPECT_TRUE(erro.startsWith("Tabela B.DB: ")) << erro.toStdString();
+    EXPECT_EQ(QFile::exists(arquivoEstrutura()), havia);
+    if (havia) EXPECT_EQ(leArquivo(arquivoEstrutura()), QByteArray("anterior"));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), havia ? QStringList{"PCaravela.est"} : QStringList{});
+  }
 }
 
 TEST_F(Moldura, JanelaComOsControlesNomeados) {
@@ -153,4 +180,52 @@ TEST_F(Moldura, PastaDeDadosAusenteEhMostradaSemGravarArquivo) {
   ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
   EXPECT_EQ(RespostasMensagem::perguntas().first().tipo, mtError);
   EXPECT_FALSE(QFile::exists(arquivoEstrutura()));
+}
+
+// After the desk's validation every table has the session password: the tool asks for it once,
+// the session's own as default, and a cancelled prompt names the table and keeps the old file.
+TEST_F(Moldura, TabelasProtegidasPedemASenha) {
+  criaTabelas({tresCampos("A", true), tresCampos("B", false)});
+  protegeTabelas();
+  const struct {
+    const char* caso;
+    QList<std::optional<QString>> respostas;
+    int perguntas;
+    bool gravado;
+  } casos[] = {
+      {"senha da sessão", {SenhaSessao()}, 1, true},
+      {"errada, depois a certa", {"errada", SenhaSessao()}, 2, true},
+      {"cancelada", {std::nullopt}, 1, false},
+      {"errada, depois cancelada", {"errada", std::nullopt}, 2, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    RespostasMensagem::limpa();
+    RespostasTexto::limpa();
+    gravaArquivo("anterior");
+    for (const std::optional<QString>& r : c.respostas) RespostasTexto::enfileira(r);
+    TForm1 janela;
+    auto* botao = janela.findChild<QPushButton*>("Button1");
+    botao->click();
+    const QList<PedidoTexto> perguntas = RespostasTexto::perguntas();
+    ASSERT_EQ(perguntas.size(), c.perguntas);
+    EXPECT_EQ(perguntas.first().titulo, "Senha");
+    EXPECT_EQ(perguntas.first().prompt, "Informe a senha da tabela A.DB");
+    EXPECT_EQ(perguntas.first().padrao, SenhaSessao());
+    EXPECT_TRUE(perguntas.first().oculto);
+    if (c.gravado) {
+      EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
+      const QList<EstruturaTabela> lidas = LeArquivoEstrutura(arquivoEstrutura());
+      ASSERT_EQ(lidas.size(), 2);
+      EXPECT_EQ(lidas.last().definicao(), tresCampos("B", false));
+      botao->click();  // the session keeps the password
+      EXPECT_EQ(RespostasTexto::perguntas().size(), c.perguntas);
+    } else {
+      ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
+      EXPECT_EQ(RespostasMensagem::perguntas().first().tipo, mtError);
+      EXPECT_TRUE(RespostasMensagem::perguntas().first().texto.contains("Tabela A.DB: "))
+          << RespostasMensagem::perguntas().first().texto.toStdString();
+      EXPECT_EQ(leArquivo(arquivoEstrutura()), QByteArray("anterior"));
+    }
+  }
 }

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 
+#include "core/db/BatchMove.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
 
@@ -37,4 +41,55 @@ void CriaDadosInstalados(const QString& pasta) {
   }
   distribuidoras.close();
   banco.close();
+}
+
+namespace {
+// The rows go to a new file in a folder of its own beside the tables; it replaces the table in one
+// rename. The old table is taken exclusively: a desk that has it open stops the change.
+void recriaComAsLinhas(Database& banco, const DefinicaoTabela& def, const QString& provisoria) {
+  const QString arquivo = banco.tableFile(def.nome);
+  const QString novo = provisoria + QFileInfo(arquivo).fileName();
+  banco.createTable(def, novo);
+  {
+    Table origem(banco, def.nome);
+    origem.setExclusive(true);
+    Table destino(banco, novo);
+    BatchMove(origem, destino, ModoBatch::Append).execute();
+    origem.close();
+    destino.close();
+    banco.flush();
+  }
+  banco.detachFile(novo);
+  banco.detachFile(arquivo);
+  if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(arquivo).constData()) != 0)
+    throw ErroBanco(CodigoErro::DiretorioInvalido, QStringLiteral("Cannot replace table file.\nFile: %1").arg(arquivo));
+}
+}  // namespace
+
+QStringList AtualizaDadosInstalados(const QString& pasta, const QString& senha) {
+  Database banco(pasta);
+  banco.open();
+  banco.addPassword(senha);
+  const QString provisoria = banco.pasta() + QStringLiteral(".recriando/");
+  QDir(provisoria).removeRecursively();
+  QDir().mkpath(provisoria);
+  QStringList mudadas;
+  try {
+    for (const DefinicaoTabela& def : ModeloDados()) {
+      if (!banco.tableExists(def.nome))
+        banco.createTable(def);
+      else if (banco.tableDefinition(def.nome) != def)
+        recriaComAsLinhas(banco, def, provisoria);
+      else
+        continue;
+      mudadas << def.nome;
+    }
+  } catch (...) {
+    banco.close();
+    QDir(provisoria).removeRecursively();
+    throw;
+  }
+  banco.close();
+  QDir(provisoria).removeRecursively();
+  return mudadas;
 }

@@ -9,6 +9,13 @@
 // replacing table files of the same names. Engine failures raise ErroBanco.
 void CriaDadosInstalados(const QString& pasta);
 
+// Brings a data folder that an earlier build laid out up to the data model, keeping its rows: a
+// table the model added is created, and a table whose definition the model has changed is
+// re-created with its rows carried over, replacing the old file only once every row was copied.
+// `senha` opens the tables the desk has protected. Returns the names of the tables created or
+// re-created. Engine failures raise ErroBanco and leave the table as it was.
+QStringList AtualizaDadosInstalados(const QString& pasta, const QString& senha);
+
 // The distributor's branches, as the installed data folder brings them in DISTRIBUIDORAS and as
 // the store list names them.
 struct FilialDistribuidora {

@@ -41,7 +41,8 @@ QString sqlIndice(const DefinicaoTabela& def, const DefinicaoIndice& ix) {
     if (ix.opcoes & ixDescendente) col += QStringLiteral(" DESC");
     colunas << col;
   }
-  const bool unico = ix.primario() || (ix.opcoes & ixUnico);
+  // A primary index without the unique bit orders the table and keeps rows of equal key apart.
+  const bool unico = ix.opcoes & ixUnico;
   return QStringLiteral("CREATE %1INDEX %2 ON %3(%4)")
       .arg(unico ? QStringLiteral("UNIQUE ") : QString(), Aspas(ix.primario() ? kPrimario : ix.nome),
            Aspas(def.nome), colunas.join(','));

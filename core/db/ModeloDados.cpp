@@ -33,6 +33,8 @@ QList<DefinicaoCampo> numeros(std::initializer_list<const char*> nomes) {
 }
 
 DefinicaoIndice primario(const QString& campos) { return DefinicaoIndice{QString(), campos, ixPrimario | ixUnico}; }
+// The table's order without uniqueness: rows of equal key stay in the order they were written.
+DefinicaoIndice primarioRepetido(const QString& campos) { return DefinicaoIndice{QString(), campos, ixPrimario}; }
 DefinicaoIndice secundario(const char* nome, const QString& campos) {
   return DefinicaoIndice{QString::fromLatin1(nome), campos, 0};
 }
@@ -180,13 +182,13 @@ DefinicaoTabela itensDosPedidosDeVenda() {
                 {primario(ChavePedido + QStringLiteral(";CODIGO_DO_PRODUTO"))});
 }
 
-// Key: the order key, then the time, so an order's rows come in the order reached and its last
-// row is its status; the status text keeps apart two statuses written at the same moment.
+// Ordered by the order key alone, an order's rows in the order written: its last row is its
+// current status whatever the times, and the same status may be written twice.
 DefinicaoTabela statusEmPedidos() {
   return tabela("STATUS_EM_PEDIDOS",
                 camposPedido() << QList<DefinicaoCampo>{dataHora("HORARIO"), texto("CODIGO_DO_STATUS", 40, Obrigatorio),
                                                         dataHora("DATA_GERACAO_DO_PEDIDO")},
-                {primario(ChavePedido + QStringLiteral(";HORARIO;CODIGO_DO_STATUS")),
+                {primarioRepetido(ChavePedido),
                  secundario("IDX_STATUS", ChavePedido + QStringLiteral(";CODIGO_DO_STATUS"))});
 }
 
@@ -386,12 +388,12 @@ DefinicaoTabela mensagensEnvio() {
                  secundario("IDX_ENVIADA", QStringLiteral("MENSAGEM_ENVIADA"))});
 }
 
-// Key: the store and the time of import, a store's messages in order.
+// Ordered by store and time of import; two messages imported in the same instant are both kept.
 DefinicaoTabela mensagensRecebimento() {
   return tabela("MENSAGENS_RECEBIMENTO",
                 {numero("CODIGO_DA_ENT_COMERCIAL_2", Obrigatorio), dataHora("DATA_DE_RECEBIMENTO", Obrigatorio),
                  texto("TEXTO", 255)},
-                {primario(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2;DATA_DE_RECEBIMENTO"))});
+                {primarioRepetido(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2;DATA_DE_RECEBIMENTO"))});
 }
 
 // Both returns schemas: the desk's fields and the return-status import's. Key: the request

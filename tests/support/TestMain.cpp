@@ -1,15 +1,17 @@
 // Shared main of every test program: a widget application on the offscreen platform and the
-// message box answering from its test queue.
+// message box and the text prompt answering from their test queues.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "core/PerguntaTexto.h"
 #include "core/UMensagem.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   RespostasMensagem::ativa();
+  RespostasTexto::ativa();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,12 +1,14 @@
 // Build step: lays out the installed data folder "Dados" in the program folder when it does not
-// exist yet, and writes "PCaravela.est" beside the programs from a freshly laid-out data folder,
-// with the writer of the table-structure tool.
+// exist yet, or brings an existing one up to the data model keeping its rows, and writes
+// "PCaravela.est" beside the programs from a freshly laid-out data folder, with the writer of the
+// table-structure tool.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 
 #include "core/EstruturaTabela.h"
+#include "core/Programa.h"
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/ModeloDados.h"
@@ -35,6 +37,18 @@ void gravaEstrutura(const QString& pastaDados, const QString& arquivo) {
   banco.close();
   if (!erro.isEmpty()) throw ErroArquivoEstrutura(erro);
 }
+
+// A data folder of an earlier build keeps its rows; tables the model changed are re-created.
+int atualizaDados(const QString& dados) {
+  try {
+    for (const QString& tabela : AtualizaDadosInstalados(dados, SenhaSessao()))
+      escreve(stdout, QStringLiteral("Dados: %1.DB criada ou recriada pelo modelo").arg(tabela));
+  } catch (const std::exception& e) {
+    escreve(stderr, QStringLiteral("CriaDadosInstalados: ") + dados + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    return 1;
+  }
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +58,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString programas = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+  DefinePastaPrograma(programas);  // the desk's settings, its session password among them
   const QString dados = programas + QStringLiteral("Dados");
   const QString nova = programas + QStringLiteral(".Dados.novo");
   const QString estrutura = programas + QStringLiteral("PCaravela.est");
@@ -60,7 +75,9 @@ int main(int argc, char** argv) {
   avisaTabelasDescritasEmParte();
   if (QDir(dados).exists()) {
     QDir(nova).removeRecursively();
-  } else if (!QDir().rename(nova, dados)) {
+    return atualizaDados(dados);
+  }
+  if (!QDir().rename(nova, dados)) {
     escreve(stderr, QStringLiteral("CriaDadosInstalados: não foi possível criar ") + dados);
     return 1;
   }

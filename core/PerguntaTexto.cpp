@@ -1,0 +1,45 @@
+#include "core/PerguntaTexto.h"
+
+#include <QDebug>
+#include <QQueue>
+
+namespace {
+ApresentadorTexto& apresentador() {
+  static ApresentadorTexto a;
+  return a;
+}
+struct EstadoTeste {
+  bool ativo = false;
+  QQueue<std::optional<QString>> respostas;
+  QList<PedidoTexto> perguntas;
+};
+EstadoTeste& teste() {
+  static EstadoTeste e;
+  return e;
+}
+}  // namespace
+
+std::optional<QString> PerguntaTexto(const QString& Titulo, const QString& Prompt, const QString& Padrao,
+                                     bool Oculto) {
+  const PedidoTexto pedido{Titulo, Prompt, Padrao, Oculto};
+  EstadoTeste& t = teste();
+  if (t.ativo) {
+    t.perguntas << pedido;
+    return t.respostas.isEmpty() ? std::nullopt : t.respostas.dequeue();
+  }
+  if (apresentador()) return apresentador()(pedido);
+  // No prompt window exists (a caller's error): never block, say it on the console.
+  qWarning().noquote() << "PerguntaTexto sem janela:" << Titulo << "-" << Prompt;
+  return std::nullopt;
+}
+
+void DefineApresentadorTexto(ApresentadorTexto a) { apresentador() = std::move(a); }
+
+void RespostasTexto::ativa() { teste().ativo = true; }
+void RespostasTexto::desativa() { teste() = EstadoTeste{}; }
+void RespostasTexto::enfileira(const std::optional<QString>& resposta) { teste().respostas.enqueue(resposta); }
+QList<PedidoTexto> RespostasTexto::perguntas() { return teste().perguntas; }
+void RespostasTexto::limpa() {
+  teste().respostas.clear();
+  teste().perguntas.clear();
+}
