@@ -6,6 +6,7 @@
 #include "core/AcessoBanco.h"
 #include "core/platform/InstanciaUnica.h"
 #include "desk/TfrmPrincipal.h"
+#include "desk/TfrmQtdeSolicitada.h"
 #include "desk/TfrmSplash.h"
 
 namespace {
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     FechaLog();
     return 0;
   }
+  new TfrmQtdeSolicitada();  // the product grid's prompt, until the program ends
   QObject::connect(&instancia, &InstanciaUnica::ativacaoSolicitada, janela, [janela] { trazParaFrente(janela); });
   // The window's destruction is the end of the run: its close and destroy rules run first.
   aplicacao.setQuitOnLastWindowClosed(false);
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   QObject::connect(janela, &QObject::destroyed, &aplicacao, &QCoreApplication::quit);
   janela->show();
   const int resultado = aplicacao.exec();
+  delete frmQtdeSolicitada;
   FechaLog();
   return resultado;
 }
