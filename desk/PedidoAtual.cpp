@@ -179,16 +179,14 @@ bool PedidoAtual::AtualizaItemPedido(const LinhaProduto& produto, double Quantid
   if (!validaItem(produto, Quantidade, Promocao, Desconto, lido)) return false;
   bool achou = false;
   const bool gravou = gravaItem([&](Table& itens, Table&) {
-    achou = itens.findKey({chave_.filial, chave_.loja, chave_.numero, produto.CodigoProduto()});
+    achou = achaItem(produto);
     if (!achou) return;
-    const qint64 quantidadeAntes = campo(itens, "QUANTIDADE_SOLICITADA").asLargeInt();
-    const double brutoAntes = campo(itens, "PRECO_TOTAL_ITEM_SOLICITA").asFloat();
-    const double liquidoAntes = liquido(brutoAntes, campo(itens, "DESCONTO_PROMOCAO_SOLIC").asFloat());
+    const Totais antes = itemGravado();
     itens.edit();
     defineItem(produto, Quantidade, Promocao, lido);
     itens.post();
     const double bruto = produto.PrecoFabrica() * Quantidade;
-    somaTotais(0, qint64(Quantidade) - quantidadeAntes, bruto - brutoAntes, liquido(bruto, lido.valor) - liquidoAntes);
+    somaTotais(0, qint64(Quantidade) - antes.unidades, bruto - antes.bruto, liquido(bruto, lido.valor) - antes.liquido);
   });
   if (!gravou || !achou) return false;
   tiraEntrada(produto.CodigoProduto());
@@ -200,17 +198,27 @@ bool PedidoAtual::RemoveItemPedido(const LinhaProduto& produto) {
   if (produto.Vazia() || !PedidoAlteravel()) return false;
   bool achou = false;
   const bool gravou = gravaItem([&](Table& itens, Table&) {
-    achou = itens.findKey({chave_.filial, chave_.loja, chave_.numero, produto.CodigoProduto()});
+    achou = achaItem(produto);
     if (!achou) return;
-    const qint64 quantidade = campo(itens, "QUANTIDADE_SOLICITADA").asLargeInt();
-    const double bruto = campo(itens, "PRECO_TOTAL_ITEM_SOLICITA").asFloat();
-    const double valorLiquido = liquido(bruto, campo(itens, "DESCONTO_PROMOCAO_SOLIC").asFloat());
+    const Totais antes = itemGravado();
     itens.deleteRecord();
-    somaTotais(-1, -quantidade, -bruto, -valorLiquido);
+    somaTotais(-1, -antes.unidades, -antes.bruto, -antes.liquido);
   });
   if (!gravou || !achou) return false;
   tiraEntrada(produto.CodigoProduto());
   return true;
+}
+
+bool PedidoAtual::achaItem(const LinhaProduto& produto) {
+  return dados_.tblITENS_DOS_PEDIDOS_DE_VENDA.findKey({chave_.filial, chave_.loja, chave_.numero, produto.CodigoProduto()});
+}
+
+// What the item under the items cursor adds to its order's totals.
+PedidoAtual::Totais PedidoAtual::itemGravado() const {
+  const Table& itens = dados_.tblITENS_DOS_PEDIDOS_DE_VENDA;
+  const double bruto = campo(itens, "PRECO_TOTAL_ITEM_SOLICITA").asFloat();
+  return {1, campo(itens, "QUANTIDADE_SOLICITADA").asLargeInt(), bruto,
+          liquido(bruto, campo(itens, "DESCONTO_PROMOCAO_SOLIC").asFloat())};
 }
 
 void PedidoAtual::poeEntrada(const QString& entrada) {
@@ -275,7 +283,7 @@ void PedidoAtual::insereCabecalho(const ChavePedido& novo, const QDateTime& cria
   campo(pedidos, "QUANTIDADE_ITENS").setValue(totais.itens);
   campo(pedidos, "UNIDADES_ITENS").setValue(totais.unidades);
   campo(pedidos, "VALOR_TOTAL_DO_PEDIDO").setAsFloat(totais.bruto);
-  campo(pedidos, "VALOR_LIQUIDO_DO_PEDIDO").setAsFloat(totais.bruto);
+  campo(pedidos, "VALOR_LIQUIDO_DO_PEDIDO").setAsFloat(totais.liquido);
   campo(pedidos, "UNIDADES_ITENS_ATENDIDOS").setAsInteger(0);
   campo(pedidos, "PEDIDO_NEGOCIADO").setAsString(negociado);
   pedidos.post();
@@ -312,6 +320,7 @@ void PedidoAtual::copiaPedido(const ChavePedido& origem, const ChavePedido& novo
     totais.itens += 1;
     totais.unidades += campo(copia, "QUANTIDADE_SOLICITADA").asLargeInt();
     totais.bruto += campo(copia, "PRECO_TOTAL_ITEM_SOLICITA").asFloat();
+    totais.liquido += campo(copia, "PRECO_TOTAL_ITEM_SOLICITA").asFloat();
   }
   insereCabecalho(novo, criacao, negociado, totais);
 }

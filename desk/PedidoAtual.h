@@ -65,13 +65,15 @@ class PedidoAtual {
   };
   struct Totais {
     qint64 itens = 0, unidades = 0;
-    double bruto = 0;
+    double bruto = 0, liquido = 0;
   };
   bool validaItem(const LinhaProduto& produto, double quantidade, const QString& promocao, const QString& desconto,
                   DescontoLido& lido);
   template <typename Escrita>
   bool gravaItem(Escrita escrita);
   void posicionaPedido();
+  bool achaItem(const LinhaProduto& produto);
+  Totais itemGravado() const;
   void defineItem(const LinhaProduto& produto, double quantidade, const QString& promocao, const DescontoLido& desconto);
   void somaTotais(qint64 itens, qint64 unidades, double bruto, double liquido);
   void copiaPedido(const ChavePedido& origem, const ChavePedido& novo, const QDateTime& criacao);

@@ -418,6 +418,12 @@ TEST_F(Pedidos, AtualizaRegistroPedidoCarregaSoComAPaginaDeProdutosNaFrente) {
   janela.produtosNaFrente = false;
   dados.tblPEDIDOS_DE_VENDA.first();
   EXPECT_EQ(pedido().NumeroPedidoAtual, segundo);
+  // The cursor stands on another order: the item goes to the current one all the same.
+  ASSERT_TRUE(pedido().InsereItemPedido(Produto(5, 2), 1, "", ""));
+  Gravado gravado(programa.dados());
+  esperaTotais(gravado.pedido(segundo), 1, 1, 2, 2);
+  esperaTotais(gravado.pedido(primeiro), 1, 2, 20, 18.5);
+  dados.tblPEDIDOS_DE_VENDA.first();
   janela.produtosNaFrente = true;
   regras.AtualizaRegistroPedido();
   EXPECT_EQ(pedido().NumeroPedidoAtual, primeiro);
