@@ -478,8 +478,14 @@ int TfrmPrincipal::SelecionaLoja(int& Ent1, double& Ent2, QString& PromocaoNegoc
   return ::SelecionaLoja(dados_.dtbsOffLine, true, Ent1, Ent2, PromocaoNegociada, texto);
 }
 
+// A store no longer listed (deactivated meanwhile) keeps the selected store and its filter.
 void TfrmPrincipal::SelecionaLojaDaLista(qint64 loja) {
-  cmbxCliente->setCurrentIndex(cmbxCliente->findData(int(loja)));
+  const int entrada = cmbxCliente->findData(int(loja));
+  if (entrada < 0) {
+    dados_.tblPEDIDOS_DE_VENDA.setFiltered(true);
+    return;
+  }
+  cmbxCliente->setCurrentIndex(entrada);
   lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt());
   AtualizaGradesPedidos();
 }

@@ -94,12 +94,11 @@ void TfrmSelecaoLoja::spdbtnOKClick() {
 
 void TfrmSelecaoLoja::spdbtnCancelarClick() { done(mrCancel); }
 
-// Esc does nothing here.
 void TfrmSelecaoLoja::reject() {}
 
+// The close box is the one way out besides the buttons: Esc is ignored.
 void TfrmSelecaoLoja::closeEvent(QCloseEvent* evento) {
-  setResult(mrCancel);
-  QDialog::closeEvent(evento);
+  evento->accept();
   done(mrCancel);
 }
 
