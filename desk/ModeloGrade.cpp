@@ -1,5 +1,7 @@
 #include "desk/ModeloGrade.h"
 
+#include <QTableView>
+
 #include "core/Formatos.h"
 #include "core/db/DataSet.h"
 
@@ -87,4 +89,14 @@ void ModeloGrade::Recarrega() {
   total_ = dados_.active() ? dados_.recordCount() : 0;
   mostradas_ = qMin(total_, Lote);
   endResetModel();
+}
+
+void ModeloGrade::LigaGrade(QTableView& grade) {
+  grade.setModel(this);
+  grade.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+  grade.setSelectionMode(QAbstractItemView::SingleSelection);
+  const int caractere = grade.fontMetrics().averageCharWidth();
+  for (int i = 0; i < colunas_.size(); ++i)
+    if (colunas_[i].largura > 0) grade.setColumnWidth(i, (colunas_[i].largura + 1) * caractere);
 }

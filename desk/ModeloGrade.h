@@ -10,6 +10,7 @@
 
 class DataSet;
 class Field;
+class QTableView;
 
 struct ColunaDaGrade {
   QString campo, rotulo;
@@ -32,9 +33,10 @@ class ModeloGrade : public QAbstractTableModel {
   bool canFetchMore(const QModelIndex& pai) const override;
   void fetchMore(const QModelIndex& pai) override;
 
+  // Shows the model in the grid: read-only, a whole row selected, the columns' widths.
+  void LigaGrade(QTableView& grade);
   // After the data set's rows changed: counts them again and forgets what was read.
   void Recarrega();
-  const QList<ColunaDaGrade>& colunas() const { return colunas_; }
   int linhasLidas() const { return lidas_; }  // rows read from the data set since the last Recarrega
 
   static QString Formata(const Field& campo, const QString& formato);

@@ -249,12 +249,7 @@ QWidget* TfrmPrincipal::criaResumoPedido(QWidget* pai) {
 
 QTableView* TfrmPrincipal::criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo) {
   auto* grade = nomeia(new QTableView(pai), nome);
-  grade->setModel(&modelo);
-  grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grade->setSelectionMode(QAbstractItemView::SingleSelection);
-  const int caractere = grade->fontMetrics().averageCharWidth();
-  for (int i = 0; i < modelo.colunas().size(); ++i) grade->setColumnWidth(i, (modelo.colunas()[i].largura + 1) * caractere);
+  modelo.LigaGrade(*grade);
   return grade;
 }
 

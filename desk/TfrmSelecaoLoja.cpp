@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,14 +48,8 @@ void TfrmSelecaoLoja::criaControles() {
   auto* layout = new QVBoxLayout(this);
   gridLojas = new QTableView(this);
   gridLojas->setObjectName(QStringLiteral("gridLojas"));
-  gridLojas->setModel(&modelo_);
-  gridLojas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridLojas->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridLojas->setSelectionMode(QAbstractItemView::SingleSelection);
+  modelo_.LigaGrade(*gridLojas);
   gridLojas->setAlternatingRowColors(true);
-  const int caractere = gridLojas->fontMetrics().averageCharWidth();
-  for (int i = 0; i < modelo_.colunas().size(); ++i)
-    gridLojas->setColumnWidth(i, (modelo_.colunas()[i].largura + 1) * caractere);
   gridLojas->installEventFilter(this);
   connect(gridLojas, &QTableView::doubleClicked, this, &TfrmSelecaoLoja::spdbtnOKClick);
   layout->addWidget(gridLojas, 1);
