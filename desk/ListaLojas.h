@@ -5,6 +5,7 @@
 #include <QString>
 
 class DadosPrincipal;
+class DataSet;
 
 struct EntradaLoja {
   QString texto;  // branch name - store code - store name
@@ -33,6 +34,8 @@ class ListaLojas {
   void cmbxClienteChange(int codigo);
 
   static QString TextoAtualizacaoPrecos(const QDateTime& atualizacao);
+  // The entry's text of the store under the cursor of a CLIENTES data set with its NORVA lookup.
+  static QString TextoLoja(const DataSet& clientes);
 
  private:
   void trocaLoja(int codigo);

@@ -7,14 +7,17 @@
 #include <exception>
 
 #include "desk/DadosPrincipal.h"
+#include "desk/GradesPedidos.h"
 #include "desk/InicioPrincipal.h"
 #include "desk/ListaLojas.h"
+#include "desk/PedidosPrincipal.h"
 
 class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -24,7 +27,10 @@ class QTimer;
 class QToolButton;
 class QWidget;
 
-class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, private ListaLojas::Janela {
+class TfrmPrincipal : public QMainWindow,
+                      private InicioPrincipal::Janela,
+                      private ListaLojas::Janela,
+                      private PedidosPrincipal::Janela {
   Q_OBJECT
 
  public:
@@ -33,6 +39,8 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
 
   DadosPrincipal& dados() { return dados_; }
   InicioPrincipal& inicio() { return inicio_; }
+  PedidosPrincipal& pedidos() { return pedidos_; }
+  GradesPedidos& grades() { return grades_; }
 
   // Fields of the product grid's columns in design order.
   static const QStringList& CamposGradeProdutos();
@@ -42,11 +50,17 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QMenu* mnArqBD = nullptr;
   QAction* mnArqBDRestaura = nullptr;
   QAction* mnArqBDValida = nullptr;
+  QMenu* mnPedidos = nullptr;
+  QAction* mnPedidosNovo = nullptr;
+  QAction* mnPedidosExcluir = nullptr;
   QWidget* pnlBotoes = nullptr;
   QToolButton* btnProdutos = nullptr;
+  QToolButton* btnPedidos = nullptr;
+  QToolButton* spdbtnNovoPedido = nullptr;
   QToolButton* btnTransmitir = nullptr;
   QCheckBox* chckbxConectado = nullptr;
   QComboBox* cmbxCliente = nullptr;
+  QLabel* pnlTipoPedido = nullptr;
   QTabWidget* pgcntrlPrincipal = nullptr;
   QWidget* tbshtProdutos = nullptr;
   QWidget* tbshtPedidos = nullptr;
@@ -55,7 +69,16 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QWidget* pnlProdutos = nullptr;
   QLabel* stctxtAtualizacaoPrecos = nullptr;
   QTableView* gridProdutos = nullptr;
+  QLineEdit* dbdtPedidoNumero = nullptr;
+  QLabel* stctxtValorBruto = nullptr;
+  QLabel* stctxtValorLiquido = nullptr;
+  QLabel* stctxtItens = nullptr;
+  QLabel* stctxtUnidades = nullptr;
+  QLabel* stctxtStatusPedido = nullptr;
   QWidget* pnlPedidos = nullptr;
+  QTableView* gridPedidos = nullptr;
+  QTableView* gridPedStatus = nullptr;
+  QTableView* gridPEDITENS = nullptr;
   QStatusBar* stsbrStatus = nullptr;
   QTimer* Timer = nullptr;
 
@@ -66,6 +89,12 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   void cmbxClienteChange();
   void PopulaComboClientes();
   void ExibeHint(const QString& hint);
+  void mnPedidosNovoClick();
+  void spdbtnNovoPedidoClick();
+  void mnPedidosExcluirClick();
+  void gridPEDITENSDblClick();
+  void btnProdutosClick();
+  void btnPedidosClick();
 
  public:
   // Every error that no handler caught, also from the application's event dispatch.
@@ -84,6 +113,11 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QWidget* criaLoja();
   QWidget* criaPaginas();
   void criaGradeProdutos();
+  QWidget* criaResumoPedido(QWidget* pai);
+  void criaPaginaPedidos();
+  QTableView* criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo);
+  void pedidoRolou();
+  void mostraPedidoNaGrade();
   template <typename Acao>
   void protege(Acao acao);
 
@@ -110,10 +144,22 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   // ListaLojas::Janela
   void MostraAtualizacaoPrecos(const QString& texto) override;
   void TransmiteArquivos() override;
+  // PedidosPrincipal::Janela
+  int SelecionaLoja(int& Ent1, double& Ent2, QString& PromocaoNegociada) override;
+  void SelecionaLojaDaLista(qint64 loja) override;
+  bool PaginaProdutosNaFrente() override;
+  void PrimeiroProduto() override;
+  void ReposicionaProdutos(const QString& descricao) override;
+  void MostraStatusPedido(const QString& status) override;
+  void MostraResumo(const ResumoPedido& resumo) override;
+  void AtualizaGradesPedidos() override;
 
   DadosPrincipal dados_;
   InicioPrincipal inicio_{dados_, *this};
   ListaLojas lojas_{dados_, *this};
+  PedidosPrincipal pedidos_{dados_, *this};
+  GradesPedidos grades_{dados_};
+  bool mostrandoPedido_ = false;  // the orders grid follows the cursor, not the other way round
 };
 
 extern TfrmPrincipal* frmPrincipal;
