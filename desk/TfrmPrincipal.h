@@ -23,6 +23,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QWidget;
+class PaginaProdutos;
 
 class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, private ListaLojas::Janela {
   Q_OBJECT
@@ -55,6 +56,7 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QWidget* pnlProdutos = nullptr;
   QLabel* stctxtAtualizacaoPrecos = nullptr;
   QTableView* gridProdutos = nullptr;
+  PaginaProdutos* paginaProdutos = nullptr;  // the products page's options and grid
   QWidget* pnlPedidos = nullptr;
   QStatusBar* stsbrStatus = nullptr;
   QTimer* Timer = nullptr;
@@ -80,9 +82,11 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QWidget* criaBotoes();
   QWidget* criaLoja();
   QWidget* criaPaginas();
-  void criaGradeProdutos();
   template <typename Acao>
   void protege(Acao acao);
+  // The store switch reloads the promotions in force after the product view: the calculated
+  // columns follow them.
+  void trocaLoja();
 
   // InicioPrincipal::Janela
   void CriaAguarde() override;
@@ -107,6 +111,7 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   // ListaLojas::Janela
   void MostraAtualizacaoPrecos(const QString& texto) override;
   void TransmiteArquivos() override;
+  void ReconstroiProdutos() override;
 
   DadosPrincipal dados_;
   InicioPrincipal inicio_{dados_, *this};
