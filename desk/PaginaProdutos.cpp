@@ -159,7 +159,7 @@ void PaginaProdutos::rdbtnProdutosClick(QObject* Sender) {
     semSelecao(cmbxFiltro);
   } else if (botao == rdbtnFiltro) {
     cmbxFiltroTipo->setEnabled(true);
-    cmbxPromocoes->setCurrentIndex(0);
+    selecionaPrimeiraPromocao();
     esvazia(cmbxFiltro, true);
   } else {
     semSelecao(cmbxFiltroTipo);
@@ -198,7 +198,7 @@ void PaginaProdutos::cmbxFiltroTipoChange() {
     visao_.ExibeLancamentos();
     return;
   }
-  cmbxPromocoes->setCurrentIndex(0);
+  selecionaPrimeiraPromocao();
   const Table& clientes = dados_.tblCLIENTES;
   const QString filial =
       clientes.active() ? clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asString() : QString();
@@ -212,7 +212,15 @@ void PaginaProdutos::cmbxFiltroChange() {
 
 void PaginaProdutos::cmbxPromocoesChange() {
   if (cmbxPromocoes->currentIndex() < 0) return;
-  visao_.cmbxPromocoesChange(cmbxPromocoes->currentData().toInt(), false);
+  const int codigo = cmbxPromocoes->currentData().toInt();
+  visao_.cmbxPromocoesChange(codigo, false);
+  // The view stays: its quantities follow the entry now selected.
+  if (codigo == SemValor) modelo_.atualizaCalculados();
+}
+
+void PaginaProdutos::selecionaPrimeiraPromocao() {
+  cmbxPromocoes->setCurrentIndex(0);
+  modelo_.atualizaCalculados();
 }
 
 void PaginaProdutos::AcompanhaCursor() {

@@ -55,6 +55,8 @@ class PaginaProdutos : public QWidget, private VisaoProdutos::Janela {
  private:
   QWidget* criaOpcoes();
   void criaGrade();
+  // The order's quantities show in any view while the first entry is selected.
+  void selecionaPrimeiraPromocao();
   void MostraAguarde(const QString& texto) override;
   void EscondeAguarde() override;
 

@@ -37,7 +37,6 @@ class VisaoProdutos {
   // The values offered for a kind, in the list's order; the kind is remembered for
   // cmbxFiltroChange. A table that cannot be read gives no value and says so.
   QList<EntradaLista> ValoresDoFiltro(TipoFiltro tipo);
-  static bool ValoresOrdenados(TipoFiltro tipo) { return tipo != TipoFiltro::Tipo; }
   // The catalogue rows of the value, copied into the scratch table and shown.
   void cmbxFiltroChange(const EntradaLista& valor);
   // The store's products flagged with Origem ("F" missing, "C" new); Ent1 is not used.

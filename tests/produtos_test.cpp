@@ -347,6 +347,10 @@ TEST_F(Promocoes, QuantidadesEMarcasCalculadasPorLinha) {
   EXPECT_EQ(texto(20, "QUANTIDADE_SOLICITADA"), "");
   EXPECT_EQ(texto(20, "CODIGO_PROMOCAO"), "000778");
   EXPECT_EQ(texto(20, "DESCONTO"), "3,00%");
+  // The first entry keeps the view, where every ordered product now shows its quantity.
+  escolhe("cmbxPromocoes", "<Escolha uma promoção>");
+  EXPECT_EQ(texto(20, "CODIGO_PROMOCAO"), "000778");
+  EXPECT_EQ(texto(20, "QUANTIDADE_SOLICITADA"), "3");
 
   // Another source of the order's items, as the order operations give it.
   ModeloProdutos::Fontes fontes = pagina.modelo().fontes();
@@ -439,6 +443,40 @@ TEST_F(Produtos, EntradasRuinsDaoVisaoVaziaSemQuebrar) {
   pagina.LocalizaDescricao("A");
   EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join('\n').toStdString();
   EXPECT_TRUE(BancoDadosOK);
+}
+
+// A group list that cannot be read marks the database, a laboratory list only says so; a view
+// that cannot be copied is the open-failure rule. The grid keeps its view.
+TEST_F(Produtos, TabelasIlegiveisDizemOQueFalhou) {
+  geraCatalogo(10);
+  abreCatalogo();
+  pagina.rdbtnProdutosClick(nullptr);
+  for (const char* tabela : {"GRUPOS_DE_PRODUTOS", "LABORATORIOS", "PRODUTOS_TEMP"})
+    programa.danifica(QStringLiteral("Dados/%1.DB").arg(tabela));
+  clica("rdbtnFiltro");
+  const struct {
+    const char* tipo;
+    const char* titulo;
+    const char* inicio;
+    bool bancoOK;
+  } casos[] = {
+      {"Laboratório", "Seleção de laboratórios", "Ocorreu o seguinte erro ao selecionar os laboratórios:\r", true},
+      {"Grupo", "Seleção de grupos", "Ocorreu o seguinte erro ao selecionar os grupos:\r", false},
+      {"Tipo", "Banco de dados corrompido", "Ocorreu um erro ao abrir o banco de dados.\r", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    BancoDadosOK = true;
+    RespostasMensagem::limpa();
+    escolhe("cmbxFiltroTipo", QString::fromUtf8(c.tipo));
+    ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
+    EXPECT_EQ(RespostasMensagem::perguntas().first().titulo, QString::fromUtf8(c.titulo));
+    EXPECT_TRUE(RespostasMensagem::perguntas().first().texto.startsWith(QString::fromUtf8(c.inicio)));
+    EXPECT_EQ(BancoDadosOK, c.bancoOK);
+    EXPECT_EQ(pagina.modelo().rowCount(), 10);
+  }
+  EXPECT_TRUE(RespostasMensagem::perguntas().first().texto.endsWith(
+      "Reinicie a aplicação para que as correções sejam feitas"));
 }
 
 TEST(PrincipalProdutos, TrocaDeLojaMostraOCatalogoDaLojaComAsColunasFormatadas) {
