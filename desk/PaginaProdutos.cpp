@@ -46,7 +46,7 @@ void semSelecao(QComboBox* lista) {
 }  // namespace
 
 PaginaProdutos::PaginaProdutos(DadosPrincipal& dados, QWidget* pai)
-    : QWidget(pai), dados_(dados), modelo_(this), visao_(dados, modelo_, *this) {
+    : QWidget(pai), dados_(dados), visao_(dados, modelo_, *this) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(criaOpcoes());
@@ -134,6 +134,9 @@ void PaginaProdutos::criaGrade() {
   gridProdutos->setSelectionMode(QAbstractItemView::SingleSelection);
   gridProdutos->setAlternatingRowColors(true);
   gridProdutos->horizontalHeader()->setSectionsMovable(true);
+  const int caractere = gridProdutos->fontMetrics().averageCharWidth();
+  gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("DESCRICAO_DO_PRODUTO")), 42 * caractere);
+  gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("CODIGO_DE_BARRAS")), 16 * caractere);
   // Rows of one height: the grid never measures the rows it does not show.
   QHeaderView* linhas = gridProdutos->verticalHeader();
   linhas->setSectionResizeMode(QHeaderView::Fixed);
