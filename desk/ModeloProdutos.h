@@ -49,6 +49,8 @@ class ModeloProdutos : public QAbstractTableModel {
   // the other views calculate them. A closed table shows no row.
   void exibe(Table* tabela, bool promocaoArmazenada);
   Table* tabela() const { return tabela_; }
+  // The same view again: its table was opened or its rows changed meanwhile.
+  void recarrega() { exibe(tabela_, promocaoArmazenada_); }
   // Rebuilds the maps (the order or the promotions changed) and redraws.
   void atualizaCalculados();
 

@@ -264,7 +264,8 @@ void TfrmPrincipal::ExibePaginaProdutos() {
   pgcntrlPrincipal->setCurrentWidget(tbshtProdutos);
 }
 
-void TfrmPrincipal::RepintaProdutos() { paginaProdutos->modelo().atualizaCalculados(); }
+// The start-up opens the window's tables after the first store switch showed the products.
+void TfrmPrincipal::RepintaProdutos() { paginaProdutos->modelo().recarrega(); }
 
 void TfrmPrincipal::Maximiza() { setWindowState(windowState() | Qt::WindowMaximized); }
 

@@ -495,4 +495,24 @@ TEST(PrincipalProdutos, TrocaDeLojaMostraOCatalogoDaLojaComAsColunasFormatadas) 
   EXPECT_EQ(janela.findChild<QComboBox*>("cmbxPromocoes")->itemText(0), "<Não há promoções ativas>");
   EXPECT_TRUE(janela.findChild<QRadioButton*>("rdbtnProdutos")->isChecked());
 }
+
+// A store without a state sees the plain product table.
+TEST(PrincipalProdutos, LojaSemEstadoMostraATabelaDeProdutosSemEstado) {
+  ProgramaDesk programa;
+  {
+    Database banco(programa.dados());
+    banco.addPassword(SenhaSessao());
+    Query q(banco);
+    q.setSQL("UPDATE CLIENTES SET UF = NULL");
+    q.execSQL();
+    q.setSQL("INSERT INTO PRODUTOS (CODIGO_DO_PRODUTO, DESCRICAO_DO_PRODUTO, PRECO_FABRICA, GRUPO_DO_PRODUTO, "
+             "TIPO_DE_ICMS, PERCENTUAL_DE_ICMS) VALUES (1, 'SORO', 2, 1, 'Isento', 0)");
+    q.execSQL();
+  }
+  TfrmPrincipal janela;
+  janela.FormCreate();
+  const QAbstractItemModel* m = janela.gridProdutos->model();
+  ASSERT_EQ(m->rowCount(), 1);
+  EXPECT_EQ(m->index(0, 0).data().toString(), "SORO");
+}
 }  // namespace
