@@ -62,6 +62,7 @@ void ListaLojas::trocaLoja(int codigo) {
   janela_.MostraAtualizacaoPrecos(precos.isNull() ? SemCadastroProdutos : TextoAtualizacaoPrecos(precos.asDateTime()));
 
   trocaTabelaProdutos(codigo);
+  janela_.ReconstroiProdutos();
   CarregaPromocoesVigentes(dados_.dtbsOffLine, dados_.ItensEmPromocao, dados_.PromocoesAtivas, codigo);
 }
 

@@ -24,6 +24,7 @@ class ListaLojas {
     virtual void MostraAtualizacaoPrecos(const QString& texto) = 0;  // stctxtAtualizacaoPrecos
     virtual void EscondeSplash() = 0;
     virtual void TransmiteArquivos() = 0;  // as a click on btnTransmitir
+    virtual void ReconstroiProdutos() = 0;  // the product view's reset and the promotion list
   };
 
   ListaLojas(DadosPrincipal& dados, Janela& janela);

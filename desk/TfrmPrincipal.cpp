@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -23,6 +22,8 @@
 
 #include "core/Sistema.h"
 #include "core/gui/TfrmMensagem.h"
+#include "desk/Controles.h"
+#include "desk/PaginaProdutos.h"
 #include "desk/TfrmAguarde.h"
 #include "desk/TfrmSelecaoLoja.h"
 #include "desk/TfrmSplash.h"
@@ -31,37 +32,6 @@ TfrmPrincipal* frmPrincipal = nullptr;
 
 namespace {
 constexpr int IntervaloTimer = 60000;
-
-struct ColunaGrade {
-  const char* campo;
-  const char* rotulo;
-};
-const ColunaGrade ColunasProdutos[] = {
-    {"DESCRICAO_DO_PRODUTO", "Descrição"},      {"QUANTIDADE_SOLICITADA", "Qtd solic"},
-    {"CODIGO_DO_PRODUTO", "Produto"},           {"NIVEL_DE_ESTOQUE", "Estoque"},
-    {"PRECO_FABRICA", "Pr. fábrica"},           {"TOTAL_ITEM", "Total item"},
-    {"PRECO_CONSUMIDOR", "Pr. consum"},         {"DESCONTO", "Desc Prom"},
-    {"CODIGO_PROMOCAO", "Promoção"},            {"CONTROLE_DE_PRECOS", "Ctrl preços"},
-    {"CODIGO_DE_BARRAS", "Código barras"},      {"NOME_DO_GRUPO_DO_PRODUTO", "Grupo"},
-    {"TARJA_DO_PRODUTO", "Tarja"},              {"QUANTIDADE_NA_EMBALAGEM", "Qtd embal"},
-    {"UNIDADE_DE_MEDIDA", "Unidade"},           {"QUANTIDADE_UNITARIA", "Qtd unit"},
-    {"PSICOTROPICO", "Psicotrópico"},           {"CLASSIFICACAO_FISCAL", "Class fiscal"},
-    {"TIPO_DE_ICMS", "ICMS"},                   {"PERCENTUAL_DE_ICMS", "% ICMS"},
-    {"LISTA_PISCOFINS", "Pis/Cofins"},          {"TIPO_DE_ITEM", "Tipo de item"},
-    {"NOME_DO_LABORATORIO", "Laboratório"},     {"CATEGORIA", "Categoria"},
-};
-
-template <typename T>
-T* nomeia(T* controle, const char* nome) {
-  controle->setObjectName(QLatin1String(nome));
-  return controle;
-}
-
-// A hint is "short|long": the short part is the tip, the long part goes to the status bar.
-void defineHint(QWidget* controle, const QString& hint) {
-  controle->setToolTip(hint.section('|', 0, 0));
-  controle->setStatusTip(hint.section('|', -1));
-}
 }  // namespace
 
 TfrmPrincipal::TfrmPrincipal() {
@@ -98,14 +68,7 @@ void TfrmPrincipal::Encerra() {
   deleteLater();
 }
 
-const QStringList& TfrmPrincipal::CamposGradeProdutos() {
-  static const QStringList campos = [] {
-    QStringList l;
-    for (const ColunaGrade& c : ColunasProdutos) l << QLatin1String(c.campo);
-    return l;
-  }();
-  return campos;
-}
+const QStringList& TfrmPrincipal::CamposGradeProdutos() { return ModeloProdutos::Campos(); }
 
 void TfrmPrincipal::criaMenu() {
   mnMenu = nomeia(new QMenuBar(this), "mnMenu");
@@ -187,24 +150,18 @@ QWidget* TfrmPrincipal::criaPaginas() {
   pgcntrlPrincipal->tabBar()->hide();
 
   tbshtProdutos = nomeia(new QWidget(pgcntrlPrincipal), "tbshtProdutos");
-  auto* paginaProdutos = new QVBoxLayout(tbshtProdutos);
+  auto* folhaProdutos = new QVBoxLayout(tbshtProdutos);
   pnlProdutosPrincipal = nomeia(new QWidget(tbshtProdutos), "pnlProdutosPrincipal");
   auto* principal = new QVBoxLayout(pnlProdutosPrincipal);
   principal->setContentsMargins(0, 0, 0, 0);
-  pnlProdutosOpcoes = nomeia(new QWidget(pnlProdutosPrincipal), "pnlProdutosOpcoes");
-  auto* opcoes = new QHBoxLayout(pnlProdutosOpcoes);
-  pnlProdutos = nomeia(new QWidget(pnlProdutosOpcoes), "pnlProdutos");
-  auto* produtos = new QHBoxLayout(pnlProdutos);
-  produtos->addWidget(new QLabel(QStringLiteral("Data de atualização de preços"), pnlProdutos));
-  stctxtAtualizacaoPrecos = nomeia(new QLabel(pnlProdutos), "stctxtAtualizacaoPrecos");
-  produtos->addWidget(stctxtAtualizacaoPrecos);
-  opcoes->addWidget(pnlProdutos);
-  opcoes->addStretch(1);
-  principal->addWidget(pnlProdutosOpcoes);
+  paginaProdutos = nomeia(new PaginaProdutos(dados_, pnlProdutosPrincipal), "paginaProdutos");
+  pnlProdutosOpcoes = paginaProdutos->pnlProdutosOpcoes;
+  pnlProdutos = paginaProdutos->pnlProdutos;
+  stctxtAtualizacaoPrecos = paginaProdutos->stctxtAtualizacaoPrecos;
+  gridProdutos = paginaProdutos->gridProdutos;
   principal->addWidget(criaResumoPedido(pnlProdutosPrincipal));
-  criaGradeProdutos();
-  principal->addWidget(gridProdutos, 1);
-  paginaProdutos->addWidget(pnlProdutosPrincipal);
+  principal->addWidget(paginaProdutos, 1);
+  folhaProdutos->addWidget(pnlProdutosPrincipal);
   pgcntrlPrincipal->addTab(tbshtProdutos, QStringLiteral("Produtos"));
 
   tbshtPedidos = nomeia(new QWidget(pgcntrlPrincipal), "tbshtPedidos");
@@ -214,17 +171,6 @@ QWidget* TfrmPrincipal::criaPaginas() {
   paginaPedidos->addWidget(pnlPedidos);
   pgcntrlPrincipal->addTab(tbshtPedidos, QStringLiteral("Pedidos"));
   return pgcntrlPrincipal;
-}
-
-void TfrmPrincipal::criaGradeProdutos() {
-  gridProdutos = nomeia(new QTableView(pnlProdutosPrincipal), "gridProdutos");
-  auto* colunas = new QStandardItemModel(0, int(std::size(ColunasProdutos)), gridProdutos);
-  for (int i = 0; i < colunas->columnCount(); ++i)
-    colunas->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(ColunasProdutos[i].rotulo));
-  gridProdutos->setModel(colunas);
-  gridProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridProdutos->horizontalHeader()->setSectionsMovable(true);
 }
 
 QWidget* TfrmPrincipal::criaResumoPedido(QWidget* pai) {
@@ -327,7 +273,7 @@ void TfrmPrincipal::PopulaComboClientes() {
 
 void TfrmPrincipal::cmbxClienteChange() {
   protege([this] {
-    lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt());
+    trocaLoja();
     AtualizaGradesPedidos();
   });
 }
@@ -382,6 +328,11 @@ void TfrmPrincipal::mostraPedidoNaGrade() {
   mostrandoPedido_ = true;
   gridPedidos->setCurrentIndex(modelo.index(linha, 0));
   mostrandoPedido_ = false;
+}
+
+void TfrmPrincipal::trocaLoja() {
+  lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt());
+  paginaProdutos->modelo().atualizaCalculados();
 }
 
 void TfrmPrincipal::ExibeHint(const QString& hint) { stsbrStatus->showMessage(hint); }
@@ -443,6 +394,7 @@ void TfrmPrincipal::AplicaLayout(const QStringList& linhas) {
     cabecalho->moveSection(cabecalho->visualIndex(coluna), qMin(i, ultima));
     cabecalho->setSectionHidden(coluna, !linhas[i].section('=', 1).startsWith('S'));
   }
+  paginaProdutos->modelo().FormataColunasProdutos(ColunaQuantidade, ColunaTotal, ColunaDesconto, ColunaPromocao);
 }
 
 void TfrmPrincipal::DefineConectado(bool conectado) { chckbxConectado->setChecked(conectado); }
@@ -458,7 +410,7 @@ void TfrmPrincipal::HabilitaTimer(bool habilitado) {
 void TfrmPrincipal::SelecionaPrimeiraLoja() {
   PopulaComboClientes();
   cmbxCliente->setCurrentIndex(0);
-  lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt());
+  trocaLoja();
 }
 
 void TfrmPrincipal::ExibePaginaProdutos() {
@@ -466,7 +418,8 @@ void TfrmPrincipal::ExibePaginaProdutos() {
   pgcntrlPrincipal->setCurrentWidget(tbshtProdutos);
 }
 
-void TfrmPrincipal::RepintaProdutos() { gridProdutos->viewport()->update(); }
+// The start-up opens the window's tables after the first store switch showed the products.
+void TfrmPrincipal::RepintaProdutos() { paginaProdutos->modelo().recarrega(); }
 
 void TfrmPrincipal::Maximiza() { setWindowState(windowState() | Qt::WindowMaximized); }
 
@@ -475,6 +428,11 @@ void TfrmPrincipal::Maximiza() { setWindowState(windowState() | Qt::WindowMaximi
 void TfrmPrincipal::MostraAtualizacaoPrecos(const QString& texto) { stctxtAtualizacaoPrecos->setText(texto); }
 
 void TfrmPrincipal::TransmiteArquivos() { btnTransmitir->click(); }
+
+void TfrmPrincipal::ReconstroiProdutos() {
+  paginaProdutos->rdbtnProdutosClick(cmbxCliente);
+  paginaProdutos->PopulaComboPromocoes();
+}
 
 // PedidosPrincipal::Janela -------------------------------------------------------------------------
 
@@ -491,7 +449,7 @@ void TfrmPrincipal::SelecionaLojaDaLista(qint64 loja) {
     return;
   }
   cmbxCliente->setCurrentIndex(entrada);
-  lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt());
+  trocaLoja();
   AtualizaGradesPedidos();
 }
 

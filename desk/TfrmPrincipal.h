@@ -26,6 +26,7 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QWidget;
+class PaginaProdutos;
 
 class TfrmPrincipal : public QMainWindow,
                       private InicioPrincipal::Janela,
@@ -75,6 +76,7 @@ class TfrmPrincipal : public QMainWindow,
   QLabel* stctxtItens = nullptr;
   QLabel* stctxtUnidades = nullptr;
   QLabel* stctxtStatusPedido = nullptr;
+  PaginaProdutos* paginaProdutos = nullptr;  // the products page's options and grid
   QWidget* pnlPedidos = nullptr;
   QTableView* gridPedidos = nullptr;
   QTableView* gridPedStatus = nullptr;
@@ -112,7 +114,6 @@ class TfrmPrincipal : public QMainWindow,
   QWidget* criaBotoes();
   QWidget* criaLoja();
   QWidget* criaPaginas();
-  void criaGradeProdutos();
   QWidget* criaResumoPedido(QWidget* pai);
   void criaPaginaPedidos();
   QTableView* criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo);
@@ -120,6 +121,9 @@ class TfrmPrincipal : public QMainWindow,
   void mostraPedidoNaGrade();
   template <typename Acao>
   void protege(Acao acao);
+  // The store switch reloads the promotions in force after the product view: the calculated
+  // columns follow them.
+  void trocaLoja();
 
   // InicioPrincipal::Janela
   void CriaAguarde() override;
@@ -153,6 +157,7 @@ class TfrmPrincipal : public QMainWindow,
   void MostraStatusPedido(const QString& status) override;
   void MostraResumo(const ResumoPedido& resumo) override;
   void AtualizaGradesPedidos() override;
+  void ReconstroiProdutos() override;
 
   DadosPrincipal dados_;
   InicioPrincipal inicio_{dados_, *this};
