@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include "core/AcessoBanco.h"
+#include "core/Backup.h"
 #include "core/db/Sqlite.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaDados.h"
@@ -40,6 +42,35 @@ QString estado(Database& banco) {
   lojas.open();
   itens.open();
   return lojas.fieldByName("NOME").asString() + ' ' + QString::number(itens.recordCount());
+}
+
+// Two tables with an old row each, and a package that changes both run in a process of its own,
+// which the preloaded library kills in the commit as the rule says.
+::testing::AssertionResult caiNoCommit(Database& banco, const char* regra) {
+  banco.createTable(DefinicaoLojas());
+  banco.createTable(DefinicaoItens());
+  {
+    Table lojas(banco, "LOJAS"), itens(banco, "ITENS");
+    lojas.open();
+    itens.open();
+    gravaLoja(lojas, "ANTIGA");
+    gravaItem(itens, 1);
+    SalvaTabela(itens);
+  }
+  banco.close();
+
+  QProcess filho;
+  filho.setProcessChannelMode(QProcess::MergedChannels);
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(kPasta, banco.pasta());
+  ambiente.insert("LD_PRELOAD", MATA_AO_APAGAR);
+  ambiente.insert("MATA_AO_APAGAR", regra);
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CommitAtomico.Filho"});
+  if (!filho.waitForFinished(60000)) return ::testing::AssertionFailure() << "o processo não terminou";
+  if (filho.exitStatus() != QProcess::CrashExit)
+    return ::testing::AssertionFailure() << "o commit terminou sem queda:\n" << filho.readAll().toStdString();
+  return ::testing::AssertionSuccess();
 }
 
 QStringList restos(const QString& pasta) {
@@ -74,34 +105,27 @@ TEST(CommitAtomico, QuedaNoCommitDeDuasTabelas) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.regra);
     PastaDados pasta;
-    pasta.criaLojas();
-    pasta.criaItens();
-    {
-      Table lojas(pasta.banco(), "LOJAS"), itens(pasta.banco(), "ITENS");
-      lojas.open();
-      itens.open();
-      gravaLoja(lojas, "ANTIGA");
-      gravaItem(itens, 1);
-      SalvaTabela(itens);
-    }
-    pasta.banco().close();
-
-    QProcess filho;
-    filho.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(kPasta, pasta.caminho());
-    ambiente.insert("LD_PRELOAD", MATA_AO_APAGAR);
-    ambiente.insert("MATA_AO_APAGAR", c.regra);
-    filho.setProcessEnvironment(ambiente);
-    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CommitAtomico.Filho"});
-    ASSERT_TRUE(filho.waitForFinished(60000));
-    ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << "o commit terminou sem queda:\n"
-                                                       << filho.readAll().toStdString();
-
+    ASSERT_TRUE(caiNoCommit(pasta.banco(), c.regra));
     EXPECT_EQ(estado(pasta.banco()), QString(c.esperado));
     pasta.banco().close();
     EXPECT_EQ(restos(pasta.caminho()), QStringList());
   }
+}
+
+// A backup taken before anything opened the tables again holds no journal whose super-journal it
+// lacks: restored, it does not bring the package that was never committed.
+TEST(CommitAtomico, BackupDepoisDaQuedaNaoTrazOPacoteIncompleto) {
+  QTemporaryDir raiz;
+  const QString programa = raiz.path() + '/';
+  QDir().mkpath(programa + "Dados");
+  Database banco(programa + "Dados");
+  ASSERT_TRUE(caiNoCommit(banco, "antes:-mj"));
+
+  FazBackup(programa, banco);
+  EXPECT_EQ(QDir(programa + "Backup").entryList({"*-journal"}, QDir::Files), QStringList());
+  EXPECT_EQ(estado(banco), QString("ANTIGA 1"));
+  RestauraBackup(programa, banco);
+  EXPECT_EQ(estado(banco), QString("ANTIGA 1"));
 }
 
 // The connection's main database is an empty file in the lock folder; what is found there is not
@@ -138,6 +162,6 @@ TEST(CommitAtomico, ArquivoPrincipalVazioEDiarioCompletoEmCadaTabela) {
   banco.commit();
 
   EXPECT_EQ(QString::fromUtf8(sqlite3_db_filename(banco.handle(), "main")), QFileInfo(principal).absoluteFilePath());
-  EXPECT_EQ(estado(banco), "NOVA 1");
+  EXPECT_EQ(estado(banco), QString("NOVA 1"));
   EXPECT_EQ(QFileInfo(principal).size(), 0);
 }
