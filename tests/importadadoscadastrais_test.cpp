@@ -169,12 +169,12 @@ TEST_F(DadosCadastrais, PV) {
   }
 }
 
-TEST_F(DadosCadastrais, LojaQueFalhaEhRelatadaEOPacoteEspera) {
+TEST_F(DadosCadastrais, LojaQueFalhaEhRelatadaEOPacoteVaiParaRejeitados) {
   pasta.pacote(kPacote, fixture("cadastro_saldo_faltando.txt"));
   const QString erros = importa();
   EXPECT_TRUE(erros.startsWith("Cadastro da loja 0000088 Norva: 0001001 não foi atualizado: SALDO_FINAL: "))
       << erros.toStdString();
-  EXPECT_EQ(pasta.arquivos(), QStringList{kPacote});
+  EXPECT_EQ(pasta.rejeitados(), QStringList{kPacote});
   // Nothing of the package stays: not the first store, not the new one, not its route.
   EXPECT_EQ(campo(ProgramaDesk::Loja, "NOME_ENTIDADE_COMERCIAL"), "DROGARIA CENTRAL");
   EXPECT_TRUE(campo(ProgramaDesk::Loja, "VALOR_LIM_ENDIVIDAMENTO").isEmpty());
