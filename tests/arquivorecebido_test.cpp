@@ -80,7 +80,7 @@ TEST_F(ArquivoRecebidoTeste, ArquivoGrandeDemaisEhRecusadoSemSerLido) {
   EXPECT_EQ(ArquivoRecebido(grava(linhas)).quantidade(), ArquivoRecebido::LinhasMaximas);
   for (const QByteArray& demais : {linhas + "\n", linhas + "x"})
     EXPECT_EQ(recusa([&] { ArquivoRecebido(grava(demais)); }),
-              QString::fromUtf8("Arquivo 40_CRP0001001000123400000000042.TXT: mais de 1000000 linhas, o limite de um "
+              QString::fromUtf8("Arquivo 40_CRP0001001000123400000000042.TXT: mais de 8388608 linhas, o limite de um "
                                 "arquivo recebido"));
 }
 

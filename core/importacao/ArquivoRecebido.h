@@ -4,9 +4,9 @@
 // writes it is an ErroConteudo that names the file, the line and the positions.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -59,9 +59,10 @@ class ArquivoRecebido {
   // line breaks of their own. A terminator at the very end opens no further line.
   enum class FimDeLinha { Qualquer, SoCrLf };
 
-  // A larger file is refused: the reader holds the whole file and the place of every line.
+  // A larger file is refused: the reader holds the whole file and the place of every line. More
+  // than a line per 8 bytes is no true file: the shortest record received has 8 characters and CR LF.
   static constexpr qint64 TamanhoMaximo = TamanhoMaximoRecebido;
-  static constexpr int LinhasMaximas = 1000000;
+  static constexpr int LinhasMaximas = int(TamanhoMaximo / 8);
 
   // Reads the file; one that is missing, cannot be read or is too large is an ErroConteudo.
   explicit ArquivoRecebido(const QString& caminho, FimDeLinha fim = FimDeLinha::Qualquer);
