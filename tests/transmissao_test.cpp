@@ -14,6 +14,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/DiscadorSimulado.h"
+#include "transmission/EstadoTransmissao.h"
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaTransmissao.h"
 #include "transmission/TfrmComunicacao.h"
@@ -300,5 +301,45 @@ TEST_F(Transmissao, LinhaDiscadaPeloDiscadorSimulado) {
     QCoreApplication::processEvents();
     Discador::instala(nullptr);
   }
+}
+TEST_F(Transmissao, NotificacaoDeInstalacaoSoNoModoInstalacao) {
+  prepara({});
+  criaPedidos();
+  pasta.escreve(QStringLiteral("Arquivos/CIO00000000001234.ZIP"), "cadastro");
+  // Not first, the registration entry is no registration: the list is taken as marked orders.
+  transmite({Pedido57, QStringLiteral("INSTALACAO=CIO00000000001234.ZIP")});
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_FALSE(logTodo().contains(QStringLiteral("Enviando notificação de instalação")));
+
+  transmite({QStringLiteral("INSTALACAO=CIO00000000001234.ZIP"), Pedido58});
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Notificação enviada com sucesso")));
+  EXPECT_EQ(situacao(58), QStringLiteral("|"));
+  EXPECT_EQ(PastaTransmissao::leArquivo(distribuidor->pasta() + "Entrada/CIO00000000001234.ZIP"), QByteArray("cadastro"));
+}
+
+TEST_F(Transmissao, JanelaMostraOsPassosEOsEstadosDaLinhaDiscada) {
+  EstadoTransmissao estado;
+  TfrmComunicacao janela(pasta.banco(), estado);
+  for (const char* nome : {"Animate1", "Memo1", "lstbxAcoes", "stctxtArquivo", "ProgressBar1", "spdbtnParar"})
+    EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
+  EXPECT_EQ(janela.windowTitle(), QStringLiteral("Comunicação de dados"));
+  SessaoTransmissao& sessao = janela.sessao();
+  sessao.AdicionaAcao({});  // into an empty memo a line always goes
+  sessao.AdicionaAcao(QStringLiteral("Discando"));
+  sessao.AdicionaAcao(QStringLiteral("Discando"));
+  // The same state three times is one line; reported again by the poll (another source) it is
+  // logged again, while the memo skips a line equal to its last one.
+  for (int i = 0; i < 3; ++i) sessao.rasconStateEvent({2, {}, 0, 0});
+  sessao.rasconStateEvent({2, {}, 0, 1});
+  sessao.rasconStateEvent({600, QStringLiteral("Porta aberta"), 0, 0});
+  sessao.rasconStateEvent({678, QStringLiteral("Sem resposta"), 0, 0});
+  sessao.rasconStateEvent({900, QStringLiteral("Não aparece"), 0, 0});
+  EXPECT_EQ(janela.Memo1->toPlainText(), QStringLiteral("\nDiscando\nConectando\nPorta aberta\nSem resposta"));
+  EXPECT_EQ(pasta.log(), QStringList({"Conectando", "Conectando", "Porta aberta", "Sem resposta"}));
+  EXPECT_TRUE(sessao.timerStatus.isActive());  // a state past 600 hangs up and polls again
+  sessao.timeOutTimer();
+  EXPECT_TRUE(sessao.parado());
+  EXPECT_TRUE(janela.Memo1->toPlainText().endsWith(QStringLiteral("Timeout de conexão")));
+  sessao.timerStatus.stop();
 }
 }  // namespace

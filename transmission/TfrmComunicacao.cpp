@@ -57,7 +57,14 @@ TfrmComunicacao::~TfrmComunicacao() {
   if (frmComunicacao == this) frmComunicacao = nullptr;
 }
 
-void TfrmComunicacao::AdicionaLinha(const QString& texto) { Memo1->appendPlainText(texto); }
+void TfrmComunicacao::AdicionaLinha(const QString& texto) {
+  // An empty first line leaves the document empty, and the next append would take its place.
+  if (linhas_ > 0 && Memo1->document()->isEmpty())
+    Memo1->setPlainText(u'\n' + texto);
+  else
+    Memo1->appendPlainText(texto);
+  ++linhas_;
+}
 
 void TfrmComunicacao::MostraArquivo(const QString& nome) { stctxtArquivo->setText(nome); }
 

@@ -50,6 +50,7 @@ class TfrmComunicacao : public QDialog, public SessaoTransmissao::Janela {
   SessaoTransmissao sessao_;
   bool fechada_ = false;
   bool executando_ = false;
+  int linhas_ = 0;  // lines of the memo
 };
 
 // The window of the session under way or of a failed one still shown; null when there is none.
