@@ -199,28 +199,43 @@ TEST_F(Transmissao, SessaoAutomaticaQueFalhaNaoFicaEscondidaBloqueando) {
   EXPECT_EQ(situacao(57), enviado());
 }
 
-TEST_F(Transmissao, PararEncerraASessaoSemPerderPedidos) {
+TEST_F(Transmissao, PararOuFecharAJanelaEncerraASessaoSemPerderPedidos) {
   prepara({});
-  criaPedidos();
-  int chamadasAninhadas = 0;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    if (!memo().contains(QStringLiteral("Enviando pedido"))) return;
-    vigia.stop();
-    // The timer or a key may call again inside the session: no second session starts.
-    transmite({Pedido58});
-    ++chamadasAninhadas;
-    frmComunicacao->spdbtnParar->click();
-  });
-  vigia.start(1);
-  transmite({Pedido57, Pedido58});
-  EXPECT_EQ(chamadasAninhadas, 1);
-  EXPECT_EQ(frmComunicacao, nullptr);
-  EXPECT_EQ(logTodo().count(QStringLiteral("Conectado ao servidor de FTP")), 1);
-  EXPECT_FALSE(logTodo().contains(QStringLiteral("Enviados")));
-  // The order in transfer was sent or failed, and says so; the next was not touched.
-  EXPECT_TRUE(situacao(57) == enviado() || situacao(57) == QStringLiteral("|Erro ao enviar pedido")) << situacao(57).toStdString();
-  EXPECT_EQ(situacao(58), QStringLiteral("|"));
+  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+  auto chave = [](qint64 n) { return QStringLiteral("0001001;0001234;") + QString::number(n).rightJustified(11, u'0'); };
+  qint64 numero = 200;
+  for (const bool fechaJanela : {false, true}) {
+    SCOPED_TRACE(fechaJanela ? "janela fechada" : "Parar");
+    const qint64 primeiro = ++numero, segundo = ++numero;
+    pasta.criaPedido(primeiro, {item});
+    pasta.criaPedido(segundo, {item});
+    const int conexoesAntes = logTodo().count(QStringLiteral("Conectado ao servidor de FTP"));
+    int chamadasAninhadas = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!memo().contains(QStringLiteral("Enviando pedido"))) return;
+      vigia.stop();
+      // The timer or a key may call again inside the session: no second session starts.
+      transmite({chave(segundo)});
+      ++chamadasAninhadas;
+      if (fechaJanela)
+        frmComunicacao->close();
+      else
+        frmComunicacao->spdbtnParar->click();
+    });
+    vigia.start(1);
+    transmite({chave(primeiro), chave(segundo)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chamadasAninhadas, 1);
+    EXPECT_EQ(frmComunicacao, nullptr);
+    EXPECT_EQ(logTodo().count(QStringLiteral("Conectado ao servidor de FTP")), conexoesAntes + 1);
+    EXPECT_FALSE(logTodo().contains(QStringLiteral("Enviados")));
+    // The order in transfer was sent or failed, and says so; the next was not touched.
+    EXPECT_TRUE(situacao(primeiro) == enviado() || situacao(primeiro) == QStringLiteral("|Erro ao enviar pedido"))
+        << situacao(primeiro).toStdString();
+    EXPECT_EQ(situacao(segundo), QStringLiteral("|"));
+  }
 }
 
 TEST_F(Transmissao, PedidoDeImportacaoMensagemEEntradasSemPedido) {
