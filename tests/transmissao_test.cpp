@@ -32,7 +32,7 @@ QByteArray crlf(const QStringList& linhas) {
 
 class Transmissao : public ::testing::Test {
  protected:
-  void prepara(const QStringList& opcoes, const QString& conexao = QStringLiteral("A")) {
+  void prepara(const QStringList& opcoes, const QString& conexao = QStringLiteral("A"), bool passivo = true) {
     distribuidor = std::make_unique<DistribuidorLocal>(opcoes);
     ASSERT_TRUE(distribuidor->pronto());
     distribuidor->configura(pasta.pasta());
@@ -40,7 +40,7 @@ class Transmissao : public ::testing::Test {
     parametros.open();
     parametros.isEmpty() ? parametros.append() : parametros.edit();
     parametros.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).setAsString(conexao);
-    parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(true);
+    parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(passivo);
     parametros.fieldByName(QStringLiteral("MODEM")).setAsString(QStringLiteral("Modem USB"));
     parametros.fieldByName(QStringLiteral("PARAMETROS_DE_CONEXAO")).setAsString(QStringLiteral("0,"));
     parametros.post();
@@ -356,5 +356,12 @@ TEST_F(Transmissao, JanelaMostraOsPassosEOsEstadosDaLinhaDiscada) {
   EXPECT_TRUE(sessao.parado());
   EXPECT_TRUE(janela.Memo1->toPlainText().endsWith(QStringLiteral("Timeout de conexão")));
   sessao.timerStatus.stop();
+}
+TEST_F(Transmissao, ModoAtivoQuandoOFtpPassivoEstaDesligado) {
+  prepara({}, QStringLiteral("A"), false);
+  criaPedidos();
+  transmite({Pedido57});
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_EQ(entrada(), QStringList({"CPD0001001000123400000000057.ZIP"}));
 }
 }  // namespace
