@@ -69,6 +69,7 @@ void TfrmComunicacao::AdicionaLinha(const QString& texto) {
 void TfrmComunicacao::MostraArquivo(const QString& nome) { stctxtArquivo->setText(nome); }
 
 void TfrmComunicacao::MostraProgresso(qint64 posicao, qint64 maximo) {
+  maximo = std::max<qint64>(maximo, 0);  // a file that is not there has size -1
   // The bar counts in ints; large files are shown in kilobytes.
   const int escala = maximo > std::numeric_limits<int>::max() ? 1024 : 1;
   ProgressBar1->setMaximum(int(maximo / escala));
