@@ -23,6 +23,10 @@ GERADOR = pathlib.Path(__file__).resolve().parents[1] / "gerador" / "gera_pacote
 # The account constant of the distributor's FTP server, user name and password alike.
 CONTA = "enorva40"
 
+# Saida also holds a program update; the program folder it names is a store's Windows folder
+# whose last part is the folder the desk runs from (build/bin under ./run).
+PASTA_PROGRAMAS = "C:\\e-Norva\\bin\\"
+
 
 def gera(saida, tipo, *argumentos):
     subprocess.run([sys.executable, str(GERADOR), "--pasta", str(saida), tipo, *argumentos],
@@ -39,6 +43,7 @@ def prepara(pasta, filial, loja, uf):
     gera(saida, "catalogo", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
     gera(saida, "estoque", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
     gera(saida, "promocoes", "--filial", str(filial), "--uf", uf, "--produtos", "2000", "--loja", str(loja))
+    gera(saida, "atualizacao", "--pasta-programas", PASTA_PROGRAMAS)
 
 
 def main(argv):
