@@ -21,7 +21,6 @@ void escreveMensagens() {
 int main(int argc, char** argv) {
   QApplication aplicacao(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PRenova"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Atualizador de versão e-Norva"));
   if (semTela()) RespostasMensagem::ativa();
   {
     TfrmMensagem mensagem(true);

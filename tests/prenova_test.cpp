@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sqlite3.h>
 
 #include "core/Pacotes.h"
 #include "core/Programa.h"
@@ -198,7 +199,8 @@ TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
   grava(pasta() + "PCaravela.OLD", "versão 4.0.6.0");
   grava(noPacote("PCaravela"), "versão 4.0.7.1");
   grava(noPacote("LEIAME.TXT"), "leia-me");
-  const QString zip = pacote({"[cabeçalho]", "PCaravela=" + programasWindows(), "leiame.txt = " + dadosWindows()});
+  const QString zip = pacote({"[cabeçalho]", "PCaravela=" + programasWindows(), "leiame.txt = " + dadosWindows(), "",
+                              "[OPCOES]", "x=1"});
 
   EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
   EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
@@ -207,6 +209,53 @@ TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
   EXPECT_EQ(le(pasta() + "PCaravela.OLD.1"), "versão 4.0.6.0");
   EXPECT_EQ(le(dados() + "leiame.txt"), "leia-me");
   EXPECT_TRUE(log().contains("Arquivo " + pasta() + "PCaravela atualizado, SHA-256 " + sha256("versão 4.0.7.1")));
+  EXPECT_TRUE(log().contains("Seção de instrucoes.ini ignorada: [OPCOES]"));
+}
+
+// What the disk holds when a desk died in the middle of a write: the table half written and its
+// hot journal.
+void deixaDiarioPendente(const QString& arquivo, const QString& copia) {
+  QFile::remove(copia);
+  ASSERT_TRUE(QFile::copy(arquivo, copia));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(copia.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA cache_size=5; BEGIN; DELETE FROM MENSAGENS_RECEBIMENTO;", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insere = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO MENSAGENS_RECEBIMENTO(CODIGO_DA_ENT_COMERCIAL_2, DATA_DE_RECEBIMENTO, TEXTO) "
+                     "VALUES(1234, ?, ?)",
+                     -1, &insere, nullptr);
+  for (int i = 0; i < 2000; ++i) {
+    sqlite3_bind_double(insere, 1, 50000 + i);
+    sqlite3_bind_text(insere, 2, QByteArray(200, 'x').constData(), 200, SQLITE_TRANSIENT);
+    sqlite3_step(insere);
+    sqlite3_reset(insere);
+  }
+  sqlite3_finalize(insere);
+  ASSERT_TRUE(QFile::exists(copia + "-journal"));
+  QFile::remove(arquivo);
+  ASSERT_TRUE(QFile::copy(copia, arquivo));
+  ASSERT_TRUE(QFile::copy(copia + "-journal", arquivo + "-journal"));
+  sqlite3_close(db);
+}
+
+// The journal is rolled back into the live table before anything moves: UPDATE carries the rows of
+// the last whole write, and no journal is left to meet the new file.
+TEST_F(Atualizacao, DiarioPendenteEDesfeitoAntesDaTroca) {
+  mensagensNaLoja(3);
+  const QString arquivo = dados() + Mensagens + ".DB";
+  const struct {
+    const char* modo;
+    int linhas;
+  } casos[] = {{"UPDATE", 3}, {"SUBSTITUI", 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.modo);
+    deixaDiarioPendente(arquivo, conteudo.path() + "/interrompida.tmp");
+    tabelaNoPacote(mensagensComCampoNovo());
+    EXPECT_TRUE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=" + c.modo}))) << log().join('\n').toStdString();
+    EXPECT_EQ(linhasDaTabela(Mensagens), c.linhas);
+    EXPECT_FALSE(QFile::exists(arquivo + "-journal"));
+  }
 }
 
 // Lines that would reach outside the two folders, or name every file, are refused and logged;
