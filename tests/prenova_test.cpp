@@ -302,6 +302,22 @@ TEST_F(Atualizacao, LinhasHostisSaoRecusadasENadaMuda) {
   EXPECT_EQ(linhasDaTabela(Mensagens), 2);
 }
 
+// A link stored in the package arrives as a plain file holding the link's text: nothing outside the
+// folder is reached through it.
+TEST_F(Atualizacao, LinkNoPacoteChegaComoArquivoComum) {
+  const QString zip = pacote({"cabeçalho", "LEIAME.TXT=" + programasWindows()});
+  ASSERT_TRUE(QFile::link(pasta() + "Arquivos", noPacote("LEIAME.TXT")));
+  QProcess acrescenta;
+  acrescenta.start("zip", {"-q", "-y", "-j", "-P", SenhaArquivo({}), zip, noPacote("LEIAME.TXT")});
+  ASSERT_TRUE(acrescenta.waitForFinished() && acrescenta.exitCode() == 0);
+
+  EXPECT_TRUE(executa(zip));
+  const QFileInfo leiame(pasta() + "LEIAME.TXT");
+  EXPECT_FALSE(leiame.isSymLink());
+  EXPECT_TRUE(leiame.isFile());
+  EXPECT_EQ(le(leiame.filePath()), (pasta() + "Arquivos").toUtf8());
+}
+
 // A table file that is not what its line says leaves the live table as it was.
 TEST_F(Atualizacao, TabelaRuimNoPacoteDeixaAViva) {
   mensagensNaLoja(2);
