@@ -47,7 +47,7 @@ void TrocaTabelas::instala(const TabelaAtualizada& tabela) {
     try {
       Table nova(preparada, nome);
       confere(nova, nome);
-      carga = preparaLive(tabela, nova);
+      carga = preparaViva(tabela, nova);
     } catch (const std::exception& e) {
       return falha(nome, TextoDaFalha(e).section('\n', 0, 0));
     }
@@ -68,7 +68,7 @@ void TrocaTabelas::confere(Table& nova, const QString& tabela) const {
 
 // The live table is opened through the engine, alone: a hot journal beside it is rolled back now,
 // and a table another program holds is left alone. For UPDATE its rows go into the new table.
-TrocaTabelas::Carga TrocaTabelas::preparaLive(const TabelaAtualizada& tabela, Table& nova) {
+TrocaTabelas::Carga TrocaTabelas::preparaViva(const TabelaAtualizada& tabela, Table& nova) {
   Carga carga;
   const QString arquivo = banco_.tableFile(tabela.tabela);
   if (!QFileInfo(arquivo).isFile()) return carga;

@@ -26,7 +26,7 @@ class TrocaTabelas {
     QStringList exemplos;
   };
   void confere(Table& nova, const QString& tabela) const;
-  Carga preparaLive(const TabelaAtualizada& tabela, Table& nova);
+  Carga preparaViva(const TabelaAtualizada& tabela, Table& nova);
   bool poeNoLugar(const TabelaAtualizada& tabela, const ExtracaoPreparada& extracao, const QString& novo,
                   bool carregou);
   void apagaCompanheiros(const QString& tabela) const;
