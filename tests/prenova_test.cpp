@@ -210,6 +210,7 @@ TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
   EXPECT_EQ(le(dados() + "leiame.txt"), "leia-me");
   EXPECT_TRUE(log().contains("Arquivo " + pasta() + "PCaravela atualizado, SHA-256 " + sha256("versão 4.0.7.1")));
   EXPECT_TRUE(log().contains("Seção de instrucoes.ini ignorada: [OPCOES]"));
+  EXPECT_TRUE(log().contains("Atualização: identificação de processo inválida: 0"));
 }
 
 // What the disk holds when a desk died in the middle of a write: the table half written and its
