@@ -39,6 +39,10 @@ import pedidos  # noqa: E402,F401  (registers the order kinds)
 # The account constant of the distributor's FTP server, user name and password alike.
 CONTA = "enorva40"
 
+# Saida also holds a program update; the program folder it names is a store's Windows folder
+# whose last part is the folder the desk runs from (build/bin under ./run).
+PASTA_PROGRAMAS = "C:\\e-Norva\\bin\\"
+
 
 def gera(saida, tipo, *argumentos):
     subprocess.run([sys.executable, str(GERADOR), "--pasta", str(saida), tipo, *argumentos],
@@ -57,6 +61,7 @@ def prepara(pasta, filial, loja, uf, com_pacotes):
     gera(saida, "catalogo", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
     gera(saida, "estoque", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
     gera(saida, "promocoes", "--filial", str(filial), "--uf", uf, "--produtos", "2000", "--loja", str(loja))
+    gera(saida, "atualizacao", "--pasta-programas", PASTA_PROGRAMAS)
 
 
 # --- Answers to what the stores send --------------------------------------------------------
