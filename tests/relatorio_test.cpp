@@ -63,10 +63,10 @@ TEST(Relatorio, DetalhesSemLinhasImprimemUmaBandaEmBranco) {
   QList<int> numeros;
   r.detalhes(itens, [&](int numero) {
     numeros << numero;
-    r.detalhe(texto(QStringLiteral("Item ") + NumeroItem(numero)));
+    r.detalhe(Banda().linha(LinhaItem(numero, {}, {}, {})));
   });
   EXPECT_EQ(numeros, QList<int>({0}));
-  EXPECT_EQ(textos(r.paginas()[0]), QStringList({"Item "}));
+  EXPECT_EQ(textos(r.paginas()[0]), QStringList({"Item   () "}));
 }
 
 TEST(Relatorio, PdfLidoDeVoltaComAcentosPaginasEDestino) {

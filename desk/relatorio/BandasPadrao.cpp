@@ -42,7 +42,12 @@ QString Percentual(const DataSet& linha, const char* nome) {
   return campo.isNull() ? QString() : FormataFloat(QStringLiteral("#0.00"), campo.asFloat()) + QLatin1Char('%');
 }
 
-QString NumeroItem(int numero) { return numero > 0 ? QString::number(numero) : QString(); }
+LinhaRelatorio LinhaItem(int numero, const QString& produto, const QString& barras, const QString& descricao) {
+  return {{0, QStringLiteral("Item ") + (numero > 0 ? QString::number(numero) : QString())},
+          {12, produto},
+          {25, QLatin1Char('(') + barras + QLatin1Char(')')},
+          {50, descricao, true}};
+}
 
 void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& valor, double largura) {
   linha << Celula{x, rotulo} << Celula{x + largura, valor};

@@ -26,7 +26,8 @@ QPageLayout layoutA4() {
 void desenhaLinha(QPainter& pintor, const LinhaRelatorio& linha, double topoMm, double pixelsPorMm) {
   for (const Celula& celula : linha) {
     QFont fonte(QStringLiteral("Arial"));
-    fonte.setStyleHint(QFont::SansSerif);
+    // No ligatures: the text read back from the PDF stays the text written.
+    fonte.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     fonte.setPointSizeF(celula.pontos);
     fonte.setBold(celula.negrito);
     pintor.setFont(fonte);
