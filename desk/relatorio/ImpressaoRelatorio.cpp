@@ -23,14 +23,23 @@ QPageLayout layoutA4() {
                      QPageLayout::Millimeter);
 }
 
+void escolheFonte(QPainter& pintor, const Celula& celula) {
+  const QFont& atual = pintor.font();
+  if ((atual.styleStrategy() & QFont::PreferNoShaping) && atual.pointSizeF() == celula.pontos &&
+      atual.bold() == celula.negrito)
+    return;
+  QFont fonte(QStringLiteral("Arial"));
+  // No ligatures: the text read back from the PDF stays the text written.
+  fonte.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
+  fonte.setPointSizeF(celula.pontos);
+  fonte.setBold(celula.negrito);
+  pintor.setFont(fonte);
+}
+
 void desenhaLinha(QPainter& pintor, const LinhaRelatorio& linha, double topoMm, double pixelsPorMm) {
   for (const Celula& celula : linha) {
-    QFont fonte(QStringLiteral("Arial"));
-    // No ligatures: the text read back from the PDF stays the text written.
-    fonte.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
-    fonte.setPointSizeF(celula.pontos);
-    fonte.setBold(celula.negrito);
-    pintor.setFont(fonte);
+    escolheFonte(pintor, celula);
+    const QFont& fonte = pintor.font();
     double x = celula.x * pixelsPorMm;
     if (celula.direita) x -= QFontMetricsF(fonte, pintor.device()).horizontalAdvance(celula.texto);
     pintor.drawText(QPointF(x, (topoMm + BaseLinhaMm) * pixelsPorMm), celula.texto);
