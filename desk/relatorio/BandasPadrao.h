@@ -24,8 +24,8 @@ QString Texto(const DataSet& linha, const char* campo);       // the field's own
 QString Dinheiro(const DataSet& linha, const char* campo);    // "R$ ###,##0.00"
 QString Percentual(const DataSet& linha, const char* campo);  // "#0.00%" of the stored percentage
 
-// The line that opens an item: "Item" and its number (none for a blank band), the product code, the barcode in
-// parentheses and the description in bold.
+// The line that opens an item: "Item" and its number (none for a blank band), the product code,
+// the barcode in parentheses and the description in bold.
 LinhaRelatorio LinhaItem(int numero, const QString& produto, const QString& barras, const QString& descricao);
 
 // A label and its value on one line, the value `largura` mm after the label.
