@@ -13,7 +13,7 @@ struct Secao {
   QString antes, depois;
   QString inteiro;  // the integer part's placeholders ('0', '#') and literals, in order
   int minDecimais = 0, maxDecimais = 0;
-  bool milhar = false, percentual = false;
+  bool milhar = false;
 };
 
 bool marcaDigito(QChar c) { return c == '0' || c == '#'; }
@@ -36,7 +36,6 @@ Secao analisa(const QString& f) {
   Secao s;
   int inicio = -1, ponto = -1, fimInteiro = -1;
   for (int i = 0; i < texto.size(); ++i) {
-    if (padrao(i, [](QChar c) { return c == '%'; })) s.percentual = true;
     if (ponto < 0 && padrao(i, marcaDigito)) {
       if (inicio < 0) inicio = i;
       fimInteiro = i;
@@ -112,7 +111,6 @@ QString FormataFloat(const QString& formato, double valor) {
   } else if (valor == 0 && secoes.size() > 2 && !secoes[2].isEmpty()) {
     s = analisa(secoes[2]);
   }
-  if (s.percentual) valor *= 100;
   const bool negativo = valor < 0;
   const QString numero = QString::number(std::fabs(valor), 'f', s.maxDecimais);
   QString inteiros = numero.section('.', 0, 0);

@@ -6,4 +6,4 @@
 // 1 January 2000, 00:00: the origin of GeraNumeroUnico's counts.
 extern const QDateTime DataReferencia;
 
-QString FormataFloat(const QString& formato, double valor);  // "#,##0.00", "R$ ###,##0.00", "#0.00%"
+QString FormataFloat(const QString& formato, double valor);  // "#,##0.00", "R$ ###,##0.00", "#0.00%" ("%" is a literal)

@@ -37,7 +37,6 @@ ModeloGrade::ModeloGrade(DataSet& dados, QList<ColunaDaGrade> colunas, QObject* 
 QString ModeloGrade::Formata(const Field& campo, const QString& formato) {
   if (campo.isNull() || formato.isEmpty()) return campo.asString();
   if (!numerico(campo.dataType())) return aplicaMascara(campo.asString(), formato);
-  if (formato.endsWith('%')) return FormataFloat(formato.chopped(1), campo.asFloat()) + '%';
   return FormataFloat(formato, campo.asFloat());
 }
 

@@ -62,8 +62,7 @@ QString formata(const QVariant& v, Formato formato) {
   switch (formato) {
     case Formato::Inteiro: return QString::number(qint64(std::llround(v.toDouble())));
     case Formato::Moeda: return FormataFloat(QStringLiteral("R$ ##,##0.00"), v.toDouble());
-    // The display format's "%" is a literal: 5 shows as "5,00%".
-    case Formato::Percentual: return FormataFloat(QStringLiteral("##0.00"), v.toDouble()) + '%';
+    case Formato::Percentual: return FormataFloat(QStringLiteral("##0.00%"), v.toDouble());
     case Formato::Numero2: return FormataFloat(QStringLiteral("##0.00"), v.toDouble());
     case Formato::Texto: break;
   }

@@ -36,10 +36,10 @@ QString Dinheiro(const DataSet& linha, const char* nome) {
   return campo.isNull() ? QString() : FormataFloat(QStringLiteral("R$ ###,##0.00"), campo.asFloat());
 }
 
-// The platform's "%" is a literal: the field holds the percentage itself.
+// The field holds the percentage itself.
 QString Percentual(const DataSet& linha, const char* nome) {
   const Field& campo = linha.fieldByName(QLatin1String(nome));
-  return campo.isNull() ? QString() : FormataFloat(QStringLiteral("#0.00"), campo.asFloat()) + QLatin1Char('%');
+  return campo.isNull() ? QString() : FormataFloat(QStringLiteral("#0.00%"), campo.asFloat());
 }
 
 LinhaRelatorio LinhaItem(int numero, const QString& produto, const QString& barras, const QString& descricao) {
