@@ -50,20 +50,32 @@ bool ArquivoZip::senhaConfere(int i, const QByteArray& senha) const {
   return e || zip_error_code_zip(zip_get_error(zip_)) != ZIP_ER_WRONGPASSWD;
 }
 
+qint64 ArquivoZip::tamanho(int i) const {
+  zip_stat_t info;
+  if (zip_stat_index(zip_, i, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) throw ArquivoDanificado(ultimoErro());
+  return qint64(info.size);
+}
+
 void ArquivoZip::extrai(int i, const QString& destino, const QByteArray& senha) const {
   zip_stat_t info;
   zip_error_clear(zip_);
-  if (zip_stat_index(zip_, i, 0, &info) != 0) throw ErroZip(ultimoErro());
+  if (zip_stat_index(zip_, i, 0, &info) != 0) throw ArquivoDanificado(ultimoErro());
   Entrada e(zip_fopen_index_encrypted(zip_, i, 0, senha.constData()));
-  if (!e) throw ErroZip(ultimoErro());
+  if (!e) throw ArquivoDanificado(ultimoErro());
   QSaveFile saida(destino);
   if (!saida.open(QIODevice::WriteOnly)) throw ErroZip(saida.errorString());
   char bloco[65536];
   zip_int64_t lidos;
-  while ((lidos = zip_fread(e.get(), bloco, sizeof bloco)) > 0)
+  zip_uint64_t total = 0;
+  while ((lidos = zip_fread(e.get(), bloco, sizeof bloco)) > 0) {
+    // Never more than the entry declares, whatever its data say: the declared size was checked.
+    total += zip_uint64_t(lidos);
+    if ((info.valid & ZIP_STAT_SIZE) && total > info.size)
+      throw ArquivoDanificado(QStringLiteral("a entrada traz mais dados do que declara"));
     if (saida.write(bloco, lidos) != lidos) throw ErroZip(saida.errorString());
+  }
   // A wrong password that passed the header check, or damaged data, shows up here (CRC).
-  if (lidos < 0) throw ErroZip(textoErro(zip_file_get_error(e.get())));
+  if (lidos < 0) throw ArquivoDanificado(textoErro(zip_file_get_error(e.get())));
   if (!saida.commit()) throw ErroZip(saida.errorString());
   if (info.valid & ZIP_STAT_MTIME) defineHora(destino, info.mtime);
 }

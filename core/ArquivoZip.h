@@ -14,7 +14,8 @@ class ErroZip : public std::runtime_error {
   QString mensagem() const { return QString::fromStdString(what()); }
 };
 
-// The file is not a whole ZIP archive (empty, cut short, something else).
+// The archive, or the data of an entry, cannot be read: not a whole ZIP archive (empty, cut
+// short, something else), another password, damaged data.
 class ArquivoDanificado : public ErroZip {
  public:
   using ErroZip::ErroZip;
@@ -31,8 +32,10 @@ class ArquivoZip {
   int entradas() const;
   QString nome(int i) const;  // as stored, folder part included
   bool senhaConfere(int i, const QByteArray& senha) const;
+  qint64 tamanho(int i) const;  // uncompressed, as the archive declares it
   // Writes entry i to the file `destino`, whole or not at all, with the entry's time as the
-  // file's modification time. Throws ErroZip.
+  // file's modification time. Throws ArquivoDanificado when the entry cannot be read, ErroZip
+  // when the file cannot be written.
   void extrai(int i, const QString& destino, const QByteArray& senha) const;
 
   // Writes (replacing) an archive that holds one file under its bare name. Throws ErroZip.

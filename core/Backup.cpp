@@ -9,6 +9,7 @@
 #include "core/Arquivos.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
+#include "core/db/Sqlite.h"
 
 namespace {
 const QString SufixoDiario = QStringLiteral("-journal");
@@ -63,6 +64,8 @@ QStringList copiaArquivos(const QString& origem, const QString& destino) {
   QStringList falhas;
   for (const QString& nome : ListaArquivos(origem, QStringLiteral("*.*")).split(',', Qt::SkipEmptyParts)) {
     if (nome.endsWith(SufixoDiario, Qt::CaseInsensitive)) continue;
+    // A hot journal may name a super-journal in the lock folder, which no copy holds.
+    if (QFileInfo::exists(origem + nome + SufixoDiario)) AcertaDiario(origem + nome);
     const QString erro = copiaArquivo(origem + nome, destino + nome);
     if (!erro.isEmpty()) {
       falhas << erro;

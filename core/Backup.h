@@ -3,7 +3,8 @@
 // restore. Both close every connection on the data folder first (the given database, whose
 // tables are then closed, and the occurrence log's) and bind the log again afterwards. A file
 // is replaced through a temporary file and a rename, so a copy that fails keeps the older file;
-// a table's journal travels with its table and a stale one is removed. Nothing is reported:
+// a hot journal is settled by SQLite before its table is copied (it may name a super-journal
+// that no copy holds), another journal travels with its table and a stale one is removed. Nothing is reported:
 // failures go to the occurrence log.
 #include <QString>
 

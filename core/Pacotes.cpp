@@ -20,6 +20,16 @@ QString naoEncontrado(const QString& arquivo) {
   return QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" não encontrado!");
 }
 
+QString destinoAusente(const QString& pacote, const QString& destino) {
+  return QStringLiteral("Arquivo ") + pacote + QStringLiteral(": pasta de destino ") + destino +
+         QStringLiteral(" não encontrada");
+}
+
+QString naoExtraido(const QString& pacote, const QString& entrada, const ErroZip& erro) {
+  return QStringLiteral("Arquivo ") + pacote + QStringLiteral(": ") + entrada + QStringLiteral(" não foi extraído: ") +
+         erro.mensagem();
+}
+
 QString trocaExtensao(const QString& caminho, const QString& extensao) {
   const QFileInfo info(caminho);
   const QString nome = info.fileName();
@@ -58,6 +68,7 @@ QString extraiEntradas(const ArquivoZip& zip, const QString& pacote, const QDir&
   const QVector<bool> senhaConfere = conferenciaSenhas(zip, senha);
   const QString prefixo = QStringLiteral("Arquivo ") + pacote + QStringLiteral(": ");
   QString erros;
+  QStringList extraidos;
   for (int i = 0; i < zip.entradas(); ++i) {
     const QString nome = zip.nome(i);
     if (!CasaMascara(nomeSemPasta(nome), mascara)) continue;
@@ -69,12 +80,39 @@ QString extraiEntradas(const ArquivoZip& zip, const QString& pacote, const QDir&
     } else {
       try {
         zip.extrai(i, destino.filePath(nome), senha);
+        extraidos << destino.filePath(nome);
       } catch (const ErroZip& e) {
-        AdicionaErro(erros, prefixo + nome + QStringLiteral(" não foi extraído: ") + e.mensagem());
+        AdicionaErro(erros, naoExtraido(pacote, nome, e));
       }
     }
   }
+  // A package is extracted whole or not at all.
+  if (!erros.isEmpty())
+    for (const QString& extraido : extraidos) QFile::remove(extraido);
   return erros;
+}
+
+// Why the package cannot deliver the text `texto`, empty when it was written to `destino`.
+// Throws ErroZip when the destination cannot be written.
+QString extraiTextoAnunciado(const ArquivoZip& zip, const QString& texto, const QString& destino) {
+  const QByteArray senha = senhaPacotes();
+  const QVector<bool> senhaConfere = conferenciaSenhas(zip, senha);
+  if (zip.entradas() == 0) return QStringLiteral("pacote vazio");
+  QList<int> achadas;
+  for (int i = 0; i < zip.entradas(); ++i)
+    if (zip.nome(i).compare(texto, Qt::CaseInsensitive) == 0) achadas << i;
+  if (achadas.isEmpty()) return QStringLiteral("o pacote não traz o arquivo ") + texto;
+  if (achadas.size() > 1) return QStringLiteral("o pacote traz mais de um arquivo ") + texto;
+  const int i = achadas.first();
+  if (!senhaConfere[i]) return texto + QStringLiteral(": senha inválida");
+  try {
+    if (const qint64 tamanho = zip.tamanho(i); tamanho > TamanhoMaximoRecebido)
+      return AcimaDoTamanhoMaximo(texto, tamanho);
+    zip.extrai(i, destino, senha);
+  } catch (const ArquivoDanificado& e) {
+    return texto + QStringLiteral(": ") + e.mensagem();
+  }
+  return {};
 }
 }  // namespace
 
@@ -101,8 +139,7 @@ QString DescompactaArquivo(const QString& Arquivo, const QString& Destino, const
   const QString pacote = QFileInfo(Arquivo).fileName();
   QString erros;
   if (!QFileInfo(Destino).isDir()) {
-    AdicionaErro(erros, QStringLiteral("Arquivo ") + pacote + QStringLiteral(": pasta de destino ") + Destino +
-                            QStringLiteral(" não encontrada"));
+    AdicionaErro(erros, destinoAusente(pacote, Destino));
     return erros;
   }
   try {
@@ -112,6 +149,37 @@ QString DescompactaArquivo(const QString& Arquivo, const QString& Destino, const
     RejeitaPacote(Arquivo, e.mensagem());
     return NenhumArquivoRecebido;
   }
+}
+
+QString AcimaDoTamanhoMaximo(const QString& Arquivo, qint64 Tamanho) {
+  return QStringLiteral("Arquivo %1: %2 bytes, acima do limite de %3 bytes de um arquivo recebido")
+      .arg(Arquivo)
+      .arg(Tamanho)
+      .arg(TamanhoMaximoRecebido);
+}
+
+QString TextoDoPacote(const QString& Pacote) {
+  const int ponto = Pacote.lastIndexOf('.');
+  return (ponto < 0 ? Pacote : Pacote.left(ponto)) + QStringLiteral(".TXT");
+}
+
+QString ExtraiPacoteRecebido(const QString& Pacote, const QString& Destino) {
+  if (!QFileInfo(Pacote).isFile()) return naoEncontrado(Pacote);
+  const QString nome = QFileInfo(Pacote).fileName();
+  const QString texto = TextoDoPacote(nome);
+  if (!QFileInfo(Destino).isDir()) return destinoAusente(nome, Destino);
+  QString motivo;
+  try {
+    const ArquivoZip zip(Pacote);
+    motivo = extraiTextoAnunciado(zip, texto, QDir(Destino).filePath(texto));
+  } catch (const ArquivoDanificado& e) {
+    motivo = e.mensagem();
+  } catch (const ErroZip& e) {
+    return naoExtraido(nome, texto, e);
+  }
+  if (motivo.isEmpty()) return {};
+  RejeitaPacote(Pacote, motivo);
+  return NenhumArquivoRecebido;
 }
 
 void AdicionaErro(QString& Erros, const QString& Mensagem) {

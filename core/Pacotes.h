@@ -1,6 +1,7 @@
 #pragma once
 // Password ZIP packages: everything the system sends to and receives from the distributor.
 #include <QString>
+#include <QtGlobal>
 
 // What a package that could not be read gives its caller: nothing was received from it.
 inline const QString NenhumArquivoRecebido = QStringLiteral("Nenhum arquivo foi recebido para atualização");
@@ -17,6 +18,21 @@ QString CompactaArquivo(const QString& Arquivo, const QString& Pasta);
 // "Rejeitados" beside its folder and gives NenhumArquivoRecebido. Returns an error text,
 // empty when every matching entry was extracted.
 QString DescompactaArquivo(const QString& Arquivo, const QString& Destino, const QString& Mascara);
+
+// A received text larger than this is refused: its import holds the whole text in memory.
+constexpr qint64 TamanhoMaximoRecebido = 64 * 1024 * 1024;
+// Why a received text of that size is refused.
+QString AcimaDoTamanhoMaximo(const QString& Arquivo, qint64 Tamanho);
+
+// The text file that a received package announces: its name with the extension ".TXT".
+QString TextoDoPacote(const QString& Pacote);
+
+// Extracts from the received package Pacote (a path) the one text file that its name announces,
+// under that name, into Destino; no other entry leaves the archive. A package that holds no such
+// text (an empty one included), holds it twice, or holds one that is too large or cannot be read
+// is moved to "Rejeitados" with the reason and gives NenhumArquivoRecebido. Any other failure
+// (the destination cannot be written) is returned without being logged, and the package stays.
+QString ExtraiPacoteRecebido(const QString& Pacote, const QString& Destino);
 
 // Appends the message to the accumulated errors (separated by a carriage return) and writes
 // it to the occurrence log.

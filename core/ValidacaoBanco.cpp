@@ -209,9 +209,13 @@ QString afasta(const QString& arquivo, const QString& afastado) {
   return {};
 }
 
+struct Copia {
+  int copiadas = 0, total = 0;
+};
+
 // Every row of the set-aside file that can still be read goes into the new table, one by one. A
 // row the new table refuses counts as lost, like an unreadable one; it stays in the set-aside file.
-void copiaLinhasLegiveis(Database& Banco, Table& destino, const QString& tabela, const QString& afastado) {
+Copia copiaLinhasLegiveis(Database& Banco, Table& destino, const QString& tabela, const QString& afastado) {
   ResgateTabela origem(afastado, Database::normalizeName(tabela));
   int copiadas = 0, recusadas = 0, ilegiveis = 0;
   const bool transacaoPropria = !Banco.inTransaction();
@@ -242,7 +246,7 @@ void copiaLinhasLegiveis(Database& Banco, Table& destino, const QString& tabela,
     copiadas = 0;
   }
   destino.close();
-  logaCopia(tabela, copiadas, copiadas + recusadas + ilegiveis);
+  return {copiadas, copiadas + recusadas + ilegiveis};
 }
 
 void defineSenha(Database& Banco, Table& destino, const QString& tabela) {
@@ -294,9 +298,11 @@ void recriaTabela(Database& Banco, Table& destino, const EstruturaTabela& regist
     loga(Banco, falhaRecriacao(tabela, erro));
     return;
   }
-  loga(Banco, QStringLiteral("Tabela %1 recriada com sucesso").arg(tabela));
   // Only the file this repair set aside: an older one holds rows of an earlier repair.
-  if (existia) copiaLinhasLegiveis(Banco, destino, tabela, afastado);
+  const Copia copia = existia ? copiaLinhasLegiveis(Banco, destino, tabela, afastado) : Copia{};
+  // Logged after the copy: in the new log itself the line would take the key of an old line.
+  loga(Banco, QStringLiteral("Tabela %1 recriada com sucesso").arg(tabela));
+  if (existia) logaCopia(tabela, copia.copiadas, copia.total);
   defineSenha(Banco, destino, tabela);
 }
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Table.h"
+#include "desk/PedidoAtual.h"
 
 class DadosPrincipal {
  public:
@@ -27,14 +28,13 @@ class DadosPrincipal {
   Table tblITENS_PROMOCAO{dtbsOffLine, QStringLiteral("ITENS_PROMOCAO.DB")};
 
   QString CodigoLojaAtual;  // "999999": the list holds only the no-store entry
-  double NumeroPedidoAtual = 0;
-  bool PedidoExcluido = false;
   // Lists that compare without regard to case and keep one entry per text, kept so by those
   // who add to them; PedidosFaturar and PedidosImportar keep the order of insertion.
-  QStringList ItensDoPedido, PromocoesAutomaticas, ItensEmPromocao, PromocoesAtivas, PedidosMarcados;
+  QStringList PromocoesAutomaticas, ItensEmPromocao, PromocoesAtivas, PedidosMarcados;
   QStringList PedidosFaturar, PedidosImportar;
   struct {
     bool Lojas = false, Pedidos = false, Produtos = false, Promocoes = false, Mensagens = false;
   } Alterados;  // by the last import
   bool NovasMensagens = false;
+  PedidoAtual Pedido{*this};  // the current order and its items
 };

@@ -86,7 +86,7 @@ void InicioPrincipal::FormCreate() {
   janela_.ExibePaineisPrincipais(true);
   dados_.CodigoLojaAtual.clear();
   janela_.HabilitaTimer(false);
-  dados_.NumeroPedidoAtual = 0;
+  dados_.Pedido.NumeroPedidoAtual = 0;
   if (primeira_) {
     janela_.CriaMensagem();
     aplicaLayout();

@@ -22,13 +22,16 @@ QList<EntradaLoja> ListaLojas::PopulaComboClientes() {
   for (clientes.first(); !clientes.eof(); clientes.next()) {
     if (clientes.fieldByName(QStringLiteral("STATUS")).asString() == QLatin1String("D")) continue;
     const int codigo = int(clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asLargeInt());
-    entradas << EntradaLoja{clientes.fieldByName(QStringLiteral("NORVA")).asString() + QStringLiteral(" - ") +
-                                QString::number(codigo) + QStringLiteral(" - ") +
-                                clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).asString(),
-                            codigo};
+    entradas << EntradaLoja{TextoLoja(clientes), codigo};
   }
   if (entradas.isEmpty()) entradas << EntradaLoja{NenhumaLoja, SemLoja};
   return entradas;
+}
+
+QString ListaLojas::TextoLoja(const DataSet& clientes) {
+  return clientes.fieldByName(QStringLiteral("NORVA")).asString() + QStringLiteral(" - ") +
+         QString::number(clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asLargeInt()) +
+         QStringLiteral(" - ") + clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).asString();
 }
 
 void ListaLojas::cmbxClienteChange(int codigo) {
@@ -59,6 +62,7 @@ void ListaLojas::trocaLoja(int codigo) {
   janela_.MostraAtualizacaoPrecos(precos.isNull() ? SemCadastroProdutos : TextoAtualizacaoPrecos(precos.asDateTime()));
 
   trocaTabelaProdutos(codigo);
+  janela_.ReconstroiProdutos();
   CarregaPromocoesVigentes(dados_.dtbsOffLine, dados_.ItensEmPromocao, dados_.PromocoesAtivas, codigo);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 class DadosPrincipal;
+class DataSet;
 
 struct EntradaLoja {
   QString texto;  // branch name - store code - store name
@@ -23,6 +24,7 @@ class ListaLojas {
     virtual void MostraAtualizacaoPrecos(const QString& texto) = 0;  // stctxtAtualizacaoPrecos
     virtual void EscondeSplash() = 0;
     virtual void TransmiteArquivos() = 0;  // as a click on btnTransmitir
+    virtual void ReconstroiProdutos() = 0;  // the product view's reset and the promotion list
   };
 
   ListaLojas(DadosPrincipal& dados, Janela& janela);
@@ -33,6 +35,8 @@ class ListaLojas {
   void cmbxClienteChange(int codigo);
 
   static QString TextoAtualizacaoPrecos(const QDateTime& atualizacao);
+  // The entry's text of the store under the cursor of a CLIENTES data set with its NORVA lookup.
+  static QString TextoLoja(const DataSet& clientes);
 
  private:
   void trocaLoja(int codigo);

@@ -1,15 +1,17 @@
 #include "desk/TfrmPrincipal.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStandardItemModel>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -20,44 +22,16 @@
 
 #include "core/Sistema.h"
 #include "core/gui/TfrmMensagem.h"
+#include "desk/Controles.h"
+#include "desk/PaginaProdutos.h"
 #include "desk/TfrmAguarde.h"
+#include "desk/TfrmSelecaoLoja.h"
 #include "desk/TfrmSplash.h"
 
 TfrmPrincipal* frmPrincipal = nullptr;
 
 namespace {
 constexpr int IntervaloTimer = 60000;
-
-struct ColunaGrade {
-  const char* campo;
-  const char* rotulo;
-};
-const ColunaGrade ColunasProdutos[] = {
-    {"DESCRICAO_DO_PRODUTO", "Descrição"},      {"QUANTIDADE_SOLICITADA", "Qtd solic"},
-    {"CODIGO_DO_PRODUTO", "Produto"},           {"NIVEL_DE_ESTOQUE", "Estoque"},
-    {"PRECO_FABRICA", "Pr. fábrica"},           {"TOTAL_ITEM", "Total item"},
-    {"PRECO_CONSUMIDOR", "Pr. consum"},         {"DESCONTO", "Desc Prom"},
-    {"CODIGO_PROMOCAO", "Promoção"},            {"CONTROLE_DE_PRECOS", "Ctrl preços"},
-    {"CODIGO_DE_BARRAS", "Código barras"},      {"NOME_DO_GRUPO_DO_PRODUTO", "Grupo"},
-    {"TARJA_DO_PRODUTO", "Tarja"},              {"QUANTIDADE_NA_EMBALAGEM", "Qtd embal"},
-    {"UNIDADE_DE_MEDIDA", "Unidade"},           {"QUANTIDADE_UNITARIA", "Qtd unit"},
-    {"PSICOTROPICO", "Psicotrópico"},           {"CLASSIFICACAO_FISCAL", "Class fiscal"},
-    {"TIPO_DE_ICMS", "ICMS"},                   {"PERCENTUAL_DE_ICMS", "% ICMS"},
-    {"LISTA_PISCOFINS", "Pis/Cofins"},          {"TIPO_DE_ITEM", "Tipo de item"},
-    {"NOME_DO_LABORATORIO", "Laboratório"},     {"CATEGORIA", "Categoria"},
-};
-
-template <typename T>
-T* nomeia(T* controle, const char* nome) {
-  controle->setObjectName(QLatin1String(nome));
-  return controle;
-}
-
-// A hint is "short|long": the short part is the tip, the long part goes to the status bar.
-void defineHint(QWidget* controle, const QString& hint) {
-  controle->setToolTip(hint.section('|', 0, 0));
-  controle->setStatusTip(hint.section('|', -1));
-}
 }  // namespace
 
 TfrmPrincipal::TfrmPrincipal() {
@@ -76,6 +50,7 @@ TfrmPrincipal::TfrmPrincipal() {
   setStatusBar(stsbrStatus);
   Timer = nomeia(new QTimer(this), "Timer");
   Timer->setInterval(IntervaloTimer);
+  dados_.tblPEDIDOS_DE_VENDA.afterScroll = [this](DataSet&) { pedidoRolou(); };
   frmPrincipal = this;
   DefineEncerramentoPrograma([this] { Encerra(); });
 }
@@ -93,14 +68,7 @@ void TfrmPrincipal::Encerra() {
   deleteLater();
 }
 
-const QStringList& TfrmPrincipal::CamposGradeProdutos() {
-  static const QStringList campos = [] {
-    QStringList l;
-    for (const ColunaGrade& c : ColunasProdutos) l << QLatin1String(c.campo);
-    return l;
-  }();
-  return campos;
-}
+const QStringList& TfrmPrincipal::CamposGradeProdutos() { return ModeloProdutos::Campos(); }
 
 void TfrmPrincipal::criaMenu() {
   mnMenu = nomeia(new QMenuBar(this), "mnMenu");
@@ -113,6 +81,15 @@ void TfrmPrincipal::criaMenu() {
   mnArqBDValida = nomeia(mnArqBD->addAction(QStringLiteral("&Valida banco de dados")), "mnArqBDValida");
   mnArqBDValida->setStatusTip(QStringLiteral("Valida a estrutura do banco de dados"));
   connect(mnArqBDValida, &QAction::triggered, this, &TfrmPrincipal::mnArqBDValidaClick);
+
+  mnPedidos = nomeia(mnMenu->addMenu(QStringLiteral("&Pedidos")), "mnPedidos");
+  mnPedidosNovo = nomeia(mnPedidos->addAction(QStringLiteral("&Novo")), "mnPedidosNovo");
+  mnPedidosNovo->setStatusTip(QStringLiteral("Cria um pedido de compra"));
+  mnPedidosNovo->setShortcut(Qt::Key_F7);
+  connect(mnPedidosNovo, &QAction::triggered, this, &TfrmPrincipal::mnPedidosNovoClick);
+  mnPedidosExcluir = nomeia(mnPedidos->addAction(QStringLiteral("E&xcluir")), "mnPedidosExcluir");
+  mnPedidosExcluir->setStatusTip(QStringLiteral("Exclui um pedido de compra"));
+  connect(mnPedidosExcluir, &QAction::triggered, this, &TfrmPrincipal::mnPedidosExcluirClick);
 }
 
 QWidget* TfrmPrincipal::criaBotoes() {
@@ -121,8 +98,24 @@ QWidget* TfrmPrincipal::criaBotoes() {
   btnProdutos = nomeia(new QToolButton(pnlBotoes), "btnProdutos");
   btnProdutos->setText(QStringLiteral("Produtos <F3>"));
   btnProdutos->setCheckable(true);
+  btnProdutos->setShortcut(Qt::Key_F3);
   defineHint(btnProdutos, QStringLiteral("Cadastro de produtos|Apresenta o cadastro de produtos"));
+  connect(btnProdutos, &QToolButton::clicked, this, &TfrmPrincipal::btnProdutosClick);
   layout->addWidget(btnProdutos);
+  btnPedidos = nomeia(new QToolButton(pnlBotoes), "btnPedidos");
+  btnPedidos->setText(QStringLiteral("Pedidos <F4>"));
+  btnPedidos->setCheckable(true);
+  btnPedidos->setShortcut(Qt::Key_F4);
+  defineHint(btnPedidos, QStringLiteral("Cadastro de pedidos|Apresenta os pedidos e seus itens "));
+  connect(btnPedidos, &QToolButton::clicked, this, &TfrmPrincipal::btnPedidosClick);
+  layout->addWidget(btnPedidos);
+  auto* paginas = new QButtonGroup(pnlBotoes);
+  paginas->addButton(btnProdutos);
+  paginas->addButton(btnPedidos);
+  spdbtnNovoPedido = nomeia(new QToolButton(pnlBotoes), "spdbtnNovoPedido");
+  spdbtnNovoPedido->setText(QStringLiteral("Novo Pedido <F7>"));
+  connect(spdbtnNovoPedido, &QToolButton::clicked, this, &TfrmPrincipal::spdbtnNovoPedidoClick);
+  layout->addWidget(spdbtnNovoPedido);
 
   auto* transmissao = new QVBoxLayout();
   btnTransmitir = nomeia(new QToolButton(pnlBotoes), "btnTransmitir");
@@ -145,6 +138,9 @@ QWidget* TfrmPrincipal::criaLoja() {
   connect(cmbxCliente, &QComboBox::activated, this, &TfrmPrincipal::cmbxClienteChange);
   layout->addWidget(cmbxCliente);
   layout->addStretch(1);
+  pnlTipoPedido = nomeia(new QLabel(QStringLiteral("Pedido normal"), painel), "pnlTipoPedido");
+  pnlTipoPedido->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
+  layout->addWidget(pnlTipoPedido);
   return painel;
 }
 
@@ -154,42 +150,81 @@ QWidget* TfrmPrincipal::criaPaginas() {
   pgcntrlPrincipal->tabBar()->hide();
 
   tbshtProdutos = nomeia(new QWidget(pgcntrlPrincipal), "tbshtProdutos");
-  auto* paginaProdutos = new QVBoxLayout(tbshtProdutos);
+  auto* folhaProdutos = new QVBoxLayout(tbshtProdutos);
   pnlProdutosPrincipal = nomeia(new QWidget(tbshtProdutos), "pnlProdutosPrincipal");
   auto* principal = new QVBoxLayout(pnlProdutosPrincipal);
   principal->setContentsMargins(0, 0, 0, 0);
-  pnlProdutosOpcoes = nomeia(new QWidget(pnlProdutosPrincipal), "pnlProdutosOpcoes");
-  auto* opcoes = new QHBoxLayout(pnlProdutosOpcoes);
-  pnlProdutos = nomeia(new QWidget(pnlProdutosOpcoes), "pnlProdutos");
-  auto* produtos = new QHBoxLayout(pnlProdutos);
-  produtos->addWidget(new QLabel(QStringLiteral("Data de atualização de preços"), pnlProdutos));
-  stctxtAtualizacaoPrecos = nomeia(new QLabel(pnlProdutos), "stctxtAtualizacaoPrecos");
-  produtos->addWidget(stctxtAtualizacaoPrecos);
-  opcoes->addWidget(pnlProdutos);
-  opcoes->addStretch(1);
-  principal->addWidget(pnlProdutosOpcoes);
-  criaGradeProdutos();
-  principal->addWidget(gridProdutos, 1);
-  paginaProdutos->addWidget(pnlProdutosPrincipal);
+  paginaProdutos = nomeia(new PaginaProdutos(dados_, pnlProdutosPrincipal), "paginaProdutos");
+  pnlProdutosOpcoes = paginaProdutos->pnlProdutosOpcoes;
+  pnlProdutos = paginaProdutos->pnlProdutos;
+  stctxtAtualizacaoPrecos = paginaProdutos->stctxtAtualizacaoPrecos;
+  gridProdutos = paginaProdutos->gridProdutos;
+  principal->addWidget(criaResumoPedido(pnlProdutosPrincipal));
+  principal->addWidget(paginaProdutos, 1);
+  folhaProdutos->addWidget(pnlProdutosPrincipal);
   pgcntrlPrincipal->addTab(tbshtProdutos, QStringLiteral("Produtos"));
 
   tbshtPedidos = nomeia(new QWidget(pgcntrlPrincipal), "tbshtPedidos");
   auto* paginaPedidos = new QVBoxLayout(tbshtPedidos);
   pnlPedidos = nomeia(new QWidget(tbshtPedidos), "pnlPedidos");
+  criaPaginaPedidos();
   paginaPedidos->addWidget(pnlPedidos);
   pgcntrlPrincipal->addTab(tbshtPedidos, QStringLiteral("Pedidos"));
   return pgcntrlPrincipal;
 }
 
-void TfrmPrincipal::criaGradeProdutos() {
-  gridProdutos = nomeia(new QTableView(pnlProdutosPrincipal), "gridProdutos");
-  auto* colunas = new QStandardItemModel(0, int(std::size(ColunasProdutos)), gridProdutos);
-  for (int i = 0; i < colunas->columnCount(); ++i)
-    colunas->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(ColunasProdutos[i].rotulo));
-  gridProdutos->setModel(colunas);
-  gridProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridProdutos->horizontalHeader()->setSectionsMovable(true);
+QWidget* TfrmPrincipal::criaResumoPedido(QWidget* pai) {
+  auto* painel = new QWidget(pai);
+  auto* layout = new QHBoxLayout(painel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto rotulo = [&](const char* texto) { layout->addWidget(new QLabel(QString::fromUtf8(texto), painel)); };
+  auto valor = [&](const char* nome) {
+    auto* l = nomeia(new QLabel(painel), nome);
+    l->setFrameShape(QFrame::Panel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(l);
+    return l;
+  };
+  rotulo("Pedido");
+  dbdtPedidoNumero = nomeia(new QLineEdit(painel), "dbdtPedidoNumero");
+  dbdtPedidoNumero->setReadOnly(true);
+  layout->addWidget(dbdtPedidoNumero);
+  rotulo("Valor bruto");
+  stctxtValorBruto = valor("stctxtValorBruto");
+  rotulo("Valor líquido");
+  stctxtValorLiquido = valor("stctxtValorLiquido");
+  rotulo("Itens");
+  stctxtItens = valor("stctxtItens");
+  rotulo("Unidades");
+  stctxtUnidades = valor("stctxtUnidades");
+  rotulo("Status");
+  stctxtStatusPedido = nomeia(new QLabel(painel), "stctxtStatusPedido");
+  layout->addWidget(stctxtStatusPedido, 1);
+  return painel;
+}
+
+QTableView* TfrmPrincipal::criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo) {
+  auto* grade = nomeia(new QTableView(pai), nome);
+  modelo.LigaGrade(*grade);
+  return grade;
+}
+
+void TfrmPrincipal::criaPaginaPedidos() {
+  auto* layout = new QVBoxLayout(pnlPedidos);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* vertical = new QSplitter(Qt::Vertical, pnlPedidos);
+  auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
+  gridPedidos = criaGrade(horizontal, "gridPedidos", grades_.Pedidos());
+  gridPedStatus = criaGrade(horizontal, "gridPedStatus", grades_.Status());
+  horizontal->setStretchFactor(0, 3);
+  gridPEDITENS = criaGrade(vertical, "gridPEDITENS", grades_.Itens());
+  connect(gridPEDITENS, &QTableView::doubleClicked, this, &TfrmPrincipal::gridPEDITENSDblClick);
+  connect(gridPedidos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& atual) {
+            if (mostrandoPedido_ || !atual.isValid()) return;
+            protege([&] { dados_.tblPEDIDOS_DE_VENDA.setRecNo(atual.row() + 1); });
+          });
+  layout->addWidget(vertical);
 }
 
 // No exception crosses the event loop: a handler's failure is the application's unexpected error.
@@ -237,7 +272,67 @@ void TfrmPrincipal::PopulaComboClientes() {
 }
 
 void TfrmPrincipal::cmbxClienteChange() {
-  protege([this] { lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt()); });
+  protege([this] {
+    trocaLoja();
+    AtualizaGradesPedidos();
+  });
+}
+
+void TfrmPrincipal::mnPedidosNovoClick() {
+  protege([this] { pedidos_.mnPedidosNovoClick(); });
+}
+
+void TfrmPrincipal::spdbtnNovoPedidoClick() { mnPedidosNovo->trigger(); }
+
+void TfrmPrincipal::mnPedidosExcluirClick() {
+  protege([this] { pedidos_.mnPedidosExcluirClick(); });
+}
+
+void TfrmPrincipal::gridPEDITENSDblClick() {
+  protege([this] {
+    const QModelIndex atual = gridPEDITENS->currentIndex();
+    if (atual.isValid()) dados_.tblITENS_DOS_PEDIDOS_DE_VENDA.setRecNo(atual.row() + 1);
+    pedidos_.gridPEDITENSDblClick();
+  });
+}
+
+// The order under the orders cursor becomes the current order.
+void TfrmPrincipal::btnProdutosClick() {
+  protege([this] {
+    ExibePaginaProdutos();
+    pedidos_.AtualizaRegistroPedido();
+  });
+}
+
+void TfrmPrincipal::btnPedidosClick() {
+  btnPedidos->setChecked(true);
+  pgcntrlPrincipal->setCurrentWidget(tbshtPedidos);
+  protege([this] { AtualizaGradesPedidos(); });
+  if (isVisible()) gridPedidos->setFocus();
+}
+
+void TfrmPrincipal::pedidoRolou() {
+  protege([this] {
+    pedidos_.AtualizaRegistroPedido();
+    grades_.RecarregaDetalhes();
+    mostraPedidoNaGrade();
+  });
+}
+
+void TfrmPrincipal::mostraPedidoNaGrade() {
+  Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
+  if (!pedidos.active() || pedidos.isEmpty()) return;
+  ModeloGrade& modelo = grades_.Pedidos();
+  const int linha = pedidos.recNo() - 1;
+  while (linha >= modelo.rowCount() && modelo.canFetchMore({})) modelo.fetchMore({});
+  mostrandoPedido_ = true;
+  gridPedidos->setCurrentIndex(modelo.index(linha, 0));
+  mostrandoPedido_ = false;
+}
+
+void TfrmPrincipal::trocaLoja() {
+  lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt());
+  paginaProdutos->modelo().atualizaCalculados();
 }
 
 void TfrmPrincipal::ExibeHint(const QString& hint) { stsbrStatus->showMessage(hint); }
@@ -299,6 +394,7 @@ void TfrmPrincipal::AplicaLayout(const QStringList& linhas) {
     cabecalho->moveSection(cabecalho->visualIndex(coluna), qMin(i, ultima));
     cabecalho->setSectionHidden(coluna, !linhas[i].section('=', 1).startsWith('S'));
   }
+  paginaProdutos->modelo().FormataColunasProdutos(ColunaQuantidade, ColunaTotal, ColunaDesconto, ColunaPromocao);
 }
 
 void TfrmPrincipal::DefineConectado(bool conectado) { chckbxConectado->setChecked(conectado); }
@@ -314,7 +410,7 @@ void TfrmPrincipal::HabilitaTimer(bool habilitado) {
 void TfrmPrincipal::SelecionaPrimeiraLoja() {
   PopulaComboClientes();
   cmbxCliente->setCurrentIndex(0);
-  lojas_.cmbxClienteChange(cmbxCliente->currentData().toInt());
+  trocaLoja();
 }
 
 void TfrmPrincipal::ExibePaginaProdutos() {
@@ -322,7 +418,8 @@ void TfrmPrincipal::ExibePaginaProdutos() {
   pgcntrlPrincipal->setCurrentWidget(tbshtProdutos);
 }
 
-void TfrmPrincipal::RepintaProdutos() { gridProdutos->viewport()->update(); }
+// The start-up opens the window's tables after the first store switch showed the products.
+void TfrmPrincipal::RepintaProdutos() { paginaProdutos->modelo().recarrega(); }
 
 void TfrmPrincipal::Maximiza() { setWindowState(windowState() | Qt::WindowMaximized); }
 
@@ -331,3 +428,51 @@ void TfrmPrincipal::Maximiza() { setWindowState(windowState() | Qt::WindowMaximi
 void TfrmPrincipal::MostraAtualizacaoPrecos(const QString& texto) { stctxtAtualizacaoPrecos->setText(texto); }
 
 void TfrmPrincipal::TransmiteArquivos() { btnTransmitir->click(); }
+
+void TfrmPrincipal::ReconstroiProdutos() {
+  paginaProdutos->rdbtnProdutosClick(cmbxCliente);
+  paginaProdutos->PopulaComboPromocoes();
+}
+
+// PedidosPrincipal::Janela -------------------------------------------------------------------------
+
+int TfrmPrincipal::SelecionaLoja(int& Ent1, double& Ent2, QString& PromocaoNegociada) {
+  QString texto;
+  return ::SelecionaLoja(dados_.dtbsOffLine, true, Ent1, Ent2, PromocaoNegociada, texto);
+}
+
+// A store no longer listed (deactivated meanwhile) keeps the selected store and its filter.
+void TfrmPrincipal::SelecionaLojaDaLista(qint64 loja) {
+  const int entrada = cmbxCliente->findData(int(loja));
+  if (entrada < 0) {
+    dados_.tblPEDIDOS_DE_VENDA.setFiltered(true);
+    return;
+  }
+  cmbxCliente->setCurrentIndex(entrada);
+  trocaLoja();
+  AtualizaGradesPedidos();
+}
+
+bool TfrmPrincipal::PaginaProdutosNaFrente() { return pgcntrlPrincipal->currentWidget() == tbshtProdutos; }
+
+void TfrmPrincipal::PrimeiroProduto() {
+  if (gridProdutos->model()->rowCount() > 0) gridProdutos->setCurrentIndex(gridProdutos->model()->index(0, 0));
+}
+
+void TfrmPrincipal::ReposicionaProdutos(const QString&) { RepintaProdutos(); }
+
+void TfrmPrincipal::MostraStatusPedido(const QString& status) { stctxtStatusPedido->setText(status); }
+
+void TfrmPrincipal::MostraResumo(const ResumoPedido& resumo) {
+  dbdtPedidoNumero->setText(resumo.numero);
+  stctxtValorBruto->setText(resumo.valorBruto);
+  stctxtValorLiquido->setText(resumo.valorLiquido);
+  stctxtItens->setText(resumo.itens);
+  stctxtUnidades->setText(resumo.unidades);
+  pnlTipoPedido->setText(resumo.tipo);
+}
+
+void TfrmPrincipal::AtualizaGradesPedidos() {
+  grades_.Recarrega();
+  mostraPedidoNaGrade();
+}

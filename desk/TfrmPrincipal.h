@@ -7,14 +7,17 @@
 #include <exception>
 
 #include "desk/DadosPrincipal.h"
+#include "desk/GradesPedidos.h"
 #include "desk/InicioPrincipal.h"
 #include "desk/ListaLojas.h"
+#include "desk/PedidosPrincipal.h"
 
 class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -23,8 +26,12 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class QWidget;
+class PaginaProdutos;
 
-class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, private ListaLojas::Janela {
+class TfrmPrincipal : public QMainWindow,
+                      private InicioPrincipal::Janela,
+                      private ListaLojas::Janela,
+                      private PedidosPrincipal::Janela {
   Q_OBJECT
 
  public:
@@ -33,6 +40,8 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
 
   DadosPrincipal& dados() { return dados_; }
   InicioPrincipal& inicio() { return inicio_; }
+  PedidosPrincipal& pedidos() { return pedidos_; }
+  GradesPedidos& grades() { return grades_; }
 
   // Fields of the product grid's columns in design order.
   static const QStringList& CamposGradeProdutos();
@@ -42,11 +51,17 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QMenu* mnArqBD = nullptr;
   QAction* mnArqBDRestaura = nullptr;
   QAction* mnArqBDValida = nullptr;
+  QMenu* mnPedidos = nullptr;
+  QAction* mnPedidosNovo = nullptr;
+  QAction* mnPedidosExcluir = nullptr;
   QWidget* pnlBotoes = nullptr;
   QToolButton* btnProdutos = nullptr;
+  QToolButton* btnPedidos = nullptr;
+  QToolButton* spdbtnNovoPedido = nullptr;
   QToolButton* btnTransmitir = nullptr;
   QCheckBox* chckbxConectado = nullptr;
   QComboBox* cmbxCliente = nullptr;
+  QLabel* pnlTipoPedido = nullptr;
   QTabWidget* pgcntrlPrincipal = nullptr;
   QWidget* tbshtProdutos = nullptr;
   QWidget* tbshtPedidos = nullptr;
@@ -55,7 +70,17 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QWidget* pnlProdutos = nullptr;
   QLabel* stctxtAtualizacaoPrecos = nullptr;
   QTableView* gridProdutos = nullptr;
+  QLineEdit* dbdtPedidoNumero = nullptr;
+  QLabel* stctxtValorBruto = nullptr;
+  QLabel* stctxtValorLiquido = nullptr;
+  QLabel* stctxtItens = nullptr;
+  QLabel* stctxtUnidades = nullptr;
+  QLabel* stctxtStatusPedido = nullptr;
+  PaginaProdutos* paginaProdutos = nullptr;  // the products page's options and grid
   QWidget* pnlPedidos = nullptr;
+  QTableView* gridPedidos = nullptr;
+  QTableView* gridPedStatus = nullptr;
+  QTableView* gridPEDITENS = nullptr;
   QStatusBar* stsbrStatus = nullptr;
   QTimer* Timer = nullptr;
 
@@ -66,6 +91,12 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   void cmbxClienteChange();
   void PopulaComboClientes();
   void ExibeHint(const QString& hint);
+  void mnPedidosNovoClick();
+  void spdbtnNovoPedidoClick();
+  void mnPedidosExcluirClick();
+  void gridPEDITENSDblClick();
+  void btnProdutosClick();
+  void btnPedidosClick();
 
  public:
   // Every error that no handler caught, also from the application's event dispatch.
@@ -83,9 +114,16 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   QWidget* criaBotoes();
   QWidget* criaLoja();
   QWidget* criaPaginas();
-  void criaGradeProdutos();
+  QWidget* criaResumoPedido(QWidget* pai);
+  void criaPaginaPedidos();
+  QTableView* criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo);
+  void pedidoRolou();
+  void mostraPedidoNaGrade();
   template <typename Acao>
   void protege(Acao acao);
+  // The store switch reloads the promotions in force after the product view: the calculated
+  // columns follow them.
+  void trocaLoja();
 
   // InicioPrincipal::Janela
   void CriaAguarde() override;
@@ -110,10 +148,23 @@ class TfrmPrincipal : public QMainWindow, private InicioPrincipal::Janela, priva
   // ListaLojas::Janela
   void MostraAtualizacaoPrecos(const QString& texto) override;
   void TransmiteArquivos() override;
+  // PedidosPrincipal::Janela
+  int SelecionaLoja(int& Ent1, double& Ent2, QString& PromocaoNegociada) override;
+  void SelecionaLojaDaLista(qint64 loja) override;
+  bool PaginaProdutosNaFrente() override;
+  void PrimeiroProduto() override;
+  void ReposicionaProdutos(const QString& descricao) override;
+  void MostraStatusPedido(const QString& status) override;
+  void MostraResumo(const ResumoPedido& resumo) override;
+  void AtualizaGradesPedidos() override;
+  void ReconstroiProdutos() override;
 
   DadosPrincipal dados_;
   InicioPrincipal inicio_{dados_, *this};
   ListaLojas lojas_{dados_, *this};
+  PedidosPrincipal pedidos_{dados_, *this};
+  GradesPedidos grades_{dados_};
+  bool mostrandoPedido_ = false;  // the orders grid follows the cursor, not the other way round
 };
 
 extern TfrmPrincipal* frmPrincipal;

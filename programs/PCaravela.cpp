@@ -7,6 +7,7 @@
 #include "core/AcessoBanco.h"
 #include "core/platform/InstanciaUnica.h"
 #include "desk/TfrmPrincipal.h"
+#include "desk/TfrmQtdeSolicitada.h"
 #include "desk/TfrmSplash.h"
 
 namespace {
@@ -37,6 +38,7 @@ void trazParaFrente(TfrmPrincipal* janela) {
 // run, something else left the event loop or the start gave up.
 int encerra(TfrmPrincipal* janela, int resultado) {
   delete janela;
+  delete frmQtdeSolicitada;
   delete frmSplash;
   FechaLog();
   return resultado;
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   QPointer<TfrmPrincipal> janela = new TfrmPrincipal();
   janela->FormCreate();
   if (janela->inicio().Encerrando()) return encerra(janela, 0);
+  new TfrmQtdeSolicitada();  // the product grid's prompt, until the program ends
   QObject::connect(&instancia, &InstanciaUnica::ativacaoSolicitada, janela, [janela] { trazParaFrente(janela); });
   // The window's destruction is the end of the run: its close and destroy rules run first.
   aplicacao.setQuitOnLastWindowClosed(false);

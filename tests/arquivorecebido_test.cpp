@@ -40,19 +40,48 @@ TEST(ArquivoRecebido, DecodificaWindows1252) {
   EXPECT_EQ(ArquivoRecebido::decodifica("\x81\x8D").size(), 2);
 }
 
-TEST(ArquivoRecebido, DivideLinhas) {
+TEST_F(ArquivoRecebidoTeste, DivideLinhas) {
+  using Fim = ArquivoRecebido::FimDeLinha;
   const struct {
     const char* texto;
-    QStringList linhas;
+    QStringList qualquer, soCrLf;
   } casos[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},
-      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
-      {"a\nb\rc", {"a", "b", "c"}},
-      {"\r\n", {""}},
+      {"", {}, {}},
+      {"a\r\nb\r\n", {"a", "b"}, {"a", "b"}},
+      {"a\r\nb", {"a", "b"}, {"a", "b"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}, {"a", "", "b"}},
+      {"a\nb\rc", {"a", "b", "c"}, {"a\nb\rc"}},
+      {"a\r\r\nb\n\r\n", {"a", "", "b", ""}, {"a\r", "b\n"}},
+      {"\r\n", {""}, {""}},
   };
-  for (const auto& c : casos) EXPECT_EQ(ArquivoRecebido::divideLinhas(c.texto), c.linhas) << c.texto;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    const QString caminho = grava(c.texto);
+    for (const auto& [fim, esperadas] : {std::pair{Fim::Qualquer, c.qualquer}, std::pair{Fim::SoCrLf, c.soCrLf}}) {
+      const ArquivoRecebido arquivo(caminho, fim);
+      QStringList linhas;
+      for (int i = 0; i < arquivo.quantidade(); ++i) linhas << arquivo.linha(i).texto();
+      EXPECT_EQ(linhas, esperadas);
+    }
+  }
+}
+
+TEST_F(ArquivoRecebidoTeste, ArquivoGrandeDemaisEhRecusadoSemSerLido) {
+  {
+    QFile f(grava(""));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(ArquivoRecebido::TamanhoMaximo + 1));  // sparse: no disk taken
+  }
+  EXPECT_EQ(recusa([&] { ArquivoRecebido(dir.filePath("40_CRP0001001000123400000000042.TXT")); }),
+            QString::fromUtf8("Arquivo 40_CRP0001001000123400000000042.TXT: 67108865 bytes, acima do limite de "
+                              "67108864 bytes de um arquivo recebido"));
+
+  const QByteArray linhas(ArquivoRecebido::LinhasMaximas, '\n');
+  EXPECT_EQ(ArquivoRecebido(grava(linhas)).quantidade(), ArquivoRecebido::LinhasMaximas);
+  for (const QByteArray& demais : {linhas + "\n", linhas + "x"})
+    EXPECT_EQ(recusa([&] { ArquivoRecebido(grava(demais)); }),
+              QString::fromUtf8("Arquivo 40_CRP0001001000123400000000042.TXT: mais de 8388608 linhas, o limite de um "
+                                "arquivo recebido"));
 }
 
 TEST_F(ArquivoRecebidoTeste, PosicoesContadasDepoisDeDecodificar) {
@@ -76,7 +105,7 @@ TEST(ArquivoRecebido, CamposNumericos) {
   EXPECT_DOUBLE_EQ(linha.centesimos(24, 15), 123.45);
 }
 
-TEST(ArquivoRecebido, RecusaCampoQueNaoEhNumeroOuNaoCabeNaLinha) {
+TEST(ArquivoRecebido, RecusaCampoQueNaoEhNumero) {
   const Linha linha("40_CRP.TXT", 4, "200A03     -   12");
   const struct {
     int posicao, largura;
@@ -86,13 +115,22 @@ TEST(ArquivoRecebido, RecusaCampoQueNaoEhNumeroOuNaoCabeNaLinha) {
       {7, 5, "Arquivo 40_CRP.TXT, linha 4: \"     \" (posições 7 a 11) não é um número"},
       {12, 2, "Arquivo 40_CRP.TXT, linha 4: \"- \" (posições 12 a 13) não é um número"},
       {14, 1, "Arquivo 40_CRP.TXT, linha 4: \" \" (posição 14) não é um número"},
-      {16, 5, "Arquivo 40_CRP.TXT, linha 4: a linha tem 17 caracteres e não chega às posições 16 a 20"},
+      {18, 3, "Arquivo 40_CRP.TXT, linha 4: \"   \" (posições 18 a 20) não é um número"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(recusa([&] { linha.inteiro(c.posicao, c.largura); }), QString::fromUtf8(c.mensagem)) << c.posicao;
-  EXPECT_EQ(recusa([&] { linha.campo(17, 2); }),
-            QString::fromUtf8("Arquivo 40_CRP.TXT, linha 4: a linha tem 17 caracteres e não chega às posições 17 a 18"));
-  EXPECT_EQ(recusa([&] { linha.campo(16, 2); }), "");
+}
+
+TEST(ArquivoRecebido, LinhaCurtaTemBrancosNoQueFalta) {
+  // Distributors cut trailing blanks: each field then takes its own rule for blanks.
+  const Linha linha("40_CPE.TXT", 1, "1234 12");
+  EXPECT_EQ(linha.campo(6, 4), "12  ");
+  EXPECT_EQ(linha.campo(8, 1), " ");
+  EXPECT_EQ(linha.campo(20, 3), "   ");
+  EXPECT_EQ(linha.textoAparado(6, 10), "12");
+  EXPECT_EQ(linha.inteiro(5, 6), 12);
+  EXPECT_EQ(recusa([&] { linha.data(6); }),
+            QString::fromUtf8("Arquivo 40_CPE.TXT, linha 1: \"12      \" (posições 6 a 13) não é uma data ddmmaaaa"));
 }
 
 TEST(ArquivoRecebido, DataHora) {

@@ -77,19 +77,21 @@ TEST_F(BackupTest, RestauraOBackupSobreADadosAberta) {
 }
 
 TEST_F(BackupTest, DiarioAcompanhaSuaTabela) {
-  escreve(dados() + "CLIENTES.DB-journal", "diario de CLIENTES");
+  // Not hot (its first byte is zero), so SQLite leaves it as it is; a hot one is settled first.
+  const QByteArray diario = QByteArray(1, '\0') + "diario de CLIENTES";
+  escreve(dados() + "CLIENTES.DB-journal", diario);
   QDir().mkpath(backup());
   escreve(backup() + "PRODUTOS.DB-journal", "diario velho de PRODUTOS");
 
   FazBackup(pasta(), banco);
-  EXPECT_EQ(conteudo(backup() + "CLIENTES.DB-journal"), "diario de CLIENTES");
+  EXPECT_EQ(conteudo(backup() + "CLIENTES.DB-journal"), diario);
   EXPECT_FALSE(QFileInfo::exists(backup() + "PRODUTOS.DB-journal"));
 
   // Restoring: the journal of the backup goes with its table; a stale one of the data folder goes.
   escreve(dados() + "PRODUTOS.DB-journal", "diario velho de PRODUTOS");
   QFile::remove(dados() + "CLIENTES.DB-journal");
   RestauraBackup(pasta(), banco);
-  EXPECT_EQ(conteudo(dados() + "CLIENTES.DB-journal"), "diario de CLIENTES");
+  EXPECT_EQ(conteudo(dados() + "CLIENTES.DB-journal"), diario);
   EXPECT_FALSE(QFileInfo::exists(dados() + "PRODUTOS.DB-journal"));
 }
 

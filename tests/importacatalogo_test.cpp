@@ -404,7 +404,6 @@ TEST_F(ImportaCatalogo, PacoteRuimERecusadoSemTocarNasTabelas) {
       {"estado sem tabela", "ZZ", f, "Arquivo 40_CPC00010010000000ZZ.TXT: não há tabela de produtos do estado ZZ"},
       {"arquivo vazio", "RJ", {}, ""},
       {"sem produtos", "RJ", {f[0]}, ""},
-      {"linha curta", "RJ", {f[0], f[1].left(200)}, "Arquivo 40_CPC00010010000000RJ.TXT, linha 2: a linha tem 200"},
       {"letra no preço",
        "RJ",
        {f[0], altera(f[1], 67, "00A0450")},

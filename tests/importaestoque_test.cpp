@@ -138,8 +138,6 @@ TEST_F(ImportaEstoque, ArquivoRuimERecusadoSemMudarNada) {
     QByteArray texto;
     QString erro;  // the start of the run's errors
   } casos[] = {
-      {"linha curta", kNomeRJ, "0000000123456B\r\n0000000123456\r\n",
-       "Arquivo 40_CPE00010010000000RJ.TXT, linha 2: a linha tem 13 caracteres"},
       {"letra no código", kNomeRJ, "0000000123456B\r\n00000001234X6N\r\n",
        "Arquivo 40_CPE00010010000000RJ.TXT, linha 2: \"00000001234X6\" (posições 1 a 13) não é um número"},
       {"estado que não é sigla", "40_CPE00010010000000R1.ZIP", "0000000123456B\r\n",

@@ -142,8 +142,6 @@ TEST_F(ImportaItens, ItensNovosRuinsOuDeLojaDesconhecida) {
            false},
           {"letra no produto", 1234, "1000001F\r\n10000A1C\r\n",
            "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 2: \"10000A1\" (posições 1 a 7) não é um número", true},
-          {"linha curta", 1234, "1000001\r\n",
-           "Arquivo 40_CIF0001001000123405032024101500.TXT, linha 1: a linha tem 7 caracteres", true},
       });
 }
 
@@ -245,8 +243,6 @@ TEST_F(ImportaItens, ItensDevolucaoRuinsOuDeLojaDesconhecida) {
            false},
           {"letra no prazo", 1234, "123456030N\r\n1234570X0N\r\n",
            "Arquivo 40_CID0001001000123405032024101500.TXT, linha 2: \"0X0\" (posições 7 a 9) não é um número", true},
-          {"linha curta", 1234, "123456030\r\n",
-           "Arquivo 40_CID0001001000123405032024101500.TXT, linha 1: a linha tem 9 caracteres", true},
       });
 }
 

@@ -22,6 +22,7 @@
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "tests/support/PastaInstalada.h"
+#include "tests/support/ZipDeTeste.h"
 
 namespace {
 const QString kLojaNaNorva = QStringLiteral("00010010001234");  // branch and store of the names
@@ -227,10 +228,21 @@ TEST_F(Importacao, OQueAconteceComOPacoteConformeARotinaResponde) {
        false, true, "Pacote 40_CAO00010010001234X.ZIP rejeitado (Arquivo X.TXT, linha 2: curta): movido para "},
       {"falha do banco", []() -> QString { throw ErroBanco(CodigoErro::TabelaOcupada, "Table is busy"); }, "Table is busy",
        true, false, "Pacote 40_CAO00010010001234X.ZIP mantido na pasta para a próxima atualização"},
-      {"outra falha", []() -> QString { throw std::runtime_error("disco cheio"); }, "disco cheio", true, false,
+      {"disco do banco", []() -> QString { throw ErroBanco(CodigoErro::ErroSql, "disk I/O error"); }, "disk I/O error",
+       true, false, "Pacote 40_CAO00010010001234X.ZIP mantido na pasta para a próxima atualização"},
+      {"tabela danificada", []() -> QString { throw ErroBanco(CodigoErro::ArquivoCorrompido, "Corrupt table/index header."); },
+       "Corrupt table/index header.", true, false,
        "Pacote 40_CAO00010010001234X.ZIP mantido na pasta para a próxima atualização"},
-      {"erro devolvido", [] { return QString("Erro qualquer"); }, "Erro qualquer", true, false,
-       "Pacote 40_CAO00010010001234X.ZIP mantido na pasta para a próxima atualização"},
+      // What the package holds and the routine could not use would fail the same way next time.
+      {"chave repetida", []() -> QString { throw ErroBanco(CodigoErro::ViolacaoChave, "Key violation."); },
+       "Key violation.", false, true, "Pacote 40_CAO00010010001234X.ZIP rejeitado (Key violation.): movido para "},
+      {"valor inválido", []() -> QString { throw ErroBanco(CodigoErro::OperacaoInvalida, "'x' is not a valid date"); },
+       "'x' is not a valid date", false, true,
+       "Pacote 40_CAO00010010001234X.ZIP rejeitado ('x' is not a valid date): movido para "},
+      {"outra falha", []() -> QString { throw std::runtime_error("valor fora da faixa"); }, "valor fora da faixa", false,
+       true, "Pacote 40_CAO00010010001234X.ZIP rejeitado (valor fora da faixa): movido para "},
+      {"erro devolvido", [] { return QString("Erro qualquer"); }, "Erro qualquer", false, true,
+       "Pacote 40_CAO00010010001234X.ZIP rejeitado (Erro qualquer): movido para "},
   };
   const QString pacoteCao = "40_CAO" + kLojaNaNorva + "X.ZIP";
   for (const auto& c : casos) {
@@ -299,48 +311,105 @@ TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
   EXPECT_TRUE(alteracoes.Pedidos);
 }
 
-TEST_F(Importacao, PromocaoLevaAAbrangenciaDoMesmoNomeInteiro) {
-  // Both names agree up to character 36: only the whole rest of the name tells the companions apart.
-  const QString comum = kLojaNaNorva + "20240305101500AAAAAAA";
-  for (const QString fim : {"1", "2"}) {
-    pacote("40_CPM" + comum + fim + ".ZIP", ("promocoes " + fim).toLatin1());
-    pacote("40_CBA" + comum + fim + ".ZIP", ("abrangencias " + fim).toLatin1());
-  }
+TEST_F(Importacao, PromocaoLevaAAbrangenciaDosCaracteres7a36DoNome) {
+  // A short name gives the companion the rest of the name, ".ZIP" included; names that agree up
+  // to character 36 share one companion, named by those 30 characters alone.
+  const QString curta = "40_CPM" + kLojaNaNorva + "20240305.ZIP";
+  pacote(curta, "promocoes curta");
+  pacote("40_CBA" + kLojaNaNorva + "20240305.ZIP", "abrangencias curta");
+  const QString comum = kLojaNaNorva + "2024030510150AAA";
+  const QString compartilhada = "40_CBA" + comum;
+  for (const QString fim : {"1", "2"}) pacote("40_CPM" + comum + fim + ".ZIP", ("promocoes " + fim).toLatin1());
+  GravaZip(trabalho + compartilhada, {{compartilhada + ".TXT", "abrangencias longas"}});
   auto imp = importacao();
   imp.defineRotina("40_CPM", substituta("40_CPM"));
+
   EXPECT_EQ(imp.executa(), "");
-  ASSERT_EQ(chamadas.size(), 2);
-  for (int i = 0; i < 2; ++i) {
-    const QString fim = QString::number(i + 1);
+  ASSERT_EQ(chamadas.size(), 3);
+  EXPECT_EQ(chamadas[0].arquivo, "40_CPM" + kLojaNaNorva + "20240305.TXT");
+  EXPECT_EQ(chamadas[0].abrangencias, "40_CBA" + kLojaNaNorva + "20240305.TXT");
+  EXPECT_EQ(chamadas[0].texto, "promocoes curta");
+  EXPECT_EQ(chamadas[0].textoAbrangencias, "abrangencias curta");
+  for (int i = 1; i < 3; ++i) {
+    const QString fim = QString::number(i);
     EXPECT_EQ(chamadas[i].posicao, i);
     EXPECT_EQ(chamadas[i].arquivo, "40_CPM" + comum + fim + ".TXT");
-    EXPECT_EQ(chamadas[i].abrangencias, "40_CBA" + comum + fim + ".TXT");
+    EXPECT_EQ(chamadas[i].abrangencias, compartilhada + ".TXT");
     EXPECT_EQ(chamadas[i].texto, "promocoes " + fim.toLatin1());
-    EXPECT_EQ(chamadas[i].textoAbrangencias, "abrangencias " + fim.toLatin1());
+    EXPECT_EQ(chamadas[i].textoAbrangencias, "abrangencias longas");
   }
   EXPECT_TRUE(arquivos(trabalho).isEmpty());
 }
 
-TEST_F(Importacao, PromocaoSemAbrangenciaEsperaEODiz) {
+TEST_F(Importacao, PromocaoSemAbrangenciaEsperaSemErroParaOUsuario) {
   const QString promocao = "40_CPM" + kLojaNaNorva + "20240305.ZIP";
+  const QString abrangencias = "40_CBA" + kLojaNaNorva + "20240305.ZIP";
+  const QString outroDia = "40_CBA" + kLojaNaNorva + "20240306.ZIP";
+  const QString aguarda = "O pacote " + promocao + " aguarda o pacote " + abrangencias + ", que não foi recebido";
   pacote(promocao);
-  pacote("40_CBA" + kLojaNaNorva + "20240306.ZIP");  // another day's
+  pacote(outroDia);
   auto imp = importacao();
   imp.defineRotina("40_CPM", substituta("40_CPM"));
-  EXPECT_EQ(imp.executa(), "O pacote " + promocao + " aguarda o pacote 40_CBA" + kLojaNaNorva +
-                               "20240305.ZIP, que não foi recebido");
+  EXPECT_EQ(imp.executa(), "");
   EXPECT_TRUE(chamadas.isEmpty());
   EXPECT_TRUE(alteracoes.Promocoes);
-  EXPECT_EQ(arquivos(trabalho), (QStringList{"40_CBA" + kLojaNaNorva + "20240306.ZIP", promocao}));
+  EXPECT_EQ(arquivos(trabalho), (QStringList{outroDia, promocao}));
+  EXPECT_EQ(log().count(aguarda), 1);
 
-  // A damaged companion is rejected and the promotion still waits.
-  escreve(trabalho + "40_CBA" + kLojaNaNorva + "20240305.ZIP", "");
+  // A damaged companion is set aside; the promotion still waits and leaves no text behind.
+  escreve(trabalho + abrangencias, "");
   auto outra = importacao();
   outra.defineRotina("40_CPM", substituta("40_CPM"));
-  EXPECT_TRUE(outra.executa().endsWith(", que não foi recebido"));
-  EXPECT_TRUE(QFile::exists(trabalho + promocao));
-  EXPECT_TRUE(QFile::exists(rejeitados + "40_CBA" + kLojaNaNorva + "20240305.ZIP"));
+  EXPECT_EQ(outra.executa(), "");
+  EXPECT_EQ(arquivos(trabalho), (QStringList{outroDia, promocao}));
+  EXPECT_TRUE(QFile::exists(rejeitados + abrangencias));
   EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_EQ(log().count(aguarda), 2);
+}
+
+TEST_F(Importacao, CadaPacoteSoEntregaOTextoQueSeuNomeAnuncia) {
+  // The coverage package also carries a text named like the promotions waiting for it, and one
+  // that no package announces.
+  const QString promocao = "40_CPM" + kLojaNaNorva + "20240305.ZIP";
+  const QString abrangencias = "40_CBA" + kLojaNaNorva + "20240305.ZIP";
+  pacote(promocao, "quarenta promocoes\r\n");
+  GravaZip(trabalho + abrangencias, {{TextoDoPacote(abrangencias), "abrangencias\r\n"},
+                                     {TextoDoPacote(promocao), "tres promocoes\r\n"},
+                                     {"LEIAME.TXT", "leia\r\n"}});
+  // An empty archive, and one whose only entry is not its text.
+  const QString vazio = nome(kTipos[5]), outro = nome(kTipos[6]);
+  GravaZip(trabalho + vazio, {});
+  GravaZip(trabalho + outro, {{"OUTRO.TXT", "outro\r\n"}});
+  auto imp = importacao();
+  substituiTodas(imp);
+
+  EXPECT_EQ(imp.executa(), "");
+  ASSERT_EQ(chamadas.size(), 1);
+  EXPECT_EQ(chamadas[0].texto, "quarenta promocoes\r\n");
+  EXPECT_EQ(chamadas[0].textoAbrangencias, "abrangencias\r\n");
+  EXPECT_TRUE(arquivos(trabalho).isEmpty());
+  EXPECT_EQ(arquivos(rejeitados), (QStringList{outro, vazio}));
+  const QStringList linhas = log();
+  auto registrado = [&](const QString& inicio) {
+    return std::any_of(linhas.cbegin(), linhas.cend(), [&](const QString& l) { return l.startsWith(inicio); });
+  };
+  EXPECT_TRUE(registrado("Pacote " + vazio + " rejeitado (pacote vazio): movido para "));
+  EXPECT_TRUE(registrado("Pacote " + outro + " rejeitado (o pacote não traz o arquivo " + TextoDoPacote(outro) + ")"));
+  EXPECT_TRUE(alteracoes.Produtos);
+}
+
+TEST_F(Importacao, ErroDeExtracaoRegistradoUmaVezEOPacoteFica) {
+  const QString pacoteCao = nome(kTipos[1]);
+  pacote(pacoteCao);
+  ASSERT_TRUE(QDir(trabalho).mkdir(TextoDoPacote(pacoteCao)));  // its text cannot be written
+  auto imp = importacao();
+  substituiTodas(imp);
+  const QString erros = imp.executa();
+  EXPECT_TRUE(erros.startsWith("Arquivo " + pacoteCao + ": " + TextoDoPacote(pacoteCao) + " não foi extraído: "))
+      << erros.toStdString();
+  EXPECT_EQ(log().count(erros), 1);
+  EXPECT_TRUE(chamadas.isEmpty());
+  EXPECT_TRUE(QFile::exists(trabalho + pacoteCao));
 }
 
 TEST_F(Importacao, TipoSemRotinaFicaIntocado) {

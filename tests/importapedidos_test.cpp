@@ -296,7 +296,7 @@ TEST_F(ImportaPedidos, RetornoIlegivelNaoDeixaNadaPelaMetade) {
     QString erro;
   } casos[] = {
       {"retorno_linha_curta.txt",
-       "Arquivo " + txt + ", linha 4: a linha tem 120 caracteres e não chega às posições 125 a 130"},
+       "Arquivo " + txt + ", linha 4: \"            \" (posições 131 a 142) não é um número"},
       {"retorno_letra_na_quantidade.txt", "Arquivo " + txt + ", linha 4: \"00A02\" (posições 53 a 57) não é um número"},
       {"retorno_item_sem_pedido.txt", "Arquivo " + txt + ", linha 2: item sem o registro do pedido (tipo 1) antes dele"},
       {"retorno_sem_off.txt", ""},  // not recognised

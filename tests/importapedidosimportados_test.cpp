@@ -133,7 +133,8 @@ TEST_F(PedidosImportados, PedidoSemStatusNaoEhCriadoEOPacoteEspera) {
   ASSERT_TRUE(QFile::remove(pasta.dados() + "STATUS_EM_PEDIDOS.DB"));
   pasta.pacote(kPacote, fixture("importados_quantidade_com_letra.txt").left(40));
   const QString erros = importa();
-  EXPECT_TRUE(erros.startsWith("Erro ao criar o pedido importado da loja 0001234: ")) << erros.toStdString();
+  EXPECT_TRUE(erros.contains("STATUS_EM_PEDIDOS")) << erros.toStdString();
+  EXPECT_FALSE(BancoDadosOK);
   EXPECT_EQ(pasta.arquivos(), QStringList{kPacote});
   EXPECT_TRUE(pedidos().isEmpty());
   Table clientes(pasta.banco(), "CLIENTES");

@@ -14,7 +14,9 @@
 #include "tests/support/PastaImportacao.h"
 
 namespace {
-const QString kResto = QStringLiteral("0001001000123405032024101500.ZIP");  // branch, store, moment
+// Branch, store and moment: the distributor keeps the name within 36 characters, which name the
+// coverage package too.
+const QString kResto = QStringLiteral("00010010001234050324101500.ZIP");
 const QString kPromocoes = QStringLiteral("40_CPM") + kResto;
 const QString kAbrangencias = QStringLiteral("40_CBA") + kResto;
 const QString kAutomaticas = QStringLiteral("40_CPA000100100012340503.ZIP");
@@ -142,7 +144,7 @@ TEST_F(ImportaPromocoes, CadaLojaDaFilialRecebeUmaCopiaDasSuasPromocoes) {
 TEST_F(ImportaPromocoes, SecoesDoArquivoEsuasFalhas) {
   p.pacote(kPromocoes, fixture("promocoes_secoes.txt"));
   p.pacote(kAbrangencias, fixture("abrangencias_secoes.txt"));
-  const QString arquivo = "40_CPM0001001000123405032024101500.TXT";
+  const QString arquivo = "40_CPM00010010001234050324101500.TXT";
   EXPECT_EQ(importa(), "Erro ao atualizar promoção 000103: Arquivo " + arquivo +
                            ", linha 10: \"31022024\" (posições 122 a 129) não é uma data ddmmaaaa\r"
                            "Promoção 000999 da loja 0001234 não consta do arquivo " +
@@ -198,7 +200,7 @@ TEST_F(ImportaPromocoes, OSegundoPacoteDaImportacaoSomaAoPrimeiro) {
 }
 
 TEST_F(ImportaPromocoes, SemOPrimeiroPacoteNadaEEsvaziado) {
-  p.escreve("Arquivos/40_CPM0001001000123405032024091500.ZIP", "não é um ZIP");
+  p.escreve("Arquivos/40_CPM00010010001234050324091500.ZIP", "não é um ZIP");
   p.gera({"promocoes", "--loja", "1234", "--promocoes", "1", "--quando", "05032024101500"});
   EXPECT_EQ(importa(), "");
   EXPECT_TRUE(Linha(p.banco(), "PROMOCOES", {3001, "000042"}).achada);
@@ -215,8 +217,7 @@ TEST_F(ImportaPromocoes, ArquivosQueNaoServemSaoRecusados) {
       {"sem seções", "1PROMOCAO SEM SECAO\r\n", "0001234=P000101\r\n", ""},
       {"produto que não é código", QByteArray(promocoes).replace("200000000100001", "2000000001000X1"),
        "0001234=P000101\r\n",
-       "Arquivo 40_CPM0001001000123405032024101500.TXT, linha 4: \"000000001000X1\" (posições 2 a 15) não é um número"},
-      {"abrangência curta", promocoes, "0001234=P0001\r\n", "Arquivo 40_CBA0001001000123405032024101500.TXT, linha 1"},
+       "Arquivo 40_CPM00010010001234050324101500.TXT, linha 4: \"000000001000X1\" (posições 2 a 15) não é um número"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);

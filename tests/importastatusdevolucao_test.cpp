@@ -137,6 +137,15 @@ TEST_F(StatusDevolucao, AprovadaEEncerradaComLotesDeNotas) {
   EXPECT_EQ(pasta.log().last(), "Atualização do retorno de devolução 10 da loja 0001234 realizada");
 }
 
+TEST_F(StatusDevolucao, ObservacaoComQuebrasDeLinhaFicaNumaLinha) {
+  // Records end at CR LF only: the remark's own breaks stay in it.
+  gera({"--edi", "5001", "--observacao", "Primeira linha\nsegunda\r linha\n", "--lote",
+        "123456:42:01022026:7:L1:15012026:4"});
+  EXPECT_EQ(importa(), "");
+  EXPECT_EQ(linha("DEVOLUCAO", {kComNota})->fieldByName("OBSERVACAO_NORVA").asString(), "Primeira linha.segunda linha");
+  EXPECT_EQ(linha("LOTES_DEVOLUCAO_DO_PRODUTO", kLoteL1)->fieldByName("QUANTIDADE_APROVADA").asInteger(), 4);
+}
+
 TEST_F(StatusDevolucao, TextosDaSituacao) {
   const struct {
     const char* status;

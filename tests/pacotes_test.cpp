@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <zip.h>
 
 #include "core/AcessoBanco.h"
 #include "core/Arquivos.h"
@@ -15,6 +14,7 @@
 #include "core/db/Database.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
+#include "tests/support/ZipDeTeste.h"
 
 namespace {
 const QString kSenha = QStringLiteral("Y2FtaW5ob19kZV9mZXJyb192ZWxobzE3K2RhcnRlMA==");
@@ -41,21 +41,6 @@ void grava(const QString& caminho, const QByteArray& conteudo) {
 QByteArray le(const QString& caminho) {
   QFile f(caminho);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// An encrypted archive with entries of any name, as no well-behaved tool writes them.
-void criaZipComNomes(const QString& caminho, const QStringList& nomes) {
-  int erro = 0;
-  zip_t* z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
-  ASSERT_NE(z, nullptr);
-  for (const QString& nome : nomes) {
-    static const char conteudo[] = "conteudo";
-    zip_source_t* s = zip_source_buffer(z, conteudo, sizeof conteudo - 1, 0);
-    const zip_int64_t i = zip_file_add(z, nome.toUtf8().constData(), s, 0);
-    ASSERT_GE(i, 0) << nome.toStdString();
-    zip_file_set_encryption(z, i, ZIP_EM_TRAD_PKWARE, kSenha.toUtf8().constData());
-  }
-  ASSERT_EQ(zip_close(z), 0);
 }
 
 class Pacotes : public ::testing::Test {
@@ -233,22 +218,82 @@ TEST_F(Pacotes, DadosDanificadosDentroDoPacoteNaoDeixamArquivoPelaMetade) {
   EXPECT_EQ(QDir(destino).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
-TEST_F(Pacotes, NomesQueSaemDaPastaSaoRecusados) {
+TEST_F(Pacotes, NomesQueSaemDaPastaSaoRecusadosENadaFicaExtraido) {
   const QString absoluto = dir.filePath("absoluto.txt");
   const QStringList hostis{"../fora.txt", absoluto, "sub/dentro.txt", "..\\janela.txt", "..", "pasta/"};
-  criaZipComNomes(trabalho + "40_CAD.ZIP", QStringList{"certo.txt"} + hostis);
+  QList<EntradaZip> entradas{{"certo.txt", "conteudo"}};
+  for (const QString& nome : hostis) entradas << EntradaZip{nome, "conteudo"};
+  GravaZip(trabalho + "40_CAD.ZIP", entradas);
 
   const QString erro = DescompactaArquivo(trabalho + "40_CAD.ZIP", destino, "*.*");
   const QStringList linhas = erro.split('\r');
   ASSERT_EQ(linhas.size(), hostis.size()) << erro.toStdString();
   for (int i = 0; i < hostis.size(); ++i)
     EXPECT_EQ(linhas[i], "Arquivo 40_CAD.ZIP: recusado o nome \"" + hostis[i] + "\", que sai da pasta de destino");
-  EXPECT_EQ(le(destino + "certo.txt"), "conteudo");
-  EXPECT_EQ(QDir(destino).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{"certo.txt"});
+  // What came out before the failure goes too: a package is extracted whole or not at all.
+  EXPECT_EQ(QDir(destino).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
   EXPECT_FALSE(QFileInfo::exists(absoluto));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("fora.txt")));
   EXPECT_EQ(log(), linhas);
+}
+
+TEST_F(Pacotes, PacoteRecebidoDaSoOTextoQueSeuNomeAnuncia) {
+  const QString pacote = "40_CPC00010010001234RJ.ZIP", texto = "40_CPC00010010001234RJ.TXT";
+  EXPECT_EQ(TextoDoPacote(pacote), texto);
+  EXPECT_EQ(TextoDoPacote("40_CBA00010010001234202403051015"), "40_CBA00010010001234202403051015.TXT");
+  const QString rejeitado = "Pacote " + pacote + " rejeitado (";
+  const struct {
+    const char* caso;
+    QList<EntradaZip> entradas;
+    QString motivo;  // empty: the text is delivered
+  } casos[] = {
+      {"vazio", {}, "pacote vazio"},
+      {"outro nome", {{"OUTRO.TXT", "x"}}, "o pacote não traz o arquivo " + texto},
+      {"numa pasta", {{"sub/" + texto, "x"}}, "o pacote não traz o arquivo " + texto},
+      {"duas vezes", {{texto, "a"}, {texto.toLower(), "b"}}, "o pacote traz mais de um arquivo " + texto},
+      {"outra senha", {{texto, QByteArray(5000, 'a'), "outra"}}, texto + ": "},
+      {"grande demais", {{texto, QByteArray(TamanhoMaximoRecebido + 1, ' ')}},
+       "Arquivo " + texto + ": 67108865 bytes, acima do limite de 67108864 bytes de um arquivo recebido"},
+      {"com sobras", {{"EXTRA.TXT", "extra"}, {texto.toLower(), "catalogo"}, {"../fora.txt", "x"}}, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(dir.filePath("Rejeitados")).removeRecursively();
+    GravaZip(trabalho + pacote, c.entradas);
+    RespostasMensagem::limpa();
+    const int linhasDoLog = log().size();
+
+    const QString erro = ExtraiPacoteRecebido(trabalho + pacote, destino);
+    if (c.motivo.isEmpty()) {
+      EXPECT_EQ(erro, "");
+      EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{texto});
+      EXPECT_EQ(le(destino + texto), "catalogo");
+      EXPECT_TRUE(QFile::exists(trabalho + pacote));
+      EXPECT_EQ(log().size(), linhasDoLog);
+    } else {
+      EXPECT_EQ(erro, NenhumArquivoRecebido);
+      EXPECT_EQ(QDir(destino).entryList(QDir::Files), QStringList{});
+      EXPECT_FALSE(QFile::exists(trabalho + pacote));
+      EXPECT_TRUE(QFile::exists(dir.filePath("Rejeitados/") + pacote));
+      ASSERT_EQ(log().size(), linhasDoLog + 1);
+      EXPECT_TRUE(log().last().startsWith(rejeitado + c.motivo)) << log().last().toStdString();
+    }
+    for (const QString& f : QDir(destino).entryList(QDir::Files)) QFile::remove(destino + f);
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("fora.txt")));
+}
+
+TEST_F(Pacotes, PacoteRecebidoQueNaoPodeSerGravadoFicaEODizSemRegistrar) {
+  const QString pacote = "40_CAD00010010001234.ZIP";
+  GravaZip(trabalho + pacote, {{"40_CAD00010010001234.TXT", "[0001001]"}});
+  ASSERT_TRUE(QDir(destino).mkdir("40_CAD00010010001234.TXT"));  // the name is taken by a folder
+  const QString erro = ExtraiPacoteRecebido(trabalho + pacote, destino);
+  EXPECT_TRUE(erro.startsWith("Arquivo " + pacote + ": 40_CAD00010010001234.TXT não foi extraído: ")) << erro.toStdString();
+  EXPECT_TRUE(QFile::exists(trabalho + pacote));
+  EXPECT_TRUE(log().isEmpty());
+  EXPECT_EQ(ExtraiPacoteRecebido(trabalho + pacote, dir.filePath("NaoExiste/")),
+            "Arquivo " + pacote + ": pasta de destino " + dir.filePath("NaoExiste/") + " não encontrada");
+  EXPECT_TRUE(log().isEmpty());
 }
 
 TEST_F(Pacotes, AdicionaErroJuntaComRetornoDeCarroEGravaNoLog) {

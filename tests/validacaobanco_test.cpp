@@ -295,6 +295,23 @@ TEST_F(ValidacaoTest, DiarioSegueOArquivoDanificado) {
   EXPECT_FALSE(QFile::exists(dados() + "PRODUTOSSP.PX"));
 }
 
+// The line that tells of the re-creation goes into the new log after the old lines, so it takes
+// no key that an old line holds.
+TEST_F(ValidacaoTest, LogRecriadoGuardaCadaLinhaAntiga) {
+  const QStringList antigas{"primeira", "segunda", "terceira"};
+  for (const QString& linha : antigas) ASSERT_EQ(GravaLog(linha), "");
+  const EstruturaTabela registro =
+      EstruturaTabela::daDefinicao(*TabelaDoModelo("LOGS_DE_OCORRENCIA"), "LOGS_DE_OCORRENCIA.DB");
+  banco.close();
+
+  QString erro;
+  RecriaTabelas(banco, {registro}, 1, erro);
+
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(log(), antigas + QStringList({"Tabela LOGS_DE_OCORRENCIA.DB recriada com sucesso",
+                                          "Tabela LOGS_DE_OCORRENCIA.DB teve 3 registros importados de um total de 3"}));
+}
+
 TEST_F(ValidacaoTest, TabelaQueNaoPodeSerRecriadaVoltaComoEstava) {
   preencheProdutos("PRODUTOSSP", 10);
   const QByteArray original = conteudo(arquivo("PRODUTOSSP"));

@@ -276,6 +276,16 @@ QVariant DataSet::lookup(const QString& campos, const QVariantList& valores, con
   return f.fromStorage(linha.value(f.index()));
 }
 
+QVector<QVariant> DataSet::rowValues(int i) {
+  sincroniza();
+  if (i < 0 || i >= linhas_.size()) return {};
+  QVector<QVariant> linha(campos_.size());
+  fetchRow(linhas_[i], linha);
+  linha.resize(dados_);
+  for (int c = 0; c < dados_; ++c) linha[c] = campos_[c]->fromStorage(linha[c]);
+  return linha;
+}
+
 // Filters and details ---------------------------------------------------------------------------
 
 void DataSet::setFilter(const QString& filtro) {

@@ -46,6 +46,9 @@ class DataSet {
   void setRecNo(int n);
   bool locate(const QString& campos, const QVariantList& valores, LocateOptions opcoes = 0);
   QVariant lookup(const QString& campos, const QVariantList& valores, const QString& resultado);
+  // The data fields of the row at position i of the view (from 0), as values of their fields,
+  // without moving the cursor or calculating: what a grid reads for the rows it shows.
+  QVector<QVariant> rowValues(int i);
 
   // Bookmarks are row handles; a deleted row's bookmark is no longer valid.
   using Bookmark = qint64;

@@ -14,7 +14,9 @@
 namespace {
 const QString kMeta = QStringLiteral("__ESTRUTURA");
 const QString kPrimario = QStringLiteral("$PRIMARIO");
+const QString kPastaTravas = QStringLiteral(".travas");
 constexpr int kMaxAnexos = 10;
+constexpr int kSincroniaTotal = 2;  // PRAGMA synchronous=FULL
 
 // Upper case of any text, for searches that ignore case (SQLite's upper() knows ASCII only).
 void maiusculas(sqlite3_context* ctx, int, sqlite3_value** args) {
@@ -69,12 +71,26 @@ void Database::open() {
   abreConexao();
 }
 
+// The connection's main database: an empty file that never holds a table. Being a file, it lets
+// SQLite commit a transaction over several table files all or nothing, through a super-journal
+// written beside it; so it lies on the data folder's disk, never in a temporary folder, and in the
+// lock folder, which no backup or repair copies. Every program shares it: super-journal names are
+// unique, and a hot journal names its super-journal by full path.
+QString Database::arquivoPrincipal() const {
+  QDir().mkpath(pasta_ + kPastaTravas);
+  const QString arquivo = pasta_ + kPastaTravas + QStringLiteral("/conexao.db");
+  if (QFileInfo(arquivo).size() > 0) QFile::remove(arquivo);  // not ours: no table lives there
+  return arquivo;
+}
+
 void Database::abreConexao() {
-  const int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  const QString principal = arquivoPrincipal();
+  const int rc = sqlite3_open_v2(principal.toUtf8().constData(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
-    throw ErroBanco(CodigoErro::ErroSql, QStringLiteral("Cannot open the database engine."));
+    throw ErroBanco(CodigoErro::ErroSql, QStringLiteral("Cannot open the database engine.\nFile: %1").arg(principal));
   }
   RegistraColacao(db_);
   sqlite3_create_function(db_, "MAIUSC", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, maiusculas, nullptr, nullptr);
@@ -259,6 +275,12 @@ Database::Anexo& Database::attach(const QString& nome) {
       else if (meta.text(0) == QLatin1String("S"))
         a->sal = meta.text(1), a->hash = meta.text(2);
     }
+    // A commit is durable, and all or nothing across files, only with these on every file.
+    // SQLite attaches at its built default, FULL here; it may be set only outside a transaction.
+    execConexao(db_, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(s));
+    Declaracao sincronia(db_, QStringLiteral("PRAGMA %1.synchronous").arg(s));
+    if (sincronia.step() && sincronia.int64(0) < kSincroniaTotal)
+      execConexao(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(s));
   } catch (const ErroBanco& e) {
     sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(Aspas(a->schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
     throw ErroBanco(e.codigo() == CodigoErro::ErroSql ? CodigoErro::ArquivoCorrompido : e.codigo(),

@@ -1,6 +1,7 @@
 #pragma once
 // A data folder of table files behind one SQLite connection. Tables are attached to the
-// connection on demand; posts go into one open transaction that SalvaTabela or Close commits.
+// connection on demand; posts go into one open transaction that SalvaTabela or Close commits, all
+// or nothing across the files it wrote.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -74,6 +75,7 @@ class Database {
   static QString normalizeName(const QString& nome);  // "clientes.db" -> "CLIENTES"
 
  private:
+  QString arquivoPrincipal() const;
   void abreConexao();
   void liberaVaga();
   void exec(const QString& sql);

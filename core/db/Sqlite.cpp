@@ -74,6 +74,13 @@ QString Aspas(const QString& identificador) {
   return '"' + s.replace('"', QStringLiteral("\"\"")) + '"';
 }
 
+void AcertaDiario(const QString& arquivo) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(arquivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
 int CodigoDoErroSqlite(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_CORRUPT:

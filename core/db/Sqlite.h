@@ -27,6 +27,9 @@ class Declaracao {
 };
 
 QString Aspas(const QString& identificador);  // "NAME"
+// Lets SQLite settle the hot journal a crash left beside a table file: rolled back, or dropped
+// when its super-journal is gone because the commit was whole. A file it cannot open stays as is.
+void AcertaDiario(const QString& arquivo);
 [[noreturn]] void ErroSqlite(sqlite3* db, int rc, const QString& contexto);
 int CodigoDoErroSqlite(int rc);
 

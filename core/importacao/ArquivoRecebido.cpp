@@ -1,5 +1,6 @@
 #include "core/importacao/ArquivoRecebido.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QFile>
@@ -14,6 +15,21 @@ constexpr char16_t kFaixa80[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Calls linha(start, end) for each line of the n characters of t, terminator excluded; a
+// terminator at the very end opens no further line.
+template <typename Texto, typename Linha>
+void percorreLinhas(const Texto& t, qsizetype n, ArquivoRecebido::FimDeLinha fim, Linha linha) {
+  qsizetype inicio = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const bool crLf = t[i] == '\r' && i + 1 < n && t[i + 1] == '\n';
+    if (!crLf && (fim == ArquivoRecebido::FimDeLinha::SoCrLf || (t[i] != '\r' && t[i] != '\n'))) continue;
+    linha(inicio, i);
+    if (crLf) ++i;
+    inicio = i + 1;
+  }
+  if (inicio < n) linha(inicio, n);
+}
+
 bool soDigitos(const QString& s) {
   if (s.isEmpty()) return false;
   for (const QChar c : s)
@@ -22,7 +38,7 @@ bool soDigitos(const QString& s) {
 }
 }  // namespace
 
-QString ArquivoRecebido::decodifica(const QByteArray& bytes) {
+QString ArquivoRecebido::decodifica(QByteArrayView bytes) {
   QString texto(bytes.size(), Qt::Uninitialized);
   QChar* saida = texto.data();
   for (const char b : bytes) {
@@ -32,25 +48,36 @@ QString ArquivoRecebido::decodifica(const QByteArray& bytes) {
   return texto;
 }
 
-QStringList ArquivoRecebido::divideLinhas(const QString& texto) {
-  QStringList linhas;
-  qsizetype inicio = 0;
-  for (qsizetype i = 0; i < texto.size(); ++i) {
-    const QChar c = texto.at(i);
-    if (c != u'\r' && c != u'\n') continue;
-    linhas << texto.mid(inicio, i - inicio);
-    if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n') ++i;
-    inicio = i + 1;
-  }
-  if (inicio < texto.size()) linhas << texto.mid(inicio);
-  return linhas;
-}
-
-ArquivoRecebido::ArquivoRecebido(const QString& caminho) : nome_(QFileInfo(caminho).fileName()) {
+ArquivoRecebido::ArquivoRecebido(const QString& caminho, FimDeLinha fim) : nome_(QFileInfo(caminho).fileName()) {
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly))
     throw ErroConteudo(QStringLiteral("Arquivo ") + nome_ + QStringLiteral(" não encontrado!"));
-  linhas_ = divideLinhas(decodifica(arquivo.readAll()));
+  // Read one byte more than allowed: a file that grew since its size was taken is still caught.
+  if (arquivo.size() <= TamanhoMaximo) bytes_ = arquivo.read(TamanhoMaximo + 1);
+  if (arquivo.size() > TamanhoMaximo || bytes_.size() > TamanhoMaximo)
+    throw ErroConteudo(AcimaDoTamanhoMaximo(nome_, std::max(arquivo.size(), qint64(bytes_.size()))));
+  indexa(fim);
+}
+
+QStringList ArquivoRecebido::divideLinhas(const QString& texto) {
+  QStringList linhas;
+  percorreLinhas(texto, texto.size(), FimDeLinha::Qualquer,
+                 [&](qsizetype inicio, qsizetype final) { linhas << texto.mid(inicio, final - inicio); });
+  return linhas;
+}
+
+void ArquivoRecebido::indexa(FimDeLinha fim) {
+  percorreLinhas(bytes_.constData(), bytes_.size(), fim, [this](qsizetype inicio, qsizetype final) {
+    if (linhas_.size() == LinhasMaximas)
+      throw ErroConteudo(
+          QStringLiteral("Arquivo %1: mais de %2 linhas, o limite de um arquivo recebido").arg(nome_).arg(LinhasMaximas));
+    linhas_ << Trecho{quint32(inicio), quint32(final)};
+  });
+}
+
+ArquivoRecebido::Linha ArquivoRecebido::linha(int i) const {
+  const Trecho& t = linhas_.at(i);
+  return Linha(nome_, i + 1, decodifica(QByteArrayView(bytes_).sliced(t.inicio, t.fim - t.inicio)));
 }
 
 // --- Linha ---
@@ -65,9 +92,8 @@ QString ArquivoRecebido::Linha::posicoes(int posicao, int largura) const {
 }
 
 QString ArquivoRecebido::Linha::campo(int posicao, int largura) const {
-  if (posicao + largura - 1 > texto_.size())
-    recusa(QStringLiteral("a linha tem %1 caracteres e não chega às %2").arg(texto_.size()).arg(posicoes(posicao, largura)));
-  return texto_.mid(posicao - 1, largura);
+  const QString s = texto_.mid(posicao - 1, largura);
+  return s.size() == largura ? s : s + QString(largura - s.size(), u' ');
 }
 
 QString ArquivoRecebido::Linha::textoAparado(int posicao, int largura) const {

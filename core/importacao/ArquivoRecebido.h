@@ -3,11 +3,15 @@
 // are counted, and the fields of its fixed-width lines. What cannot be read as the distributor
 // writes it is an ErroConteudo that names the file, the line and the positions.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+
+#include "core/Pacotes.h"
 
 // Content that cannot be read: the package will not import any better next time.
 class ErroConteudo : public std::runtime_error {
@@ -30,7 +34,8 @@ class ArquivoRecebido {
     bool vazia() const { return texto_.isEmpty(); }
     QChar tipo() const { return texto_.isEmpty() ? QChar() : texto_.at(0); }
 
-    // The characters of the positions as they stand; a line that ends before them is refused.
+    // The characters of the positions as they stand; those past the end of the line are blanks,
+    // as distributors cut trailing blanks off.
     QString campo(int posicao, int largura) const;
     QString textoAparado(int posicao, int largura) const;      // trailing blanks off
     qint64 inteiro(int posicao, int largura) const;            // digits, blanks around allowed
@@ -50,19 +55,34 @@ class ArquivoRecebido {
     QString texto_;
   };
 
-  // Reads the file; one that is missing or cannot be read is an ErroConteudo.
-  explicit ArquivoRecebido(const QString& caminho);
+  // Where records end: at CR LF, CR or LF; or at CR LF only, in a file whose texts may hold
+  // line breaks of their own. A terminator at the very end opens no further line.
+  enum class FimDeLinha { Qualquer, SoCrLf };
+
+  // A larger file is refused: the reader holds the whole file and the place of every line. More
+  // than a line per 8 bytes is no true file: the shortest record received has 8 characters and CR LF.
+  static constexpr qint64 TamanhoMaximo = TamanhoMaximoRecebido;
+  static constexpr int LinhasMaximas = int(TamanhoMaximo / 8);
+
+  // Reads the file; one that is missing, cannot be read or is too large is an ErroConteudo.
+  explicit ArquivoRecebido(const QString& caminho, FimDeLinha fim = FimDeLinha::Qualquer);
 
   const QString& nome() const { return nome_; }  // without folder
-  int quantidade() const { return linhas_.size(); }
+  int quantidade() const { return int(linhas_.size()); }
   bool vazio() const { return linhas_.isEmpty(); }
-  Linha linha(int i) const { return Linha(nome_, i + 1, linhas_.at(i)); }
+  Linha linha(int i) const;  // decoded when asked for
 
-  static QString decodifica(const QByteArray& bytes);  // Windows-1252
-  // Lines end in CR LF, CR or LF; a terminator at the very end opens no further line.
+  static QString decodifica(QByteArrayView bytes);  // Windows-1252
+  // Lines of a whole text, ended as with FimDeLinha::Qualquer.
   static QStringList divideLinhas(const QString& texto);
 
  private:
+  struct Trecho {
+    quint32 inicio, fim;  // bytes of the line, terminator excluded
+  };
+  void indexa(FimDeLinha fim);
+
   QString nome_;
-  QStringList linhas_;
+  QByteArray bytes_;
+  QList<Trecho> linhas_;
 };

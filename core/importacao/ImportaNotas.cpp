@@ -391,14 +391,15 @@ QString AtualizaEspelhoNFe(ImportacaoPacotes& Importacao, const ArquivosPacote& 
   const QString falha = QStringLiteral("Erro ao gravar o espelho de nota eletrônica ") + espelho +
                         QStringLiteral(" da loja ") + loja + QStringLiteral(": ");
 
+  // A folder of this computer that fails now may not fail next time: the package waits.
   QFile origem(Importacao.caminho(nome));
-  if (!origem.open(QIODevice::ReadOnly)) return falha + origem.errorString();
+  if (!origem.open(QIODevice::ReadOnly)) throw ErroPassageiro(falha + origem.errorString());
   QDir pasta(PastaPrograma());
-  if (!pasta.mkpath(QStringLiteral("NFe"))) return falha + QStringLiteral("a pasta NFe não pôde ser criada");
+  if (!pasta.mkpath(QStringLiteral("NFe"))) throw ErroPassageiro(falha + QStringLiteral("a pasta NFe não pôde ser criada"));
   // Written aside and renamed, so a failure never leaves a copy in part.
   QSaveFile destino(pasta.filePath(QStringLiteral("NFe/") + espelho));
   if (!destino.open(QIODevice::WriteOnly) || destino.write(origem.readAll()) < 0 || !destino.commit())
-    return falha + destino.errorString();
+    throw ErroPassageiro(falha + destino.errorString());
 
   GravaLog(QStringLiteral("Espelho de nota eletrônica ") + espelho + QStringLiteral(" da loja ") + loja +
            QStringLiteral(" recebido"));

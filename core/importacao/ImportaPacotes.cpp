@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "core/AcessoBanco.h"
 #include "core/Arquivos.h"
@@ -38,11 +39,23 @@ namespace {
 const QString kAtualizacoes = QStringLiteral("40_CAX*.ZIP");
 const QString kBloqueios = QStringLiteral("40_CBL000100*.ZIP");  // listed, never imported
 
-QString comoTexto(const QString& pacote) {
-  const int ponto = pacote.lastIndexOf('.');
-  return (ponto < 0 ? pacote : pacote.left(ponto)) + QStringLiteral(".TXT");
+// Failures of the database itself, which may pass: the package waits for the next run. Any
+// other failure comes from what the package holds and would come again.
+bool falhaDoBanco(const ErroBanco& e) {
+  switch (e.codigo()) {
+    case CodigoErro::ViolacaoChave:
+    case CodigoErro::ValorObrigatorio:
+    case CodigoErro::OperacaoInvalida:
+      return false;
+    default:
+      return true;
+  }
 }
 
+void aguardaCompanheiro(const QString& pacote, const QString& companheiro) {
+  GravaLog(QStringLiteral("O pacote ") + pacote + QStringLiteral(" aguarda o pacote ") + companheiro +
+           QStringLiteral(", que não foi recebido"));
+}
 
 QHash<QString, RotinaImportacao> rotinasPadrao(EdicaoImportacao edicao) {
   const bool instalador = edicao == EdicaoImportacao::Instalador;
@@ -127,41 +140,47 @@ void ImportacaoPacotes::importaPasso(const Passo& passo, const QStringList& paco
     status_.setText(QStringLiteral("%1 / %2").arg(i + 1).arg(pacotes.size()));
     progresso_.setValue(i);
     QCoreApplication::processEvents();
-    importaPacote(passo, pacotes[i], i);
+    importaPacote(passo, pacotes, i);
   }
 }
 
+QString ImportacaoPacotes::companheiro(const Passo& passo, const QString& pacote) {
+  return passo.companheiro.isEmpty() ? QString() : passo.companheiro + pacote.mid(passo.tipo.size(), 30);
+}
+
 bool ImportacaoPacotes::extrai(const QString& pacote, bool relataDanificado) {
-  const QString erro = DescompactaArquivo(caminho(pacote), diretorio_, QStringLiteral("*.*"));
+  const QString erro = ExtraiPacoteRecebido(caminho(pacote), diretorio_);
   if (erro.isEmpty()) return true;
-  // A damaged archive was moved to the rejected packages and logged there.
+  // A package that cannot give its text was moved to the rejected packages and logged there.
   if (erro != NenhumArquivoRecebido || relataDanificado) reporta(erro);
   return false;
 }
 
-void ImportacaoPacotes::importaPacote(const Passo& passo, const QString& pacote, int posicao) {
-  if (!extrai(pacote, passo.relataDanificado)) return;
+void ImportacaoPacotes::importaPacote(const Passo& passo, const QStringList& lista, int posicao) {
+  const QString pacote = lista[posicao];
+  const QString abrangencias = companheiro(passo, pacote);
   QStringList pacotes{pacote};
-  QStringList textos{comoTexto(pacote)};
-  ArquivosPacote arquivos{textos.first(), {}, posicao};
-  if (!passo.companheiro.isEmpty()) {
-    // The companion answers to the whole rest of the name, so that two packages of one day
-    // never take each other's.
-    const QString companheiro = passo.companheiro + pacote.mid(passo.tipo.size());
-    const bool presente = QFileInfo(caminho(companheiro)).isFile();
-    if (!presente || !extrai(companheiro, false)) {
-      QFile::remove(caminho(textos.first()));
-      reporta(QStringLiteral("O pacote ") + pacote + QStringLiteral(" aguarda o pacote ") + companheiro +
-              QStringLiteral(", que não foi recebido"));
+  if (!abrangencias.isEmpty()) pacotes << abrangencias;
+  QStringList textos;
+  for (const QString& p : pacotes) {
+    const bool presente = p == pacote || QFileInfo(caminho(p)).isFile();
+    if (!presente || !extrai(p, passo.relataDanificado)) {
+      for (const QString& texto : textos) QFile::remove(caminho(texto));
+      if (p == abrangencias) aguardaCompanheiro(pacote, abrangencias);
       return;
     }
-    pacotes << companheiro;
-    textos << comoTexto(companheiro);
-    arquivos.abrangencias = textos.last();
+    textos << TextoDoPacote(p);
   }
+  // Names that agree up to the companion's length share it: it stays for those still to come.
+  const QStringList seguintes = lista.mid(posicao + 1);
+  if (!abrangencias.isEmpty() && std::any_of(seguintes.cbegin(), seguintes.cend(), [&](const QString& s) {
+        return companheiro(passo, s) == abrangencias;
+      }))
+    pacotes.removeLast();
   QString erro;
   mantemPacote_ = false;
-  const Desfecho desfecho = executaRotina(rotinas_.value(passo.tipo), arquivos, erro);
+  const Desfecho desfecho =
+      executaRotina(rotinas_.value(passo.tipo), ArquivosPacote{textos.first(), textos.value(1), posicao}, erro);
   conclui(desfecho, pacotes, textos, erro);
 }
 
@@ -173,17 +192,20 @@ ImportacaoPacotes::Desfecho ImportacaoPacotes::executaRotina(const RotinaImporta
     erro = TextoDaFalha(e);
     return Desfecho::Falhou;
   }
-  Desfecho desfecho = Desfecho::Falhou;
+  Desfecho desfecho = Desfecho::Recusado;
   try {
     erro = rotina(*this, arquivos);
     if (erro.isEmpty()) {
       banco_.commit();
       return Desfecho::Importado;
     }
-    desfecho = erro == NenhumArquivoRecebido ? Desfecho::NaoReconhecido : Desfecho::Falhou;
-  } catch (const ErroConteudo& e) {
-    erro = e.mensagem();
-    desfecho = Desfecho::Ilegivel;
+    if (erro == NenhumArquivoRecebido) desfecho = Desfecho::NaoReconhecido;
+  } catch (const ErroBanco& e) {
+    erro = TextoDaFalha(e);
+    if (falhaDoBanco(e)) desfecho = Desfecho::Falhou;
+  } catch (const ErroPassageiro& e) {
+    erro = TextoDaFalha(e);
+    desfecho = Desfecho::Falhou;
   } catch (const std::exception& e) {
     erro = TextoDaFalha(e);
   }
@@ -203,7 +225,7 @@ void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, c
     case Desfecho::NaoReconhecido:
       for (const QString& pacote : pacotes) RejeitaPacote(caminho(pacote), QStringLiteral("conteúdo não reconhecido"));
       break;
-    case Desfecho::Ilegivel:
+    case Desfecho::Recusado:
       reporta(erro);
       for (const QString& pacote : pacotes) RejeitaPacote(caminho(pacote), erro);
       break;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 #include "core/db/ErroBanco.h"
 
@@ -24,9 +25,19 @@ struct ArquivosPacote {
   int posicao = 0;       // the package's position within its kind, from 0
 };
 
+// A failure that may pass, as a failure of the database may (a folder that cannot be written
+// now): the package waits for the next run.
+class ErroPassageiro : public std::runtime_error {
+ public:
+  explicit ErroPassageiro(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+};
+
 // An import routine returns an empty text when the file was imported (row errors it reported
 // itself), NenhumArquivoRecebido when it does not recognise the file, or an error text. It may
-// also raise: ErroConteudo when the content cannot be read, anything else for the database.
+// also raise: ErroConteudo when the content cannot be read, ErroBanco for the database,
+// ErroPassageiro. Only a failure of the database (busy, damaged, input/output) or an
+// ErroPassageiro keeps the package for the next run; any other failure, a returned error text
+// included, sets it aside among the rejected packages with the reason, since it would come again.
 using RotinaImportacao = std::function<QString(ImportacaoPacotes&, const ArquivosPacote&)>;
 
 // Flags of what changed, for the caller, which clears them before the run.
@@ -67,11 +78,12 @@ class ImportacaoPacotes {
 
  private:
   struct Passo;
-  enum class Desfecho { Importado, NaoReconhecido, Ilegivel, Falhou };
+  enum class Desfecho { Importado, NaoReconhecido, Recusado, Falhou };
   static QList<Passo> passos(EdicaoImportacao edicao);
+  static QString companheiro(const Passo& passo, const QString& pacote);
   QStringList lista(const QString& mascara) const;
   void importaPasso(const Passo& passo, const QStringList& pacotes);
-  void importaPacote(const Passo& passo, const QString& pacote, int posicao);
+  void importaPacote(const Passo& passo, const QStringList& lista, int posicao);
   bool extrai(const QString& pacote, bool relataDanificado);
   Desfecho executaRotina(const RotinaImportacao& rotina, const ArquivosPacote& arquivos, QString& erro);
   void conclui(Desfecho desfecho, const QStringList& pacotes, const QStringList& textos, const QString& erro);

@@ -122,8 +122,12 @@ QString ImportaPedidos(ImportacaoPacotes& Importacao, const ArquivosPacote& Arqu
   Database& banco = Importacao.banco();
   Table pedidos(banco, QStringLiteral("PEDIDOS_DE_VENDA"));
   Table itens(banco, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
+  // The status rows are written through a shared function that only reports a text: a history
+  // table that does not open must stop the import as the database's failure, so the package waits.
+  Table status(banco, QStringLiteral("STATUS_EM_PEDIDOS"));
   AbreParaImportacao(pedidos);
   AbreParaImportacao(itens);
+  AbreParaImportacao(status);
   const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
   if (arquivo.vazio()) return NenhumArquivoRecebido;
 

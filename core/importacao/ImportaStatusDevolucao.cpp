@@ -140,7 +140,8 @@ QString AtualizaRetornoDevolucao(ImportacaoPacotes& Importacao, const ArquivosPa
   itensSo.setIndexName(QStringLiteral("idxProd"));
   AbreParaImportacao(devolucao);
   AbreParaImportacao(status);
-  const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo));
+  // Remarks may hold line breaks of their own: records end at CR LF only.
+  const ArquivoRecebido arquivo(Importacao.caminho(Arquivos.arquivo), ArquivoRecebido::FimDeLinha::SoCrLf);
   if (arquivo.vazio()) return NenhumArquivoRecebido;
 
   Importacao.iniciaProgresso(arquivo.quantidade());

@@ -1,27 +1,47 @@
 #!/usr/bin/python3
 """The sample distributor: an FTP server on loopback laid out as the distributor's.
 
-    distribuidor.py [--pasta PASTA] [--porta PORTA] [--usuario U] [--senha S] [--loja N]
+    distribuidor.py --pasta PASTA [--porta PORTA] [--usuario U] [--senha S] [--filial N] [--loja N]
+                    [--uf UF] [--sem-pacotes] [--recusa MÁSCARA] [--derruba MÁSCARA]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (master data,
-catalogue, stock and promotion packages of the branch) and one folder per store code (7 digits)
-for the store's own packages, then serves it until stopped. Runs on Debian's interpreter, which
-has pyftpdlib.
+catalogue, stock and promotion packages of the branch; none with --sem-pacotes) and one folder per
+store code (7 digits) under "Saida" for the store's own packages, then serves it until stopped.
+
+An order file that a store sends ("CPD" + branch + store + order number + ".ZIP" in "Entrada")
+is answered with an order-return package for that order ("40_CRP...ZIP" in the store's folder),
+serving every item in full. For tests, --recusa refuses uploads whose name matches the mask
+(answer 550) and --derruba drops the connection when such an upload begins. Runs on Debian's
+interpreter, which has pyftpdlib.
 """
 
 import argparse
+import fnmatch
 import pathlib
+import random
 import subprocess
 import sys
+import tempfile
+import threading
 
-from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
-GERADOR = pathlib.Path(__file__).resolve().parents[1] / "gerador" / "gera_pacotes.py"
+PASTA_GERADOR = pathlib.Path(__file__).resolve().parents[1] / "gerador"
+GERADOR = PASTA_GERADOR / "gera_pacotes.py"
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(PASTA_GERADOR))
+
+import pacotes  # noqa: E402
+import pedidos  # noqa: E402,F401  (registers the order kinds)
 
 # The account constant of the distributor's FTP server, user name and password alike.
 CONTA = "enorva40"
+
+# Saida also holds a program update; the program folder it names is a store's Windows folder
+# whose last part is the folder the desk runs from (build/bin under ./run).
+PASTA_PROGRAMAS = "C:\\e-Norva\\bin\\"
 
 
 def gera(saida, tipo, *argumentos):
@@ -29,16 +49,91 @@ def gera(saida, tipo, *argumentos):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def prepara(pasta, filial, loja, uf):
+def prepara(pasta, filial, loja, uf, com_pacotes):
     """The folders and a first set of packages for one store of one branch."""
     saida = pasta / "Saida"
     (pasta / "Entrada").mkdir(parents=True)
     saida.mkdir()
     (saida / f"{loja:07d}").mkdir()
+    if not com_pacotes:
+        return
     gera(saida, "cadastro", "--filial", str(filial), "--loja", str(loja))
     gera(saida, "catalogo", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
     gera(saida, "estoque", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
     gera(saida, "promocoes", "--filial", str(filial), "--uf", uf, "--produtos", "2000", "--loja", str(loja))
+    gera(saida, "atualizacao", "--pasta-programas", PASTA_PROGRAMAS)
+
+
+# --- Answers to what the stores send --------------------------------------------------------
+
+def le_pedido(texto):
+    """Branch, store, order number and (product, quantity) items of an order file."""
+    filial = loja = numero = None
+    itens = []
+    for linha in texto.decode("cp1252").split("\r\n"):
+        if linha.startswith("1"):
+            loja, filial, numero = int(linha[1:8]), int(linha[8:15]), int(linha[15:26])
+        elif linha.startswith("2"):
+            itens.append((int(linha[26:40]), int(linha[40:45])))
+    if numero is None:
+        raise ValueError("arquivo de pedido sem o registro do pedido")
+    return filial, loja, numero, itens
+
+
+def responde_pedido(arquivo, saida, senha):
+    """Writes the order-return package of an order file received into the store's folder."""
+    with tempfile.TemporaryDirectory() as temporaria:
+        subprocess.run(["unzip", "-q", "-o", "-P", senha, str(arquivo), "-d", temporaria], check=True)
+        texto = next(pathlib.Path(temporaria).iterdir()).read_bytes()
+    filial, loja, numero, itens = le_pedido(texto)
+    argumentos = ["--filial", str(filial), "--loja", str(loja), "--pedido", str(numero)]
+    for produto, quantidade in itens:
+        argumentos += ["--item", f"{produto}:{quantidade}:{quantidade}"]
+    analisador = argparse.ArgumentParser()
+    ajuda, define, gera_retorno = pacotes.TIPOS["retorno"]
+    define(analisador)
+    feitos = gera_retorno(analisador.parse_args(argumentos), random.Random(numero))
+    pacotes.grava_todos(feitos, saida / f"{loja:07d}", senha)
+    return [p.nome for p in feitos]
+
+
+class Distribuidora(FTPHandler):
+    recusa = None
+    derruba = None
+    senha_pacotes = None
+    auth_failed_timeout = 0.2
+
+    def ftp_STOR(self, arquivo, mode="w"):
+        nome = pathlib.PurePath(arquivo).name
+        if self.derruba and fnmatch.fnmatch(nome, self.derruba):
+            self.log(f"conexão derrubada no envio de {nome}")
+            self.close()
+            return None
+        if self.recusa and fnmatch.fnmatch(nome, self.recusa):
+            self.respond("550 Envio recusado pela distribuidora.")
+            return None
+        return super().ftp_STOR(arquivo, mode)
+
+    def on_file_received(self, arquivo):
+        caminho = pathlib.Path(arquivo)
+        if caminho.parent.name == "Entrada" and fnmatch.fnmatch(caminho.name, "CPD*.ZIP"):
+            threading.Thread(target=self.responde, args=(caminho,), daemon=True).start()
+
+    def responde(self, caminho):
+        try:
+            nomes = responde_pedido(caminho, caminho.parent.parent / "Saida", self.senha_pacotes)
+            print(f"{caminho.name} respondido com {', '.join(nomes)}", flush=True)
+        except Exception as erro:  # noqa: BLE001  (a bad file is reported, the server goes on)
+            print(f"{caminho.name} sem resposta: {erro}", flush=True)
+
+
+class Autorizador(DummyAuthorizer):
+    def validate_authentication(self, usuario, senha, handler):
+        try:
+            super().validate_authentication(usuario, senha, handler)
+        except AuthenticationFailed:
+            # What the distributor's server answers to a refused account.
+            raise AuthenticationFailed(f"User {usuario} cannot log in.") from None
 
 
 def main(argv):
@@ -50,17 +145,23 @@ def main(argv):
     analisador.add_argument("--filial", type=int, default=1001)
     analisador.add_argument("--loja", type=int, default=1234)
     analisador.add_argument("--uf", default="RS")
+    analisador.add_argument("--sem-pacotes", action="store_true", help="só as pastas, sem pacotes")
+    analisador.add_argument("--recusa", help="recusa os envios cujo nome casa com a máscara")
+    analisador.add_argument("--derruba", help="derruba a conexão no envio cujo nome casa com a máscara")
     args = analisador.parse_args(argv)
 
     pasta = pathlib.Path(args.pasta).resolve()
     if not pasta.exists():
-        prepara(pasta, args.filial, args.loja, args.uf)
+        prepara(pasta, args.filial, args.loja, args.uf, not args.sem_pacotes)
 
-    autorizador = DummyAuthorizer()
+    autorizador = Autorizador()
     autorizador.add_user(args.usuario, args.senha, str(pasta), perm="elradfmwMT")
-    manipulador = FTPHandler
+    manipulador = Distribuidora
     manipulador.authorizer = autorizador
     manipulador.passive_ports = range(60000, 60100)
+    manipulador.recusa = args.recusa
+    manipulador.derruba = args.derruba
+    manipulador.senha_pacotes = pacotes.senha_padrao()
     servidor = FTPServer(("127.0.0.1", args.porta), manipulador)
     print(f"Distribuidora de exemplo em ftp://127.0.0.1:{args.porta} ({pasta})", flush=True)
     servidor.serve_forever()

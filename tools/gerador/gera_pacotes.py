@@ -24,6 +24,7 @@ import devolucoes  # noqa: E402,F401
 import catalogo  # noqa: E402,F401
 import promocoes  # noqa: E402,F401
 import itens  # noqa: E402,F401
+import atualizacao  # noqa: E402,F401
 
 
 def main(argv):

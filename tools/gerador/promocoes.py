@@ -78,7 +78,9 @@ def gera_promocoes(args, aleatorio):
                    for loja in args.loja}
     pares = [numero(loja, 7) + "=P" + numero(c, 6) for loja in sorted(abrangencia) for c in abrangencia[loja]]
 
-    resto = data_hora(momento)
+    # The coverage package is named by characters 7 to 36 of the promotion package's name: the
+    # distributor keeps the name within 36 characters, so both end in the same moment and ".ZIP".
+    resto = momento.strftime("%d%m%y%H%M%S")
     resumo = {"filial": args.filial, "promocoes": promocoes,
               "abrangencia": {str(loja): c for loja, c in abrangencia.items()}}
     return [Pacote(nome_pacote("PM", args.filial, args.loja[0], resto), linhas, resumo),

@@ -1,0 +1,157 @@
+// The session's upload of 100 orders to the sample distributor on loopback (login, order files,
+// zipping and status commits included), beside one run of the `curl` tool that uploads the same
+// packages over one connection in passive mode.
+// Prints "upload_100_orders_ms", "curl_upload_100_ms" and "upload_vs_curl_ratio".
+//   upload_bench [ORDERS]   a smaller number of orders makes a quick check
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "core/AcessoBanco.h"
+#include "core/Pacotes.h"
+#include "core/Programa.h"
+#include "core/UMensagem.h"
+#include "core/db/DadosInstalados.h"
+#include "core/db/Database.h"
+#include "core/db/Table.h"
+#include "transmission/ArquivoPedido.h"
+#include "transmission/UComunicacao.h"
+
+namespace {
+constexpr int Filial = 1001;
+constexpr int Loja = 1234;
+
+void preencheBanco(Database& banco, int pedidos) {
+  Table parametros(banco, QStringLiteral("PARAMETROS_DO_SISTEMA"));
+  parametros.open();
+  parametros.isEmpty() ? parametros.append() : parametros.edit();
+  parametros.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).setAsString(QStringLiteral("A"));
+  parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(true);
+  parametros.post();
+  SalvaTabela(parametros);
+  Table cabecalhos(banco, QStringLiteral("PEDIDOS_DE_VENDA"));
+  Table itens(banco, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
+  cabecalhos.open();
+  itens.open();
+  for (int n = 1; n <= pedidos; ++n) {
+    cabecalhos.append();
+    cabecalhos.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(Filial);
+    cabecalhos.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsInteger(Loja);
+    cabecalhos.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).setAsInteger(n);
+    cabecalhos.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(QDateTime::currentDateTime());
+    cabecalhos.post();
+    for (int i = 1; i <= 20; ++i) {
+      itens.append();
+      itens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(Filial);
+      itens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsInteger(Loja);
+      itens.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).setAsInteger(n);
+      itens.fieldByName(QStringLiteral("CODIGO_DO_PRODUTO")).setAsInteger(100000 + i * 37);
+      itens.fieldByName(QStringLiteral("QUANTIDADE_SOLICITADA")).setAsInteger(i);
+      itens.fieldByName(QStringLiteral("PRECO_TOTAL_ITEM_SOLICITA")).setAsFloat(i * 4.35);
+      itens.post();
+    }
+  }
+  SalvaTabela(cabecalhos);
+  SalvaTabela(itens);
+}
+
+QString chave(int n) { return QStringLiteral("0001001;0001234;") + QString::number(n).rightJustified(11, u'0'); }
+
+// The packages the session sends, written the same way into a folder of their own for curl.
+QStringList escrevePacotes(Database& banco, const QString& pasta, int pedidos) {
+  Table cabecalhos(banco, QStringLiteral("PEDIDOS_DE_VENDA"));
+  Table itens(banco, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
+  cabecalhos.open();
+  itens.setMasterSource(&cabecalhos, QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"));
+  itens.open();
+  QStringList nomes;
+  for (int n = 1; n <= pedidos; ++n) {
+    cabecalhos.findKey({Filial, Loja, n});
+    const QStringList partes = chave(n).split(u';');
+    const QString texto = QStringLiteral("CPD") + partes.join(QString()) + QStringLiteral(".TXT");
+    SalvaPedido(cabecalhos, itens, {partes[0], partes[1], partes[2]}, {}, pasta + texto);
+    CompactaArquivo(texto, pasta);
+    QFile::remove(pasta + texto);
+    nomes << texto.chopped(4) + QStringLiteral(".ZIP");
+  }
+  return nomes;
+}
+
+int portaLivre() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  return s.serverPort();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  RespostasMensagem::ativa();
+  const int pedidos = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  QTemporaryDir programa;
+  DefinePastaPrograma(programa.path());
+  const QString dados = PastaPrograma() + QStringLiteral("Dados");
+  const QString trabalho = PastaPrograma() + QStringLiteral("Arquivos/");
+  const QString pacotes = PastaPrograma() + QStringLiteral("Pacotes/");
+  CriaDadosInstalados(dados);
+  QDir().mkpath(trabalho);
+  QDir().mkpath(pacotes);
+  Database banco(dados);
+  banco.addPassword(SenhaSessao());
+  AbreLog(banco);
+  preencheBanco(banco, pedidos);
+  const QStringList nomes = escrevePacotes(banco, pacotes, pedidos);
+
+  const int porta = portaLivre();
+  QProcess servidor;
+  servidor.setProcessChannelMode(QProcess::MergedChannels);
+  servidor.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(SOURCE_DIR "/tools/distribuidor/distribuidor.py"), QStringLiteral("--pasta"),
+                  PastaPrograma() + QStringLiteral("ftp"), QStringLiteral("--porta"), QString::number(porta),
+                  QStringLiteral("--sem-pacotes")});
+  QByteArray saida;
+  while (!saida.contains("Distribuidora de exemplo em") && servidor.waitForReadyRead(30000)) saida += servidor.readAll();
+  {
+    QSettings s(PastaPrograma() + QStringLiteral("e-Norva.ini"), QSettings::IniFormat);
+    s.setValue(QStringLiteral("Distribuidor/Servidor"), QStringLiteral("127.0.0.1"));
+    s.setValue(QStringLiteral("Distribuidor/Porta"), porta);
+  }
+
+  QStringList marcados;
+  for (int n = 1; n <= pedidos; ++n) marcados << chave(n);
+  QElapsedTimer relogio;
+  relogio.start();
+  IniciaComunicacao(banco, PastaPrograma(), trabalho, nullptr, nullptr, nullptr, marcados, false, false, true);
+  const qint64 sessao = relogio.elapsed();
+  const int enviadosSessao = QDir(PastaPrograma() + QStringLiteral("ftp/Entrada")).entryList(QDir::Files).size();
+
+  QProcess curl;
+  curl.setWorkingDirectory(pacotes);
+  relogio.restart();
+  curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--ftp-pasv"),
+                                      QStringLiteral("-u"), QStringLiteral("enorva40:enorva40"), QStringLiteral("-T"),
+                                      u'{' + nomes.join(u',') + u'}',
+                                      QStringLiteral("ftp://127.0.0.1:%1/Entrada/").arg(porta)});
+  curl.waitForFinished(-1);
+  const qint64 ferramenta = std::max<qint64>(1, relogio.elapsed());
+  servidor.kill();
+  servidor.waitForFinished();
+  FechaLog();
+
+  const int enviados = QDir(PastaPrograma() + QStringLiteral("ftp/Entrada")).entryList(QDir::Files).size();
+  std::printf("upload_%d_orders_ms %lld\n", pedidos, static_cast<long long>(sessao));
+  std::printf("curl_upload_%d_ms %lld\n", pedidos, static_cast<long long>(ferramenta));
+  std::printf("upload_vs_curl_ratio %.2f\n", double(sessao) / double(ferramenta));
+  if (curl.exitCode() != 0 || enviadosSessao != pedidos || enviados != pedidos) {
+    std::fprintf(stderr, "curl: %s; %d e %d de %d pacotes no servidor\n", curl.readAllStandardError().constData(),
+                 enviadosSessao, enviados, pedidos);
+    return 1;
+  }
+  return 0;
+}

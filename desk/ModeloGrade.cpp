@@ -1,0 +1,102 @@
+#include "desk/ModeloGrade.h"
+
+#include <QTableView>
+
+#include "core/Formatos.h"
+#include "core/db/DataSet.h"
+
+namespace {
+constexpr int MaximoEmCache = 4 * ModeloGrade::Lote;
+
+bool numerico(TipoCampo tipo) {
+  switch (tipo) {
+    case TipoCampo::Curto:
+    case TipoCampo::Inteiro:
+    case TipoCampo::Numero:
+    case TipoCampo::Moeda:
+    case TipoCampo::Bcd:
+    case TipoCampo::AutoIncremento: return true;
+    default: return false;
+  }
+}
+
+QString aplicaMascara(const QString& texto, const QString& mascara) {
+  QString saida;
+  int proximo = 0;
+  for (int i = 0; i < mascara.size(); ++i) {
+    if (mascara[i] == '\\' && i + 1 < mascara.size()) saida += mascara[++i];
+    else if (proximo < texto.size()) saida += texto[proximo++];
+  }
+  return saida + texto.mid(proximo);
+}
+}  // namespace
+
+ModeloGrade::ModeloGrade(DataSet& dados, QList<ColunaDaGrade> colunas, QObject* pai)
+    : QAbstractTableModel(pai), dados_(dados), colunas_(std::move(colunas)) {}
+
+QString ModeloGrade::Formata(const Field& campo, const QString& formato) {
+  if (campo.isNull() || formato.isEmpty()) return campo.asString();
+  if (!numerico(campo.dataType())) return aplicaMascara(campo.asString(), formato);
+  if (formato.endsWith('%')) return FormataFloat(formato.chopped(1), campo.asFloat()) + '%';
+  return FormataFloat(formato, campo.asFloat());
+}
+
+int ModeloGrade::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : mostradas_; }
+
+int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(colunas_.size()); }
+
+const QStringList& ModeloGrade::linha(int i) const {
+  auto it = cache_.constFind(i);
+  if (it != cache_.constEnd()) return *it;
+  if (cache_.size() >= MaximoEmCache) cache_.clear();
+  dados_.setRecNo(i + 1);
+  ++lidas_;
+  QStringList textos;
+  for (const ColunaDaGrade& c : colunas_) textos << Formata(dados_.fieldByName(c.campo), c.formato);
+  return *cache_.insert(i, textos);
+}
+
+QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const {
+  if (!indice.isValid() || indice.row() >= mostradas_) return {};
+  if (papel == Qt::DisplayRole) return linha(indice.row()).value(indice.column());
+  if (papel == Qt::TextAlignmentRole) {
+    const Field* f = dados_.findField(colunas_[indice.column()].campo);
+    const bool direita = f && numerico(f->dataType());
+    return int((direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant ModeloGrade::headerData(int secao, Qt::Orientation orientacao, int papel) const {
+  if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole || secao < 0 || secao >= colunas_.size()) return {};
+  return colunas_[secao].rotulo;
+}
+
+bool ModeloGrade::canFetchMore(const QModelIndex& pai) const { return !pai.isValid() && mostradas_ < total_; }
+
+void ModeloGrade::fetchMore(const QModelIndex& pai) {
+  if (!canFetchMore(pai)) return;
+  const int mais = qMin(Lote, total_ - mostradas_);
+  beginInsertRows({}, mostradas_, mostradas_ + mais - 1);
+  mostradas_ += mais;
+  endInsertRows();
+}
+
+void ModeloGrade::Recarrega() {
+  beginResetModel();
+  cache_.clear();
+  lidas_ = 0;
+  total_ = dados_.active() ? dados_.recordCount() : 0;
+  mostradas_ = qMin(total_, Lote);
+  endResetModel();
+}
+
+void ModeloGrade::LigaGrade(QTableView& grade) {
+  grade.setModel(this);
+  grade.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+  grade.setSelectionMode(QAbstractItemView::SingleSelection);
+  const int caractere = grade.fontMetrics().averageCharWidth();
+  for (int i = 0; i < colunas_.size(); ++i)
+    if (colunas_[i].largura > 0) grade.setColumnWidth(i, (colunas_[i].largura + 1) * caractere);
+}

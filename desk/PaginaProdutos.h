@@ -1,0 +1,66 @@
+#pragma once
+// The products page of the main window: the option panel that chooses the grid's view (the
+// catalogue, one promotion, a filter) and the product grid. The views' rules live in
+// VisaoProdutos, the grid's rows in ModeloProdutos.
+#include <QWidget>
+
+#include "desk/ModeloProdutos.h"
+#include "desk/VisaoProdutos.h"
+
+class DadosPrincipal;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+class PaginaProdutos : public QWidget, private VisaoProdutos::Janela {
+  Q_OBJECT
+
+ public:
+  PaginaProdutos(DadosPrincipal& dados, QWidget* pai = nullptr);
+
+  ModeloProdutos& modelo() { return modelo_; }
+  VisaoProdutos& visao() { return visao_; }
+
+  QWidget* pnlProdutosOpcoes = nullptr;
+  QWidget* pnlOpcoes = nullptr;
+  QRadioButton* rdbtnProdutos = nullptr;
+  QRadioButton* rdbtnPromocoes = nullptr;
+  QRadioButton* rdbtnFiltro = nullptr;
+  QComboBox* cmbxFiltroTipo = nullptr;
+  QWidget* pnlProdutos = nullptr;
+  QLabel* stctxtAtualizacaoPrecos = nullptr;
+  QWidget* pnlPromocoes = nullptr;
+  QComboBox* cmbxPromocoes = nullptr;
+  QPushButton* btnPromocoes = nullptr;
+  QWidget* pnlFiltro = nullptr;
+  QComboBox* cmbxFiltro = nullptr;
+  QTableView* gridProdutos = nullptr;
+
+  // The view reset; Sender decides the radio button when it is one, else the checked one counts.
+  void rdbtnProdutosClick(QObject* Sender);
+  // Refills cmbxPromocoes for the store selected in the store list.
+  void PopulaComboPromocoes();
+  // Puts the grid on the row under the table's cursor.
+  void AcompanhaCursor();
+  // FindNearest by description on the view shown; the grid goes to the row found.
+  void LocalizaDescricao(const QString& texto);
+
+ public slots:
+  void cmbxFiltroTipoChange();
+  void cmbxFiltroChange();
+  void cmbxPromocoesChange();
+
+ private:
+  QWidget* criaOpcoes();
+  void criaGrade();
+  // The order's quantities show in any view while the first entry is selected.
+  void selecionaPrimeiraPromocao();
+  void MostraAguarde(const QString& texto) override;
+  void EscondeAguarde() override;
+
+  DadosPrincipal& dados_;
+  ModeloProdutos modelo_;
+  VisaoProdutos visao_;
+};

@@ -1,0 +1,142 @@
+// The orders of the main window: its menu, the orders page's three grids and the order summary.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/AcessoBanco.h"
+#include "core/Programa.h"
+#include "core/UMensagem.h"
+#include "desk/LinhaProduto.h"
+#include "desk/TfrmPrincipal.h"
+#include "desk/TfrmSelecaoLoja.h"
+#include "tests/support/ProgramaDesk.h"
+
+namespace {
+struct Dipirona : LinhaProduto {
+  bool Vazia() const override { return false; }
+  qint64 CodigoProduto() const override { return 123456; }
+  QString DescricaoProduto() const override { return "DIPIRONA 500MG"; }
+  QString CodigoDeBarras() const override { return "7891234567890"; }
+  double PrecoFabrica() const override { return 10; }
+};
+
+class PaginaPedidos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Database& banco = dados().dtbsOffLine;
+    banco.setPasta(programa.dados());
+    banco.addPassword(SenhaSessao());
+    for (Table* t : {&dados().tblDISTRIBUIDORAS, &dados().tblCLIENTES, &dados().tblSTATUS_EM_PEDIDOS,
+                     &dados().tblITENS_DOS_PEDIDOS_DE_VENDA, &dados().tblPEDIDOS_DE_VENDA})
+      t->open();
+    BancoDadosOK = true;
+    janela.PopulaComboClientes();
+    janela.cmbxCliente->setCurrentIndex(0);
+    janela.cmbxClienteChange();
+  }
+
+  DadosPrincipal& dados() { return janela.dados(); }
+  // "&Novo" with the picker answered by its OK.
+  void novoPedido() {
+    QTimer::singleShot(0, [] {
+      auto* seletor = qobject_cast<TfrmSelecaoLoja*>(QApplication::activeModalWidget());
+      ASSERT_NE(seletor, nullptr);
+      QTest::mouseClick(seletor->spdbtnOK, Qt::LeftButton);
+    });
+    janela.mnPedidosNovo->trigger();
+  }
+  static QStringList coluna(QTableView* grade, int c) {
+    QStringList l;
+    for (int r = 0; r < grade->model()->rowCount(); ++r) l << grade->model()->index(r, c).data().toString();
+    return l;
+  }
+  static QStringList titulos(QTableView* grade) {
+    QStringList l;
+    for (int c = 0; c < grade->model()->columnCount(); ++c) l << grade->model()->headerData(c, Qt::Horizontal).toString();
+    return l;
+  }
+
+  ProgramaDesk programa;
+  TfrmPrincipal janela;
+};
+
+TEST_F(PaginaPedidos, NovoPedidoItensEExclusaoNasGradesENoResumo) {
+  novoPedido();
+  EXPECT_TRUE(janela.btnProdutos->isChecked());
+  EXPECT_EQ(dados().Pedido.NumeroPedidoAtual, 1);
+  EXPECT_EQ(janela.dbdtPedidoNumero->text(), "1");
+  EXPECT_EQ(janela.stctxtValorBruto->text(), "0,00");
+  EXPECT_EQ(janela.stctxtValorLiquido->text(), "0,00");
+  EXPECT_EQ(janela.stctxtStatusPedido->text(), "Pedido criado");
+  EXPECT_EQ(janela.pnlTipoPedido->text(), "Pedido normal");
+
+  ASSERT_TRUE(dados().Pedido.InsereItemPedido(Dipirona(), 3, "000345", "10"));
+  janela.btnPedidos->click();
+  EXPECT_EQ(titulos(janela.gridPedidos),
+            (QStringList{"Pedido", "Data geração", "Data envio", "Qte itens", "Qtde unids", "Valor bruto do pedido",
+                         "Valor líquido do pedido", "Valor total atendido", "Pedido negociado", "Número do pedido NORVA"}));
+  EXPECT_EQ(coluna(janela.gridPedidos, 0), QStringList{"1"});
+  EXPECT_EQ(coluna(janela.gridPedidos, 5), QStringList{"30,00"});
+  EXPECT_EQ(coluna(janela.gridPedidos, 6), QStringList{"27,00"});
+  EXPECT_EQ(titulos(janela.gridPEDITENS).mid(0, 3), (QStringList{"Produto", "Descrição do produto", "Qtd. solic"}));
+  EXPECT_EQ(coluna(janela.gridPEDITENS, 1), QStringList{"DIPIRONA 500MG"});
+  EXPECT_EQ(coluna(janela.gridPEDITENS, 6), QStringList{"R$ 30,00"});
+  EXPECT_EQ(coluna(janela.gridPEDITENS, 11), QStringList{"10,00%"});
+  EXPECT_EQ(coluna(janela.gridPedStatus, 1), QStringList{"Pedido criado"});
+
+  RespostasMensagem::enfileira(mrYes);
+  janela.mnPedidosExcluir->trigger();
+  EXPECT_EQ(coluna(janela.gridPedStatus, 1), (QStringList{"Pedido criado", "Pedido excluído"}));
+  EXPECT_TRUE(dados().Pedido.PedidoExcluido);
+
+  janela.btnProdutos->click();
+  EXPECT_EQ(janela.stctxtValorBruto->text(), "30,00");
+  EXPECT_EQ(janela.stctxtValorLiquido->text(), "27,00");
+  EXPECT_EQ(janela.stctxtItens->text(), "1");
+  EXPECT_EQ(janela.stctxtUnidades->text(), "3");
+  EXPECT_EQ(janela.stctxtStatusPedido->text(), "Pedido excluído");
+}
+
+// A store with thousands of orders: the grid opens reading only the rows it shows, and a click
+// on a row makes it the order under the cursor.
+TEST_F(PaginaPedidos, GradeLeSoAsLinhasMostradasEOCliqueMoveOCursor) {
+  Database& banco = dados().dtbsOffLine;
+  Table pedidos(banco, "PEDIDOS_DE_VENDA");
+  pedidos.open();
+  banco.startTransaction();
+  for (int i = 1; i <= 3000; ++i) {
+    pedidos.append();
+    pedidos.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(ProgramaDesk::Filial);
+    pedidos.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsInteger(ProgramaDesk::Loja);
+    pedidos.fieldByName("NUMERO_DO_PEDIDO").setAsInteger(i);
+    pedidos.fieldByName("DATA_GERACAO_DO_PEDIDO").setAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    pedidos.fieldByName("VALOR_TOTAL_DO_PEDIDO").setAsFloat(1234.5 + i);
+    pedidos.post();
+  }
+  banco.commit();
+  pedidos.close();
+  dados().tblPEDIDOS_DE_VENDA.refresh();
+
+  janela.resize(1000, 700);
+  janela.show();
+  janela.btnPedidos->click();
+  QCoreApplication::processEvents();
+  ModeloGrade& modelo = janela.grades().Pedidos();
+  EXPECT_EQ(modelo.rowCount(), ModeloGrade::Lote);
+  EXPECT_TRUE(modelo.canFetchMore({}));
+  EXPECT_GT(modelo.linhasLidas(), 0);
+  EXPECT_LT(modelo.linhasLidas(), 100);
+  EXPECT_EQ(modelo.index(4, 5).data().toString(), "1.239,50");
+
+  janela.gridPedidos->setCurrentIndex(modelo.index(4, 0));
+  EXPECT_EQ(dados().tblPEDIDOS_DE_VENDA.fieldByName("NUMERO_DO_PEDIDO").asInteger(), 5);
+}
+}  // namespace

@@ -1,0 +1,468 @@
+// The updater: update runs in a program folder of the desk with real packages and table files, in
+// this process and as the program PRenova started beside a stand-in for the desk.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <sqlite3.h>
+
+#include "core/Pacotes.h"
+#include "core/Programa.h"
+#include "core/UMensagem.h"
+#include "core/db/Database.h"
+#include "core/db/ModeloDados.h"
+#include "core/db/Table.h"
+#include "tests/support/ProgramaDesk.h"
+#include "updater/EsperaChamador.h"
+#include "updater/UUpgrade.h"
+
+namespace {
+const QString Pacote = "40_CAX00000000000000-0000004071.ZIP";
+const QString Mensagens = "MENSAGENS_RECEBIMENTO";
+const QString Sucesso = "O sistema foi atualizado e será reiniciado";
+const QString Falha =
+    "A atualização não foi concluída. Os detalhes estão no log de ocorrências.\rO sistema será reiniciado";
+
+QByteArray le(const QString& arquivo) {
+  QFile f(arquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void grava(const QString& arquivo, const QByteArray& bytes) {
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << arquivo.toStdString();
+  f.write(bytes);
+}
+
+QString sha256(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Every file under the folder with its content's hash: what a refused update must leave as it was.
+QMap<QString, QString> retrato(const QString& pasta) {
+  QMap<QString, QString> arquivos;
+  QDirIterator it(pasta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString caminho = it.next();
+    if (!caminho.contains("LOGS_DE_OCORRENCIA") && !caminho.contains("/.travas/")) arquivos[caminho] = sha256(le(caminho));
+  }
+  return arquivos;
+}
+
+DefinicaoTabela mensagensComCampoNovo() {
+  DefinicaoTabela def = *TabelaDoModelo(Mensagens);
+  def.campos << DefinicaoCampo{"LIDA", TipoCampo::Logico, 0, false};
+  return def;
+}
+
+class Atualizacao : public ::testing::Test, public ProgramaDesk {
+ protected:
+  void SetUp() override {
+    QDir(pasta()).mkdir("Arquivos");
+    RespostasMensagem::limpa();
+  }
+
+  QString trabalho() const { return pasta() + "Arquivos/"; }
+  // The folders as the distributor's Windows package names them.
+  QString programasWindows() const { return "C:\\Programas\\" + QDir(pasta()).dirName() + "\\"; }
+  QString dadosWindows() const { return programasWindows() + "Dados\\"; }
+
+  QString noPacote(const QString& nome) const { return conteudo.path() + "/" + nome; }
+
+  // A table file of the engine among the package's files, with rows of (field, value).
+  void tabelaNoPacote(const DefinicaoTabela& def, const QList<QList<QPair<QString, QVariant>>>& linhas = {}) {
+    Database banco(conteudo.path());
+    banco.createTable(def);
+    insere(banco, def.nome, linhas);
+  }
+
+  static void insere(Database& banco, const QString& tabela, const QList<QList<QPair<QString, QVariant>>>& linhas) {
+    Table t(banco, tabela);
+    t.open();
+    for (const auto& linha : linhas) {
+      t.append();
+      for (const auto& [campo, valor] : linha) t.fieldByName(campo).setValue(valor);
+      t.post();
+    }
+    t.flush();
+  }
+
+  void mensagensNaLoja(int quantas) {
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    QList<QList<QPair<QString, QVariant>>> linhas;
+    for (int i = 0; i < quantas; ++i)
+      linhas << QList<QPair<QString, QVariant>>{{"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                                                 {"DATA_DE_RECEBIMENTO", QDateTime(QDate(2026, 5, 1 + i), QTime(9, 0))},
+                                                 {"TEXTO", QString("Mensagem %1").arg(i + 1)}};
+    insere(banco, Mensagens, linhas);
+  }
+
+  // The package in the work folder: "instrucoes.ini" with these lines and every file made so far.
+  QString pacote(const QStringList& instrucoes, const QString& nome = Pacote) {
+    grava(noPacote("instrucoes.ini"), (instrucoes.join("\r\n") + "\r\n").toLatin1());
+    QStringList argumentos{"-q", "-j", "-P", SenhaArquivo({}), trabalho() + nome};
+    for (const QString& arquivo : QDir(conteudo.path()).entryList(QDir::Files)) argumentos << noPacote(arquivo);
+    QProcess zip;
+    zip.start("zip", argumentos);
+    EXPECT_TRUE(zip.waitForFinished() && zip.exitCode() == 0) << zip.readAllStandardError().toStdString();
+    return trabalho() + nome;
+  }
+
+  bool executa(const QString& pacote) {
+    AtualizacaoVersao atualizacao({dados(), pasta() + "PCaravela.ini", pacote, "0", ""});
+    atualizacao.executa();
+    return atualizacao.atualizou();
+  }
+
+  QString mensagemFinal() const {
+    const auto perguntas = RespostasMensagem::perguntas();
+    return perguntas.isEmpty() ? QString("<nenhuma>") : perguntas.last().titulo + ": " + perguntas.last().texto;
+  }
+
+  QStringList rejeitados() const { return QDir(pasta() + "Rejeitados").entryList(QDir::Files, QDir::Name); }
+
+  QTemporaryDir conteudo;
+};
+
+// UPDATE carries the rows, any other mode replaces outright, a table new to the folder just arrives;
+// a second line "[TABELAS]" replaces no program file. Set-aside files of a repair, journals and an
+// earlier "_ant.DB" keep their rows; the old table's other companions go.
+TEST_F(Atualizacao, TabelasPorModoComLinhasLevadasEArquivosAfastadosMantidos) {
+  mensagensNaLoja(3);
+  grava(dados() + Mensagens + ".DB.erro.db", "reparo");
+  grava(dados() + Mensagens + ".DB.erro.1.db", "reparo anterior");
+  grava(dados() + Mensagens + ".PX", "indice do outro motor");
+  grava(dados() + Mensagens + "_ant.DB", "atualização anterior");
+  grava(pasta() + "Novidades.txt", "versão instalada");
+  tabelaNoPacote(mensagensComCampoNovo());
+  DefinicaoTabela itens = *TabelaDoModelo("ITENS_NOVOS");
+  tabelaNoPacote(itens);
+  tabelaNoPacote(DefinicaoTabela{"NOVA_TABELA", {{"CODIGO", TipoCampo::Inteiro, 0, true}}, {}});
+  grava(noPacote("Novidades.txt"), "versão nova");
+  {
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    insere(banco, "ITENS_NOVOS", {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DO_PRODUTO", 123456}}});
+  }
+  grava(trabalho() + "40_CAX00000000000000-0000004070.ZIP", "versão anterior");
+  const QString zip = pacote({"cabeçalho", "[TABELAS]", "mensagens_recebimento=update", "ITENS_NOVOS=SUBSTITUI", "NOVA_TABELA=UPDATE"});
+
+  EXPECT_TRUE(executa(zip));
+  EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Sucesso);
+  EXPECT_EQ(le(pasta() + "Novidades.txt"), "versão instalada");
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+  EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
+  EXPECT_EQ(linhasDaTabela("ITENS_NOVOS"), 0);
+  EXPECT_EQ(linhasDaTabela("NOVA_TABELA"), 0);
+  EXPECT_FALSE(existe("Dados/NOVA_TABELA_ant.DB"));
+  EXPECT_FALSE(existe("Dados/ITENS_NOVOS_ant.DB"));
+  EXPECT_EQ(le(dados() + Mensagens + "_ant.DB.1"), "atualização anterior");
+  EXPECT_EQ(le(dados() + Mensagens + ".DB.erro.db"), "reparo");
+  EXPECT_EQ(le(dados() + Mensagens + ".DB.erro.1.db"), "reparo anterior");
+  EXPECT_FALSE(existe("Dados/" + Mensagens + ".PX"));
+  {
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    Table t(banco, Mensagens);
+    t.open();
+    EXPECT_TRUE(t.findField("LIDA"));
+    t.last();
+    EXPECT_EQ(t.fieldByName("TEXTO").asString(), "Mensagem 3");
+  }
+  const QStringList log = this->log();
+  EXPECT_TRUE(log.contains("Tabela " + Mensagens + " teve 3 registros importados de um total de 3")) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains("Resultado da importação da tabela " + Mensagens + ": OK"));
+  EXPECT_EQ(log.filter("Resultado da importação").size(), 1);
+  EXPECT_TRUE(log.contains("Arquivo " + dados() + Mensagens + ".DB atualizado, SHA-256 " + sha256(le(dados() + Mensagens + ".DB"))));
+  EXPECT_FALSE(QFile::exists(zip));
+  EXPECT_EQ(rejeitados(), QStringList{"40_CAX00000000000000-0000004070.ZIP"});
+  EXPECT_EQ(QDir(dados()).entryList({".PRenova-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
+}
+
+// A program file keeps the mode of the one it replaces, which moves to ".OLD"; an earlier ".OLD"
+// keeps its name free by moving on. A file new to the folder just arrives.
+TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
+  grava(pasta() + "PCaravela", "versão 4.0.7.0");
+  QFile::setPermissions(pasta() + "PCaravela", QFile::permissions(pasta() + "PCaravela") | QFileDevice::ExeOwner);
+  grava(pasta() + "PCaravela.OLD", "versão 4.0.6.0");
+  grava(noPacote("PCaravela"), "versão 4.0.7.1");
+  grava(noPacote("LEIAME.TXT"), "leia-me");
+  const QString zip = pacote({"[cabeçalho]", "PCaravela=" + programasWindows(), "leiame.txt = " + dadosWindows(), "",
+                              "[OPCOES]", "x=1"});
+
+  EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+  EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
+  EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
+  EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
+  EXPECT_EQ(le(pasta() + "PCaravela.OLD.1"), "versão 4.0.6.0");
+  EXPECT_EQ(le(dados() + "leiame.txt"), "leia-me");
+  EXPECT_TRUE(log().contains("Arquivo " + pasta() + "PCaravela atualizado, SHA-256 " + sha256("versão 4.0.7.1")));
+  EXPECT_TRUE(log().contains("Seção de instrucoes.ini ignorada: [OPCOES]"));
+  EXPECT_TRUE(log().contains("Atualização: identificação de processo inválida: 0"));
+}
+
+// What the disk holds when a desk died in the middle of a write: the table half written and its
+// hot journal.
+void deixaDiarioPendente(const QString& arquivo, const QString& copia) {
+  QFile::remove(copia);
+  ASSERT_TRUE(QFile::copy(arquivo, copia));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(copia.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA cache_size=5; BEGIN; DELETE FROM MENSAGENS_RECEBIMENTO;", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insere = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO MENSAGENS_RECEBIMENTO(CODIGO_DA_ENT_COMERCIAL_2, DATA_DE_RECEBIMENTO, TEXTO) "
+                     "VALUES(1234, ?, ?)",
+                     -1, &insere, nullptr);
+  for (int i = 0; i < 2000; ++i) {
+    sqlite3_bind_double(insere, 1, 50000 + i);
+    sqlite3_bind_text(insere, 2, QByteArray(200, 'x').constData(), 200, SQLITE_TRANSIENT);
+    sqlite3_step(insere);
+    sqlite3_reset(insere);
+  }
+  sqlite3_finalize(insere);
+  ASSERT_TRUE(QFile::exists(copia + "-journal"));
+  QFile::remove(arquivo);
+  ASSERT_TRUE(QFile::copy(copia, arquivo));
+  ASSERT_TRUE(QFile::copy(copia + "-journal", arquivo + "-journal"));
+  sqlite3_close(db);
+}
+
+// The journal is rolled back into the live table before anything moves: UPDATE carries the rows of
+// the last whole write, and no journal is left to meet the new file.
+TEST_F(Atualizacao, DiarioPendenteEDesfeitoAntesDaTroca) {
+  mensagensNaLoja(3);
+  const QString arquivo = dados() + Mensagens + ".DB";
+  const struct {
+    const char* modo;
+    int linhas;
+  } casos[] = {{"UPDATE", 3}, {"SUBSTITUI", 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.modo);
+    deixaDiarioPendente(arquivo, conteudo.path() + "/interrompida.tmp");
+    tabelaNoPacote(mensagensComCampoNovo());
+    EXPECT_TRUE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=" + c.modo}))) << log().join('\n').toStdString();
+    EXPECT_EQ(linhasDaTabela(Mensagens), c.linhas);
+    EXPECT_FALSE(QFile::exists(arquivo + "-journal"));
+  }
+}
+
+// Lines that would reach outside the two folders, or name every file, are refused and logged;
+// nothing changes, the package is set aside and the user is told to look at the log.
+TEST_F(Atualizacao, LinhasHostisSaoRecusadasENadaMuda) {
+  mensagensNaLoja(2);
+  grava(noPacote("PCaravela"), "programa");
+  grava(noPacote("fora"), "fora");
+  tabelaNoPacote(*TabelaDoModelo("CLIENTES"));
+  const struct {
+    const char* nome;
+    QStringList linhas;
+  } casos[] = {
+      {"todos os arquivos", {"*=" + dadosWindows()}},
+      {"nome com pasta", {"../fora=" + programasWindows()}},
+      {"nome com pasta Windows", {"..\\fora=" + programasWindows()}},
+      {"pasta absoluta estranha", {"PCaravela=/etc/"}},
+      {"pasta com ..", {"PCaravela=" + programasWindows() + "..\\"}},
+      {"outra pasta", {"PCaravela=C:\\Outra\\"}},
+      {"pasta vazia", {"PCaravela="}},
+      {"sem igual", {"PCaravela"}},
+      {"tabela curinga", {"", "[TABELAS]", "*=UPDATE"}},
+      {"tabela com pasta", {"", "[TABELAS]", "../CLIENTES=UPDATE"}},
+      {"tabela com extensão", {"", "[TABELAS]", "CLIENTES.DB=SUBSTITUI"}},
+      {"tabela sem nome", {"", "[TABELAS]", "=UPDATE"}},
+      {"outra seção entre as tabelas", {"", "[TABELAS]", "[OUTRA]"}},
+  };
+  const QMap<QString, QString> antes = retrato(pasta());
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    RespostasMensagem::limpa();
+    const int linhasDoLog = log().size();
+    const QString zip = pacote(QStringList{"cabeçalho"} + c.linhas);
+    EXPECT_FALSE(executa(zip));
+    EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
+    EXPECT_FALSE(QFile::exists(zip));
+    EXPECT_EQ(rejeitados().size(), 1);
+    QDir(pasta() + "Rejeitados").removeRecursively();
+    EXPECT_EQ(retrato(pasta()), antes);
+    const QStringList novas = log().mid(linhasDoLog);
+    EXPECT_EQ(novas.filter("Linha de instrucoes.ini recusada").size(), 1) << novas.join('\n').toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(pasta() + "../fora"));
+  EXPECT_EQ(linhasDaTabela(Mensagens), 2);
+}
+
+// A link stored in the package arrives as a plain file holding the link's text: nothing outside the
+// folder is reached through it.
+TEST_F(Atualizacao, LinkNoPacoteChegaComoArquivoComum) {
+  const QString zip = pacote({"cabeçalho", "LEIAME.TXT=" + programasWindows()});
+  ASSERT_TRUE(QFile::link(pasta() + "Arquivos", noPacote("LEIAME.TXT")));
+  QProcess acrescenta;
+  acrescenta.start("zip", {"-q", "-y", "-j", "-P", SenhaArquivo({}), zip, noPacote("LEIAME.TXT")});
+  ASSERT_TRUE(acrescenta.waitForFinished() && acrescenta.exitCode() == 0);
+
+  EXPECT_TRUE(executa(zip));
+  const QFileInfo leiame(pasta() + "LEIAME.TXT");
+  EXPECT_FALSE(leiame.isSymLink());
+  EXPECT_TRUE(leiame.isFile());
+  EXPECT_EQ(le(leiame.filePath()), (pasta() + "Arquivos").toUtf8());
+}
+
+// A table file that is not what its line says leaves the live table as it was.
+TEST_F(Atualizacao, TabelaRuimNoPacoteDeixaAViva) {
+  mensagensNaLoja(2);
+  const struct {
+    const char* nome;
+    std::function<void()> prepara;
+  } casos[] = {
+      {"não é tabela", [&] { grava(noPacote(Mensagens + ".DB"), QByteArray(8192, 'x')); }},
+      {"guarda outra tabela",
+       [&] {
+         DefinicaoTabela outra = mensagensComCampoNovo();
+         outra.nome = "OUTRA";
+         tabelaNoPacote(outra);
+         QFile::rename(noPacote("OUTRA.DB"), noPacote(Mensagens + ".DB"));
+       }},
+      {"ausente do pacote", [] {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    RespostasMensagem::limpa();
+    QFile::remove(noPacote(Mensagens + ".DB"));
+    c.prepara();
+    const QMap<QString, QString> antes = retrato(dados());
+    const int linhasDoLog = log().size();
+    EXPECT_FALSE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"})));
+    EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
+    EXPECT_EQ(retrato(dados()), antes);
+    EXPECT_EQ(log().mid(linhasDoLog).filter("Tabela " + Mensagens + " não foi atualizada").size(), 1);
+    EXPECT_EQ(linhasDaTabela(Mensagens), 2);
+  }
+}
+
+// A package that is no archive, or holds no instruction file, touches nothing.
+TEST_F(Atualizacao, PacoteDanificadoOuSemInstrucoes) {
+  grava(noPacote("PCaravela"), "programa");
+  const QMap<QString, QString> antes = retrato(dados());
+  grava(trabalho() + Pacote, "isto não é um zip");
+  EXPECT_FALSE(executa(trabalho() + Pacote));
+  EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
+  EXPECT_EQ(rejeitados(), QStringList{Pacote});
+
+  RespostasMensagem::limpa();
+  QDir(pasta() + "Rejeitados").removeRecursively();
+  const QString zip = pacote({"x"});
+  QProcess apaga;
+  apaga.start("zip", {"-q", "-d", zip, "instrucoes.ini"});
+  ASSERT_TRUE(apaga.waitForFinished() && apaga.exitCode() == 0);
+  EXPECT_FALSE(executa(zip));
+  EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
+  EXPECT_EQ(rejeitados(), QStringList{Pacote});
+  EXPECT_EQ(retrato(dados()), antes);
+  EXPECT_FALSE(existe("PCaravela"));
+}
+
+// Old rows that the new table refuses (here a key on the store alone) are skipped, counted and
+// logged; the others arrive and the old file keeps them all.
+TEST_F(Atualizacao, LinhasRecusadasSaoContadasEAsOutrasChegam) {
+  mensagensNaLoja(3);
+  DefinicaoTabela def = mensagensComCampoNovo();
+  def.indices = {DefinicaoIndice{QString(), "CODIGO_DA_ENT_COMERCIAL_2", ixPrimario | ixUnico}};
+  tabelaNoPacote(def);
+  EXPECT_FALSE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"})));
+  EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
+  EXPECT_EQ(linhasDaTabela(Mensagens), 1);
+  EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
+  const QStringList log = this->log();
+  EXPECT_TRUE(log.contains("Tabela " + Mensagens + " teve 1 registros importados de um total de 3")) << log.join('\n').toStdString();
+  EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + ": registro [23] recusado: Key violation")).size(), 2);
+  EXPECT_TRUE(log.contains("Resultado da importação da tabela " + Mensagens + ": 2 registros recusados, mantidos em " +
+                           Mensagens + "_ant.DB"));
+}
+
+// The wait: only a live process that runs the named program is waited for.
+TEST(EsperaChamador, SoEsperaOProgramaNomeado) {
+  const QString chamador = CHAMADOR_ATUALIZACAO;
+  for (const char* id : {"", "abc", "0", "1", "-5", "99999999999"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(EsperaChamador(id, chamador), ResultadoEspera::IdInvalido);
+  }
+  QProcess terminado;
+  terminado.start(chamador, {"--espera", "0"});
+  ASSERT_TRUE(terminado.waitForStarted());
+  const qint64 idTerminado = terminado.processId();
+  ASSERT_TRUE(terminado.waitForFinished());
+  EXPECT_EQ(EsperaChamador(QString::number(idTerminado), chamador), ResultadoEspera::JaTerminou);
+  EXPECT_EQ(EsperaChamador(QString::number(QCoreApplication::applicationPid()), chamador), ResultadoEspera::OutroPrograma);
+
+  QTemporaryDir pasta;
+  const QString copia = pasta.filePath("PCaravela");
+  ASSERT_TRUE(QFile::copy(chamador, copia));
+  QProcess vivo;
+  vivo.start(copia, {"--espera", "800"});
+  ASSERT_TRUE(vivo.waitForStarted());
+  EXPECT_EQ(EsperaChamador(QString::number(vivo.processId()), chamador), ResultadoEspera::OutroPrograma);
+  QElapsedTimer relogio;
+  relogio.start();
+  EXPECT_EQ(EsperaChamador(QString::number(vivo.processId()), copia), ResultadoEspera::Esperou);
+  EXPECT_TRUE(QFile::exists(pasta.filePath("chamador.fim")));
+  vivo.waitForFinished();
+}
+
+// The program itself, from the program folder, on the sample distributor's package: it waits for
+// the desk to end, replaces the desk (which stays executable) and the table, carries the rows and
+// starts the desk again. Line 1 of the configuration file names the data folder.
+TEST_F(Atualizacao, PRenovaEsperaAtualizaEReiniciaODesk) {
+  mensagensNaLoja(3);
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  ASSERT_TRUE(QFile::copy(CHAMADOR_ATUALIZACAO, pasta() + "PCaravela"));
+  ASSERT_TRUE(QFile::copy(CHAMADOR_ATUALIZACAO, noPacote("PCaravela")));
+  QFile::setPermissions(noPacote("PCaravela"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  grava(pasta() + "PCaravela.ini", (dados() + "\r\n").toUtf8());
+
+  QProcess gerador;
+  gerador.start("/usr/bin/python3", {SOURCE_DIR "/tools/gerador/gera_pacotes.py", "--pasta", trabalho(), "atualizacao",
+                                     "--pasta-programas", programasWindows(), "--programa", noPacote("PCaravela")});
+  ASSERT_TRUE(gerador.waitForFinished() && gerador.exitCode() == 0) << gerador.readAllStandardError().toStdString();
+  const QString nome = QJsonDocument::fromJson(gerador.readAllStandardOutput())["pacotes"][0]["nome"].toString();
+  ASSERT_EQ(nome, Pacote);
+
+  QProcess desk;
+  desk.start(pasta() + "PCaravela", {"--espera", "1500"});
+  ASSERT_TRUE(desk.waitForStarted());
+  QProcess renova;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+  renova.setProcessEnvironment(ambiente);
+  renova.start(pasta() + "PRenova", {pasta() + "NaoExiste/", pasta() + "PCaravela.ini", trabalho() + Pacote,
+                                     QString::number(desk.processId()), pasta() + "PCaravela"});
+  ASSERT_TRUE(renova.waitForFinished(120000));
+  EXPECT_EQ(renova.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(renova.readAllStandardOutput()), "Atualização de versão: " + Sucesso + "\n");
+  desk.waitForFinished();
+
+  // The desk had ended before any file changed.
+  EXPECT_FALSE(QString::fromUtf8(le(pasta() + "chamador.fim")).contains(".OLD"));
+  EXPECT_TRUE(QFile::exists(pasta() + "PCaravela.OLD"));
+  EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
+  QElapsedTimer relogio;
+  relogio.start();
+  while (!QFile::exists(pasta() + "chamador.reiniciado") && relogio.elapsed() < 30000) QThread::msleep(20);
+  EXPECT_EQ(le(pasta() + "chamador.reiniciado"), "0\n");
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+  EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
+  EXPECT_TRUE(log().contains("Resultado da importação da tabela " + Mensagens + ": OK")) << log().join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(trabalho() + Pacote));
+}
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The sample distributor (tools/distribuidor) on a free loopback port, laid out without
+// packages in a temporary folder, and the program's settings pointing the session at it.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class DistribuidorLocal {
+ public:
+  // Extra options of the server ("--recusa", "*.ZIP" ...).
+  explicit DistribuidorLocal(const QStringList& opcoes = {});
+  ~DistribuidorLocal();
+
+  bool pronto() const { return pronto_; }
+  int porta() const { return porta_; }
+  QString pasta() const { return dir_.path() + QStringLiteral("/ftp/"); }
+
+  // Writes the settings file of the program folder: this server, the account given.
+  void configura(const QString& programa, const QString& senha = QStringLiteral("enorva40")) const;
+  // Waits (at most 20 s) until the file exists under the server folder.
+  bool esperaArquivo(const QString& relativo) const;
+  static int portaLivre();
+
+ private:
+  QTemporaryDir dir_;
+  QProcess servidor_;
+  int porta_ = 0;
+  bool pronto_ = false;
+};

@@ -1,0 +1,367 @@
+// A transmission against the sample distributor on loopback: the orders sent byte for byte,
+// their send date and status rows written only for what the server accepted, the failures of
+// the server and the login, the stop button, dial-up through the stand-in, and the entry's rules.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/AcessoBanco.h"
+#include "core/UMensagem.h"
+#include "core/db/Table.h"
+#include "core/platform/DiscadorSimulado.h"
+#include "transmission/EstadoTransmissao.h"
+#include "tests/support/DistribuidorLocal.h"
+#include "tests/support/PastaTransmissao.h"
+#include "transmission/TfrmComunicacao.h"
+#include "transmission/UComunicacao.h"
+
+namespace {
+const QString Pedido57 = QStringLiteral("0001001;0001234;00000000057");
+const QString Pedido58 = QStringLiteral("0001001;0001234;00000000058");
+
+QByteArray crlf(const QStringList& linhas) {
+  QByteArray bytes;
+  for (const QString& l : linhas) bytes += l.toLatin1() + "\r\n";
+  return bytes;
+}
+
+class Transmissao : public ::testing::Test {
+ protected:
+  void prepara(const QStringList& opcoes, const QString& conexao = QStringLiteral("A"), bool passivo = true) {
+    distribuidor = std::make_unique<DistribuidorLocal>(opcoes);
+    ASSERT_TRUE(distribuidor->pronto());
+    distribuidor->configura(pasta.pasta());
+    Table parametros(pasta.banco(), QStringLiteral("PARAMETROS_DO_SISTEMA"));
+    parametros.open();
+    parametros.isEmpty() ? parametros.append() : parametros.edit();
+    parametros.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).setAsString(conexao);
+    parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(passivo);
+    parametros.fieldByName(QStringLiteral("MODEM")).setAsString(QStringLiteral("Modem USB"));
+    parametros.fieldByName(QStringLiteral("PARAMETROS_DE_CONEXAO")).setAsString(QStringLiteral("0,"));
+    parametros.post();
+    SalvaTabela(parametros);
+  }
+
+  void criaPedidos() {
+    pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+    pasta.criaPedido(58, {{{"CODIGO_DO_PRODUTO", 654321}, {"QUANTIDADE_SOLICITADA", 2}, {"PRECO_TOTAL_ITEM_SOLICITA", 5.0},
+                           {"CODIGO_DE_BARRAS", "7891234567890"}}});
+  }
+
+  void transmite(const QStringList& pedidos, bool exibe = true, QStringList* importar = nullptr) {
+    IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, importar, nullptr, pedidos, false, exibe,
+                      true, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+  }
+
+  // Send date and status rows of the order, "date|status,status".
+  QString situacao(qint64 numero) {
+    Table pedidos(pasta.banco(), QStringLiteral("PEDIDOS_DE_VENDA"));
+    pedidos.open();
+    EXPECT_TRUE(pedidos.findKey({ProgramaDesk::Filial, ProgramaDesk::Loja, numero}));
+    QStringList status;
+    Table s(pasta.banco(), QStringLiteral("STATUS_EM_PEDIDOS"));
+    s.open();
+    for (s.first(); !s.eof(); s.next())
+      if (s.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).asLargeInt() == numero)
+        status << s.fieldByName(QStringLiteral("CODIGO_DO_STATUS")).asString();
+    const Field& envio = pedidos.fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO"));
+    return (envio.isNull() ? QString() : envio.asDateTime().toString(Qt::ISODateWithMs)) + u'|' + status.join(u',');
+  }
+
+  QStringList entrada() const { return QDir(distribuidor->pasta() + "Entrada").entryList(QDir::Files); }
+  QString logTodo() const { return pasta.log().join(u'\n'); }
+  QString memo() const { return frmComunicacao ? frmComunicacao->Memo1->toPlainText() : QString(); }
+  // Closes a window left open after a failure, as its "Fechar" does.
+  void fecha() {
+    ASSERT_NE(frmComunicacao, nullptr);
+    frmComunicacao->spdbtnParar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmComunicacao, nullptr);
+  }
+
+  PastaTransmissao pasta;
+  std::unique_ptr<DistribuidorLocal> distribuidor;
+};
+
+QString enviado() { return PastaTransmissao::Agora.toString(Qt::ISODateWithMs) + QStringLiteral("|Pedido enviado"); }
+const QString Cabecalho = QStringLiteral("0000123420032026140509000500000000000000OFF4.0.7.0   X2003202614050915032026100000") +
+                          QStringLiteral("caixa-01").leftJustified(64);
+
+TEST_F(Transmissao, EnviaDoisPedidosEADistribuidoraResponde) {
+  prepara({});
+  criaPedidos();
+  transmite({Pedido57, Pedido58});
+
+  EXPECT_EQ(entrada(), QStringList({"CPD0001001000123400000000057.ZIP", "CPD0001001000123400000000058.ZIP"}));
+  EXPECT_EQ(PastaTransmissao::conteudoZip(distribuidor->pasta() + "Entrada/CPD0001001000123400000000057.ZIP"),
+            crlf({Cabecalho, "100012340001001000000000570000000000000000000000000000000",
+                  QStringLiteral("2" "0001234" "0001001" "00000000057" "00000000123456" "00003" "00000000000000" "000000"
+                                 "000000333" "00000"),
+                  "90000004"}));
+  EXPECT_EQ(PastaTransmissao::conteudoZip(distribuidor->pasta() + "Entrada/CPD0001001000123400000000058.ZIP"),
+            crlf({Cabecalho, "100012340001001000000000580000000000000000000000000000000",
+                  QStringLiteral("2" "0001234" "0001001" "00000000058" "00000000654321" "00002" "07891234567890" "000000"
+                                 "000000250" "00000"),
+                  "90000004"}));
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_EQ(situacao(58), enviado());
+  EXPECT_EQ(QDir(pasta.trabalho()).entryList(QDir::Files), QStringList());
+  EXPECT_EQ(frmComunicacao, nullptr);
+  const QString texto = logTodo();
+  for (const char* linha : {"Conectado ao servidor de FTP", "Enviando pedido (0001234-00000000057)",
+                            "Pedido enviado (0001234-00000000058)", "Enviados 2 arquivos", "Nenhum arquivo foi recuperado"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha;
+  EXPECT_FALSE(texto.contains(QStringLiteral("enorva40")));  // the account's password never reaches the log
+  EXPECT_TRUE(distribuidor->esperaArquivo("Saida/0001234/40_CRP0001001000123400000000057.ZIP"));
+}
+
+TEST_F(Transmissao, EnvioRecusadoOuConexaoDerrubadaDeixaPedidoParaDepois) {
+  qint64 numero = 100;
+  for (const char* opcao : {"--recusa", "--derruba"}) {
+    SCOPED_TRACE(opcao);
+    const qint64 falho = ++numero, bom = ++numero;
+    auto chave = [](qint64 n) { return QStringLiteral("0001001;0001234;") + QString::number(n).rightJustified(11, u'0'); };
+    const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                         {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+    pasta.criaPedido(falho, {item});
+    pasta.criaPedido(bom, {item});
+    prepara({QString::fromLatin1(opcao), QStringLiteral("*%1.ZIP").arg(falho)});
+    transmite({chave(falho), chave(bom)});
+    EXPECT_EQ(situacao(falho), QStringLiteral("|Erro ao enviar pedido"));
+    EXPECT_EQ(situacao(bom), enviado());
+    EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao enviar pedido (0001234-%1): ")
+                                       .arg(QString::number(falho).rightJustified(11, u'0'))));
+    EXPECT_EQ(entrada(), QStringList({QStringLiteral("CPD00010010001234%1.ZIP").arg(QString::number(bom).rightJustified(11, u'0'))}));
+    EXPECT_EQ(frmComunicacao, nullptr);
+
+    // Marked again, it goes in the next session.
+    prepara({});
+    transmite({chave(falho)});
+    EXPECT_EQ(situacao(falho), PastaTransmissao::Agora.toString(Qt::ISODateWithMs) +
+                                   QStringLiteral("|Erro ao enviar pedido,Pedido enviado"));
+  }
+}
+
+TEST_F(Transmissao, ServidorForaDoArOuSenhaErradaDeixaAJanelaComFechar) {
+  struct Caso {
+    const char* nome;
+    QString senha;
+    bool semServidor;
+    QString mensagem;
+  } casos[] = {
+      {"senha errada", QStringLiteral("errada"), false,
+       QStringLiteral("Usuário do sistema não pode se conectar!\rContate a Linha do Cliente para maiores informações")},
+      {"servidor fora do ar", QStringLiteral("enorva40"), true, QString()},
+  };
+  criaPedidos();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    prepara({});
+    distribuidor->configura(pasta.pasta(), caso.senha);
+    if (caso.semServidor) distribuidor.reset();
+    transmite({Pedido57});
+    ASSERT_NE(frmComunicacao, nullptr);
+    EXPECT_EQ(frmComunicacao->spdbtnParar->text(), QStringLiteral("Fechar"));
+    EXPECT_TRUE(frmComunicacao->spdbtnParar->isEnabled());
+    if (!caso.mensagem.isEmpty()) {
+      EXPECT_TRUE(memo().contains(QString(caso.mensagem).replace(u'\r', u'\n'))) << memo().toStdString();
+      EXPECT_TRUE(logTodo().contains(QStringLiteral("Exceção ao conectar no servidor de FTP: ") + caso.mensagem +
+                                     QStringLiteral("(User enorva40 cannot log in.)")));
+    } else {
+      EXPECT_TRUE(logTodo().contains(QStringLiteral("Exceção ao conectar no servidor de FTP: ")));
+    }
+    EXPECT_FALSE(logTodo().contains(QStringLiteral("errada")));
+    EXPECT_EQ(situacao(57), QStringLiteral("|"));
+    // While it is shown, another call only brings it up.
+    transmite({Pedido57});
+    EXPECT_EQ(situacao(57), QStringLiteral("|"));
+    fecha();
+  }
+  prepara({});
+  transmite({Pedido57});
+  EXPECT_EQ(situacao(57), enviado());
+}
+
+TEST_F(Transmissao, SessaoAutomaticaQueFalhaNaoFicaEscondidaBloqueando) {
+  prepara({});
+  distribuidor->configura(pasta.pasta(), QStringLiteral("errada"));
+  criaPedidos();
+  transmite({Pedido57}, false);
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Transmissão automática terminada com erro")));
+  distribuidor->configura(pasta.pasta());
+  transmite({Pedido57}, false);
+  EXPECT_EQ(situacao(57), enviado());
+}
+
+TEST_F(Transmissao, PararOuFecharAJanelaEncerraASessaoSemPerderPedidos) {
+  prepara({});
+  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+  auto chave = [](qint64 n) { return QStringLiteral("0001001;0001234;") + QString::number(n).rightJustified(11, u'0'); };
+  qint64 numero = 200;
+  for (const bool fechaJanela : {false, true}) {
+    SCOPED_TRACE(fechaJanela ? "janela fechada" : "Parar");
+    const qint64 primeiro = ++numero, segundo = ++numero;
+    pasta.criaPedido(primeiro, {item});
+    pasta.criaPedido(segundo, {item});
+    const int conexoesAntes = logTodo().count(QStringLiteral("Conectado ao servidor de FTP"));
+    int chamadasAninhadas = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!memo().contains(QStringLiteral("Enviando pedido"))) return;
+      vigia.stop();
+      // The timer or a key may call again inside the session: no second session starts.
+      transmite({chave(segundo)});
+      ++chamadasAninhadas;
+      if (fechaJanela)
+        frmComunicacao->close();
+      else
+        frmComunicacao->spdbtnParar->click();
+    });
+    vigia.start(1);
+    transmite({chave(primeiro), chave(segundo)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chamadasAninhadas, 1);
+    EXPECT_EQ(frmComunicacao, nullptr);
+    EXPECT_EQ(logTodo().count(QStringLiteral("Conectado ao servidor de FTP")), conexoesAntes + 1);
+    EXPECT_FALSE(logTodo().contains(QStringLiteral("Enviados")));
+    // The order in transfer was sent or failed, and says so; the next was not touched.
+    EXPECT_TRUE(situacao(primeiro) == enviado() || situacao(primeiro) == QStringLiteral("|Erro ao enviar pedido"))
+        << situacao(primeiro).toStdString();
+    EXPECT_EQ(situacao(segundo), QStringLiteral("|"));
+  }
+}
+
+TEST_F(Transmissao, PedidoDeImportacaoMensagemEEntradasSemPedido) {
+  prepara({QStringLiteral("--recusa"), QStringLiteral("CTE*00000002.ZIP")});
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  pasta.escreve(QStringLiteral("gerencial/a=1.txt"), "ITEM 1\r\n");
+  pasta.escreve(QStringLiteral("gerencial/b.txt"), "ITEM 2\r\n");
+  PastaTransmissao::Valores mensagem{{"CODIGO_DA_ENT_COMERCIAL_2", 1234}, {"DATA_DE_ENVIO", PastaTransmissao::Agora},
+                                     {"MENSAGEM_ENVIADA", "N"}, {"CONTATO", "Ana"}, {"TIPO", "Sugestão"},
+                                     {"TEXTO", "Olá"}, {"RETORNO_POR_EMAIL", "S"}};
+  {
+    Table t(pasta.banco(), QStringLiteral("MENSAGENS_ENVIO"));
+    t.open();
+    t.append();
+    for (const auto& [campo, valor] : mensagem) t.fieldByName(campo).setValue(valor);
+    t.post();
+    SalvaTabela(t);
+  }
+  QStringList importar{QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("a=1.txt"),
+                       QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("b.txt")};
+  transmite({QStringLiteral("0001001;0001234;00000000099"), QStringLiteral("sem separador")}, true, &importar);
+
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao enviar pedido (0001234-00000000099): ")));
+  EXPECT_EQ(PastaTransmissao::conteudoZip(distribuidor->pasta() + "Entrada/CTE0001001000123400000001.ZIP"),
+            QByteArray("VERSAO_ENORVA=4070\r\nITEM 1\r\n"));
+  // The file sent is set aside under a dated name; the refused one waits for the next session.
+  EXPECT_EQ(QDir(gerencial).entryList(QDir::Files), QStringList({"a=1.txt20260320_140509", "b.txt"}));
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao enviar pedido de importação (0001234-") + gerencial +
+                                 QStringLiteral("b.txt): ")))
+      << logTodo().toStdString();
+  const QString nomeMensagem = QStringLiteral("CMC00010010001234260320140509123.ZIP");
+  EXPECT_EQ(PastaTransmissao::conteudoZip(distribuidor->pasta() + "Entrada/" + nomeMensagem),
+            QByteArray("VERSAO=4.0.7.0\r\nTIPO=Sugest\xe3o\r\nCONTATO=Ana\r\nRETORNO_EMAIL=Sim\r\nTEXTO=Ol\xe1\r\n"));
+  EXPECT_EQ(pasta.linhasDe(QStringLiteral("MENSAGENS_ENVIO"), {QStringLiteral("MENSAGEM_ENVIADA")}),
+            QStringList({"MENSAGEM_ENVIADA=S"}));
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Enviados 2 arquivos")));
+  EXPECT_EQ(importar, QStringList());
+}
+
+TEST_F(Transmissao, LinhaDiscadaPeloDiscadorSimulado) {
+  struct Caso {
+    const char* nome;
+    bool suporte;
+    QString falhaDiscagem;
+    bool envia;
+    const char* noLog;
+  } casos[] = {
+      {"discagem que não começa", true, QStringLiteral("Modem ocupado"), false, "Processo de discagem falhou: Modem ocupado"},
+      {"sem linha discada", false, QString(), false, nullptr},
+      {"discagem completa", true, QString(), true, "Conectado"},
+  };
+  criaPedidos();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    auto simulado = std::make_unique<DiscadorSimulado>();
+    DiscadorSimulado& discador = *simulado;
+    if (caso.suporte)
+      discador.defineSuporte({{2, {}, 0, 0}, {5, {}, 0, 0}, {14, {}, 0, 0}, {8192, {}, 0, 0}}, caso.falhaDiscagem);
+    Discador::instala(std::move(simulado));
+    RespostasMensagem::limpa();
+    prepara({}, QStringLiteral("M"));
+    transmite({Pedido57});
+    EXPECT_EQ(frmComunicacao, nullptr);
+    EXPECT_EQ(situacao(57), caso.envia ? enviado() : QStringLiteral("|"));
+    if (caso.noLog) {
+      EXPECT_TRUE(logTodo().contains(QString::fromUtf8(caso.noLog))) << logTodo().toStdString();
+    }
+    if (caso.suporte) {
+      EXPECT_EQ(discador.entrada().telefone, QStringLiteral("0,"));
+      EXPECT_EQ(discador.entrada().dispositivo, QStringLiteral("Modem USB"));
+      EXPECT_EQ(discador.chamadas().last(), QStringLiteral("apaga eNorva"));
+    } else {
+      ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
+      EXPECT_EQ(RespostasMensagem::perguntas()[0].titulo, QStringLiteral("RAS"));
+      EXPECT_TRUE(RespostasMensagem::perguntas()[0].texto.startsWith(QStringLiteral("Conexão por linha discada não disponível!\r")));
+    }
+    QCoreApplication::processEvents();
+    Discador::instala(nullptr);
+  }
+}
+TEST_F(Transmissao, NotificacaoDeInstalacaoSoNoModoInstalacao) {
+  prepara({});
+  criaPedidos();
+  pasta.escreve(QStringLiteral("Arquivos/CIO00000000001234.ZIP"), "cadastro");
+  // Not first, the registration entry is no registration: the list is taken as marked orders.
+  transmite({Pedido57, QStringLiteral("INSTALACAO=CIO00000000001234.ZIP")});
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_FALSE(logTodo().contains(QStringLiteral("Enviando notificação de instalação")));
+
+  transmite({QStringLiteral("INSTALACAO=CIO00000000001234.ZIP"), Pedido58});
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Notificação enviada com sucesso")));
+  EXPECT_EQ(situacao(58), QStringLiteral("|"));
+  EXPECT_EQ(PastaTransmissao::leArquivo(distribuidor->pasta() + "Entrada/CIO00000000001234.ZIP"), QByteArray("cadastro"));
+}
+
+TEST_F(Transmissao, JanelaMostraOsPassosEOsEstadosDaLinhaDiscada) {
+  EstadoTransmissao estado;
+  TfrmComunicacao janela(pasta.banco(), estado);
+  for (const char* nome : {"Animate1", "Memo1", "lstbxAcoes", "stctxtArquivo", "ProgressBar1", "spdbtnParar"})
+    EXPECT_NE(janela.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
+  EXPECT_EQ(janela.windowTitle(), QStringLiteral("Comunicação de dados"));
+  SessaoTransmissao& sessao = janela.sessao();
+  sessao.AdicionaAcao({});  // into an empty memo a line always goes
+  sessao.AdicionaAcao(QStringLiteral("Discando"));
+  sessao.AdicionaAcao(QStringLiteral("Discando"));
+  // The same state three times is one line; reported again by the poll (another source) it is
+  // logged again, while the memo skips a line equal to its last one.
+  for (int i = 0; i < 3; ++i) sessao.rasconStateEvent({2, {}, 0, 0});
+  sessao.rasconStateEvent({2, {}, 0, 1});
+  sessao.rasconStateEvent({600, QStringLiteral("Porta aberta"), 0, 0});
+  sessao.rasconStateEvent({678, QStringLiteral("Sem resposta"), 0, 0});
+  sessao.rasconStateEvent({900, QStringLiteral("Não aparece"), 0, 0});
+  EXPECT_EQ(janela.Memo1->toPlainText(), QStringLiteral("\nDiscando\nConectando\nPorta aberta\nSem resposta"));
+  EXPECT_EQ(pasta.log(), QStringList({"Conectando", "Conectando", "Porta aberta", "Sem resposta"}));
+  EXPECT_TRUE(sessao.timerStatus.isActive());  // a state past 600 hangs up and polls again
+  sessao.timeOutTimer();
+  EXPECT_TRUE(sessao.parado());
+  EXPECT_TRUE(janela.Memo1->toPlainText().endsWith(QStringLiteral("Timeout de conexão")));
+  sessao.timerStatus.stop();
+}
+TEST_F(Transmissao, ModoAtivoQuandoOFtpPassivoEstaDesligado) {
+  prepara({}, QStringLiteral("A"), false);
+  criaPedidos();
+  transmite({Pedido57});
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_EQ(entrada(), QStringList({"CPD0001001000123400000000057.ZIP"}));
+}
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The order file: header, order record, one record per item and the trailer, fixed width.
+#include <QDateTime>
+#include <QString>
+
+class Table;
+
+// The order key as the work list gives it (7, 7 and 11 digits).
+struct ChavePedido {
+  QString filial, loja, numero;
+};
+
+// Writes the order file of the order on which `pedidos` stands, with the items that `itens`
+// (its detail on the order key) shows, to Caminho. `AtualizacaoPrecos` is the catalogue date of
+// the store selected in the main window (invalid: none). False, and no file left, on any failure.
+bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const QDateTime& AtualizacaoPrecos,
+                 const QString& Caminho);

@@ -1,0 +1,66 @@
+#pragma once
+// The FTP client of the session on libcurl. Each step is one transfer of a single easy handle on
+// a multi handle, pumped from the window thread: at most 50 ms waiting on the sockets, then the
+// window's pending events, so the stop flag, the timers and the window live during a transfer.
+// The connection stays open between steps (the handle's connection cache).
+#include <QString>
+#include <functional>
+
+typedef void CURL;
+typedef void CURLM;
+
+struct AcessoFtp {
+  QString servidor;
+  int porta = 21;
+  QString usuario;
+  QString senha;
+  bool passivo = true;
+};
+
+class ConexaoFtp {
+ public:
+  explicit ConexaoFtp(const bool& parar);
+  ~ConexaoFtp();
+  ConexaoFtp(const ConexaoFtp&) = delete;
+  ConexaoFtp& operator=(const ConexaoFtp&) = delete;
+
+  void defineAcesso(const AcessoFtp& acesso);
+  const AcessoFtp& acesso() const { return acesso_; }
+
+  // Connects and logs in; the client's text of the failure, empty on success.
+  QString conecta();
+  void desconecta();
+  bool conectado() const { return conectado_; }
+  QString pastaLogin() const { return pastaLogin_; }
+
+  // Folders are relative to the login folder; "" is the login folder itself.
+  QString mudaPasta(const QString& pasta);
+  QString pastaAtual() const { return pasta_; }
+
+  // Stores the local file under its own name in the current folder, replacing a file there.
+  // The text of the failure, empty when the server accepted the whole file.
+  QString envia(const QString& arquivo);
+
+  std::function<void(qint64 feito)> aoTransferir;  // bytes of the current transfer so far
+  std::function<void()> aoAbortar;                // a transfer cut short by the stop flag
+  std::function<void()> aoDesconectar;
+
+ private:
+  QString url(const QString& caminho) const;
+  void preparaHandle();
+  // Runs the prepared transfer to its end; the text of the failure, empty on success.
+  QString executa();
+  QString textoDaFalha(int codigo) const;
+  static int progresso(void* eu, long long, long long, long long total, long long feito);
+  static int depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu);
+
+  const bool& parar_;
+  AcessoFtp acesso_;
+  CURLM* multi_ = nullptr;
+  CURL* easy_ = nullptr;
+  bool conectado_ = false;
+  QString pastaLogin_, pasta_;
+  QString ultimaResposta_;
+  int ultimoCodigo_ = 0;
+  char erro_[256] = {};
+};

@@ -1,0 +1,515 @@
+#include "transmission/SessaoTransmissao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/AcessoBanco.h"
+#include "core/Consultas.h"
+#include "core/Pacotes.h"
+#include "core/Sistema.h"
+#include "core/UMensagem.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/Table.h"
+#include "transmission/AmbienteTransmissao.h"
+#include "transmission/ArquivoComVersao.h"
+#include "transmission/ArquivoMensagem.h"
+#include "transmission/ArquivoPedido.h"
+#include "transmission/TextoEnviado.h"
+
+class SessaoTransmissao::Fim {};
+
+namespace {
+const QString NomeEntrada = QStringLiteral("eNorva");
+constexpr int EsperaDesligamentoMs = 3000;
+
+class ErroSessao : public std::runtime_error {
+ public:
+  explicit ErroSessao(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+};
+
+bool terminando() { return QCoreApplication::closingDown(); }
+
+// Switching on a timer that runs already does not start its interval again.
+void liga(QTimer& timer) {
+  if (!timer.isActive()) timer.start();
+}
+
+QString nomeDoComando(const QString& entrada) { return entrada.section(u'=', 0, 0); }
+
+// The management-system file sent keeps its name with the date and time behind it, so it is not
+// offered again.
+void RenomeiaArquivoEnviado(const QString& caminho) {
+  QFile::rename(caminho, caminho + AmbienteTransmissao::agora().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+}
+
+QString semExtensao(const QString& nome) { return nome.left(nome.lastIndexOf(u'.')); }
+}  // namespace
+
+SessaoTransmissao::SessaoTransmissao(Database& banco, Janela& janela, EstadoTransmissao& estado)
+    : banco_(banco), janela_(janela), estado_(estado), ftp_(parar_) {
+  timeOut.setObjectName(QStringLiteral("timeOut"));
+  timeOut.setInterval(180000);
+  timerStatus.setObjectName(QStringLiteral("timerStatus"));
+  timerStatus.setInterval(1000);
+  QObject::connect(&timeOut, &QTimer::timeout, [this] { timeOutTimer(); });
+  QObject::connect(&timerStatus, &QTimer::timeout, [this] { timerStatusTimer(); });
+  ftp_.aoTransferir = [this](qint64 feito) { janela_.MostraProgresso(feito, tamanhoTransferencia_); };
+  ftp_.aoAbortar = [this] { AdicionaAcao(QStringLiteral("Transmissão abortada")); };
+  ftp_.aoDesconectar = [this] {
+    AdicionaAcao(QStringLiteral("Desconectado do servidor ") + ftp_.acesso().servidor);
+    janela_.HabilitaParar(false);
+  };
+}
+
+SessaoTransmissao::~SessaoTransmissao() { ftp_.aoDesconectar = nullptr; }
+
+void SessaoTransmissao::AdicionaAcao(const QString& texto) {
+  if (ultimaAcao_ && *ultimaAcao_ == texto) return;
+  ultimaAcao_ = texto;
+  janela_.AdicionaLinha(texto);
+}
+
+void SessaoTransmissao::Informa(const QString& texto) {
+  AdicionaAcao(texto);
+  GravaLog(texto);
+}
+
+void SessaoTransmissao::esperaMensagens() {
+  QEventLoop espera;
+  QTimer::singleShot(50, &espera, &QEventLoop::quit);
+  espera.exec();
+}
+
+void SessaoTransmissao::encerraSeParado() {
+  QCoreApplication::processEvents();
+  if (terminando() || parar_) throw Fim();
+}
+
+void SessaoTransmissao::abreTabelas() {
+  clientes_ = std::make_unique<Table>(banco_, QStringLiteral("CLIENTES"));
+  clientes_->setFilter(QStringLiteral("STATUS <> 'D'"));
+  clientes_->setFiltered(true);
+  clientes_->open();
+  parametros_ = std::make_unique<Table>(banco_, QStringLiteral("PARAMETROS_DO_SISTEMA"));
+  parametros_->open();
+}
+
+QString SessaoTransmissao::ExecutaTransmissao() {
+  erro_.clear();
+  QCoreApplication::processEvents();
+  abreTabelas();
+  Discador::atual().aoMudarEstado = [this](const EstadoDiscagem& e) { rasconStateEvent(e); };
+  try {
+    etapas();
+  } catch (const Fim&) {
+  } catch (const std::exception& e) {
+    estado_.ArquivosEsperados.clear();
+    erro_ = TextoDaFalha(e);
+    Informa(erro_);
+  }
+  sempre();
+  Discador::atual().aoMudarEstado = nullptr;
+  return erro_;
+}
+
+void SessaoTransmissao::etapas() {
+  janela_.Anima(true);
+  AdicionaAcao({});
+  parar_ = false;
+  timerStatus.stop();
+  versao_ = VersaoPrograma({});
+  config_ = ConfiguracaoDistribuidor::le();
+  linhaDedicada_ = parametros_->fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).asString() == QLatin1String("A");
+  ftp_.defineAcesso({linhaDedicada_ ? config_.servidor : config_.servidorDiscado, config_.porta, config_.usuario,
+                     config_.senha, parametros_->fieldByName(QStringLiteral("FTP_PASSIVO")).asBoolean()});
+  if (parar_) throw Fim();
+  if (!linhaDedicada_) conectaDiscagem();
+  timeOut.stop();
+  if (!linhaDedicada_ && !rasConectado_) {
+    erro_ = QStringLiteral("Não foi possível conectar a NORVA");
+    Informa(erro_);
+    janela_.HabilitaParar(false);
+    timerStatus.stop();
+    terminaNormalmente(false);
+    return;
+  }
+  timerStatus.stop();
+  conectaServidor();
+  if (parar_) throw Fim();
+  enviados_ = recebidos_ = 0;
+  tamanhoTransferencia_ = 0;
+  if (const QString erro = ftp_.mudaPasta(QStringLiteral("Entrada")); !erro.isEmpty()) throw ErroSessao(erro);
+  const bool instalacao = std::any_of(estado_.ComandosTransmissao.cbegin(), estado_.ComandosTransmissao.cend(),
+                                      [](const QString& c) { return nomeDoComando(c) == QLatin1String("INSTALACAO"); });
+  timeOut.stop();
+  if (instalacao) {
+    enviaInstalacao();
+  } else {
+    enviaPedidos();
+    enviaPedidosImportacao();
+    enviaDevolucoes();
+  }
+  enviaMensagens();
+  if (!linhaDedicada_) timerStatus.start(1000);
+  if (const QString erro = ftp_.mudaPasta(QStringLiteral("Saida")); !erro.isEmpty()) throw ErroSessao(erro);
+  terminaNormalmente(true);
+}
+
+void SessaoTransmissao::conectaServidor() {
+  const QString erro = ftp_.conecta();
+  if (erro.isEmpty()) {
+    GravaLog(QStringLiteral("Conectado ao servidor de FTP"));
+    return;
+  }
+  const QString prefixo = QStringLiteral("Exceção ao conectar no servidor de FTP: ");
+  if (!erro.contains(QLatin1String("cannot log in"))) {
+    GravaLog(prefixo + erro);
+    throw ErroSessao(erro);
+  }
+  const QString texto = QStringLiteral(
+      "Usuário do sistema não pode se conectar!\rContate a Linha do Cliente para maiores informações");
+  GravaLog(prefixo + texto + u'(' + erro + u')');
+  throw ErroSessao(texto);
+}
+
+void SessaoTransmissao::terminaNormalmente(bool contagens) {
+  QCoreApplication::processEvents();
+  timeOut.stop();
+  ftp_.desconecta();
+  Discador::atual().desliga(discada_, EsperaDesligamentoMs);
+  estado_.ComandosTransmissao.clear();
+  estado_.ArquivosEsperados.clear();
+  if (contagens) {
+    Informa(enviados_ ? QStringLiteral("Enviados %1 arquivos").arg(enviados_) : QStringLiteral("Nenhum arquivo foi enviado"));
+    Informa(recebidos_ ? QStringLiteral("Recuperados %1 arquivos").arg(recebidos_)
+                       : QStringLiteral("Nenhum arquivo foi recuperado"));
+  }
+  timerStatus.stop();
+}
+
+void SessaoTransmissao::sempre() {
+  janela_.Anima(false);
+  janela_.HabilitaParar(false);
+  ftp_.desconecta();
+  Discador& discador = Discador::atual();
+  discador.desliga(consultada_, 1000);
+  discador.desliga(discada_, EsperaDesligamentoMs);
+  QString status;
+  discador.apagaEntrada(NomeEntrada, status);
+  timeOut.stop();
+  timerStatus.stop();
+}
+
+// --- Dial-up ---------------------------------------------------------------------------------
+
+bool SessaoTransmissao::criaEntradaDiscagem(QString& erro) {
+  const EntradaDiscagem entrada{NomeEntrada,
+                                parametros_->fieldByName(QStringLiteral("PARAMETROS_DE_CONEXAO")).asString() +
+                                    config_.telefone,
+                                parametros_->fieldByName(QStringLiteral("MODEM")).asString()};
+  return Discador::atual().gravaEntrada(entrada, config_.usuario, config_.senha, erro);
+}
+
+void SessaoTransmissao::conectaDiscagem() {
+  ultimaChaveEstado_ = 0;
+  Discador& discador = Discador::atual();
+  QString status;
+  if (!discador.suportePresente(status)) {
+    MostraMensagem(QStringLiteral("RAS"), QStringLiteral("Conexão por linha discada não disponível!\r") + status,
+                   mtError, mbOK);
+    throw Fim();
+  }
+  if (discador.entradaExiste(NomeEntrada)) discador.apagaEntrada(NomeEntrada, status);
+  QString erro;
+  if (!criaEntradaDiscagem(erro)) {
+    Informa(erro);
+    throw Fim();
+  }
+  if (!discador.entradaExiste(NomeEntrada)) return;
+  ultimaChaveEstado_ = 0;
+  Informa(QStringLiteral("Conectando via linha discada: ") + discador.telefoneDaEntrada(NomeEntrada));
+  AdicionaAcao(QStringLiteral("Discando"));
+  discada_ = 0;
+  rasConectado_ = false;
+  liga(timeOut);
+  timerStatus.stop();
+  if (!discador.disca(NomeEntrada, discada_, status)) {
+    Informa(QStringLiteral("Processo de discagem falhou: ") + status);
+    throw Fim();
+  }
+  timerStatus.start();
+  while (!terminando() && !parar_ && !rasConectado_) esperaMensagens();
+  if (parar_) throw Fim();
+}
+
+void SessaoTransmissao::rasconStateEvent(const EstadoDiscagem& estado) {
+  const int chave = (estado.codigo + 1) * std::max(estado.subEntrada, 1) * (estado.origem + 1);
+  if (chave == ultimaChaveEstado_) return;
+  ultimaChaveEstado_ = chave;
+  QString texto;
+  switch (estado.codigo) {
+    case 2: texto = QStringLiteral("Conectando"); break;
+    case 5: texto = QStringLiteral("Autenticando usuário e senha"); break;
+    case 14: texto = QStringLiteral("Usuário autenticado"); break;
+    case 8192:
+      texto = QStringLiteral("Conectado");
+      rasConectado_ = true;
+      break;
+    case 8193: texto = QStringLiteral("Desconectado"); break;
+    default:
+      if (estado.codigo >= 600 && estado.codigo <= 800) texto = estado.texto;
+  }
+  if (!texto.isEmpty()) Informa(texto);
+  if (discada_) {
+    timerStatus.stop();
+    timerStatus.start();
+  }
+  if ((estado.codigo >= 601 && estado.codigo <= 4095) || estado.codigo == 8193) {
+    consultada_ = discada_;
+    discada_ = 0;
+    Discador::atual().desliga(consultada_, EsperaDesligamentoMs);
+    timerStatus.start();
+  }
+}
+
+void SessaoTransmissao::timerStatusTimer() {
+  Discador& discador = Discador::atual();
+  const QList<ConexaoDiscada> ativas = discador.conexoesAtivas();
+  if (ativas.isEmpty()) {
+    consultada_ = 0;
+  } else {
+    if (ativas != ultimasAtivas_) consultada_ = ativas.first();
+    discador.pedeEstado(consultada_);
+  }
+  ultimasAtivas_ = ativas;
+}
+
+void SessaoTransmissao::timeOutTimer() {
+  AdicionaAcao(QStringLiteral("Timeout de conexão"));
+  parar_ = true;
+}
+
+void SessaoTransmissao::DesligaDiscagem() {
+  parar_ = true;
+  rasConectado_ = false;
+  timerStatus.stop();
+  Discador::atual().desliga(discada_, EsperaDesligamentoMs);
+  rasconStateEvent({8193, {}, 0, 0});
+}
+
+// --- Uploads ---------------------------------------------------------------------------------
+
+QString SessaoTransmissao::envia(const QString& arquivo) {
+  QCoreApplication::processEvents();
+  TamanhoArquivo(arquivo, tamanhoTransferencia_);
+  janela_.MostraProgresso(0, tamanhoTransferencia_);
+  janela_.MostraArquivo(QFileInfo(arquivo).fileName());
+  QCoreApplication::processEvents();
+  const QString erro = ftp_.envia(arquivo);
+  QCoreApplication::processEvents();
+  return erro;
+}
+
+std::optional<QString> SessaoTransmissao::proximoComando(const QString& nome) {
+  for (const QString& c : std::as_const(estado_.ComandosTransmissao))
+    if (nomeDoComando(c) == nome) return c.mid(nome.size() + 1);
+  return std::nullopt;
+}
+
+void SessaoTransmissao::removeComando(const QString& nome) {
+  for (qsizetype i = 0; i < estado_.ComandosTransmissao.size(); ++i)
+    if (nomeDoComando(estado_.ComandosTransmissao[i]) == nome) {
+      estado_.ComandosTransmissao.removeAt(i);
+      return;
+    }
+}
+
+void SessaoTransmissao::enviaInstalacao() {
+  liga(timeOut);
+  const QString arquivo = proximoComando(QStringLiteral("INSTALACAO")).value_or(QString());
+  if (arquivo.isEmpty() || !QFileInfo(DiretorioArquivos + arquivo).isFile()) return;
+  Informa(QStringLiteral("Enviando notificação de instalação"));
+  const QString erro = envia(DiretorioArquivos + arquivo);
+  if (!erro.isEmpty()) {
+    Informa(QStringLiteral("Erro ao enviar notificação de instalação: ") + erro);
+    return;
+  }
+  ++enviados_;
+  Informa(QStringLiteral("Notificação enviada com sucesso"));
+  estado_.ArquivosEsperados << MascaraEsperada{QStringLiteral("40_CAD*") + arquivo.mid(10, 7) + QStringLiteral("*.ZIP"), true};
+  estado_.ComandosTransmissao.removeFirst();
+}
+
+QString SessaoTransmissao::compacta(const QString& texto) {
+  const QString erro = CompactaArquivo(texto, DiretorioArquivos);
+  QFile::remove(DiretorioArquivos + texto);
+  return erro;
+}
+
+void SessaoTransmissao::enviaPedidos() {
+  const QString nome = QStringLiteral("PEDIDO_ENORVA");
+  while (const std::optional<QString> valor = proximoComando(nome)) {
+    // A stopped session leaves the orders it did not reach unsent, to be marked again.
+    encerraSeParado();
+    if (valor->contains(u';')) enviaPedido(*valor);
+    removeComando(nome);
+  }
+}
+
+void SessaoTransmissao::enviaPedido(const QString& valor) {
+  if (!pedidos_) {
+    pedidos_ = std::make_unique<Table>(banco_, QStringLiteral("PEDIDOS_DE_VENDA"));
+    itens_ = std::make_unique<Table>(banco_, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
+    pedidos_->open();
+    itens_->setMasterSource(pedidos_.get(),
+                            QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"));
+    itens_->open();
+  }
+  const QStringList partes = valor.split(u';');
+  const ChavePedido chave{partes.value(0), partes.value(1), partes.value(2)};
+  const QString pedido = QStringLiteral(" (") + chave.loja + u'-' + chave.numero + u')';
+  bool filialOk = false, lojaOk = false, numeroOk = false;
+  const QVariantList busca{chave.filial.toInt(&filialOk), chave.loja.toDouble(&lojaOk),
+                           chave.numero.toLongLong(&numeroOk)};
+  if (!filialOk || !lojaOk || !numeroOk || !pedidos_->findKey(busca)) {
+    Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": pedido não encontrado no banco de dados"));
+    return;
+  }
+  const QString texto = QStringLiteral("CPD") + chave.filial + chave.loja + chave.numero + QStringLiteral(".TXT");
+  const QString zip = semExtensao(texto) + QStringLiteral(".ZIP");
+  QFile::remove(DiretorioArquivos + zip);  // never the file of an earlier attempt
+  SalvaPedido(*pedidos_, *itens_, chave, AtualizacaoPrecos, DiretorioArquivos + texto);
+  compacta(texto);
+  Informa(QStringLiteral("Enviando pedido") + pedido);
+  QCoreApplication::processEvents();
+  const QString erro = envia(DiretorioArquivos + zip);
+  if (erro.isEmpty()) {
+    ++enviados_;
+    Informa(QStringLiteral("Pedido enviado") + pedido);
+    aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
+    pedidos_->edit();
+    pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).setAsDateTime(AmbienteTransmissao::agora());
+    pedidos_->post();
+    SalvaTabela(*pedidos_);
+    registraStatus(QStringLiteral("Pedido enviado"));
+  } else {
+    Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + erro);
+    registraStatus(QStringLiteral("Erro ao enviar pedido"));
+  }
+  QFile::remove(DiretorioArquivos + zip);
+}
+
+void SessaoTransmissao::registraStatus(const QString& status) {
+  auto campo = [this](const char* nome) -> const Field& { return pedidos_->fieldByName(QLatin1String(nome)); };
+  GravaStatusPedido(banco_, campo("CODIGO_DA_ENT_COMERCIAL_1").asInteger(), status,
+                    campo("CODIGO_DA_ENT_COMERCIAL_2").asFloat(), campo("NUMERO_DO_PEDIDO").asFloat(),
+                    AmbienteTransmissao::agora(), campo("DATA_GERACAO_DO_PEDIDO").asDateTime());
+}
+
+QString SessaoTransmissao::preparaComVersao(const QString& origem, const QString& texto) {
+  QFile::remove(DiretorioArquivos + semExtensao(texto) + QStringLiteral(".ZIP"));
+  try {
+    CopiaComVersao(origem, DiretorioArquivos + texto);
+  } catch (const std::exception& e) {
+    return TextoDaFalha(e);
+  }
+  return compacta(texto);
+}
+
+QString SessaoTransmissao::enviaComVersao(const QString& origem, const QString& texto, const QString& aviso) {
+  const QString zip = DiretorioArquivos + semExtensao(texto) + QStringLiteral(".ZIP");
+  QString erro = preparaComVersao(origem, texto);
+  Informa(aviso);
+  QCoreApplication::processEvents();
+  if (erro.isEmpty()) erro = envia(zip);
+  if (erro.isEmpty()) ++enviados_;
+  QFile::remove(zip);
+  return erro;
+}
+
+void SessaoTransmissao::aguardaResposta(const QString& loja, const QString& tipo, const QString& enviado) {
+  estado_.ArquivosEsperados << MascaraEsperada{loja + QStringLiteral("/40_C") + tipo + enviado.mid(3, 14) +
+                                                   QStringLiteral("*.ZIP"),
+                                               PermaneceConectado};
+}
+
+void SessaoTransmissao::enviaPedidosImportacao() {
+  const QString nome = QStringLiteral("PEDIDO_IMPORTAR");
+  int contador = 0;
+  while (const std::optional<QString> valor = proximoComando(nome)) {
+    encerraSeParado();
+    ++contador;
+    // The path is everything after the second "|": it may hold "|" and "=" of its own.
+    const QString filial = valor->section(u'|', 0, 0), loja = valor->section(u'|', 1, 1);
+    const QString caminho = valor->section(u'|', 2);
+    const QString texto = QStringLiteral("CTE") + filial + loja + ComZeros(contador, 8) + QStringLiteral(".TXT");
+    const QString arquivo = QStringLiteral(" (") + loja + u'-' + caminho + u')';
+    const QString erro = enviaComVersao(caminho, texto, QStringLiteral("Enviando pedido de importação") + arquivo);
+    if (erro.isEmpty()) {
+      Informa(QStringLiteral("Pedido de importação enviado") + arquivo);
+      aguardaResposta(loja, QStringLiteral("TS"), texto);
+      // Only a file the distributor has is set aside; a failed one is offered again.
+      RenomeiaArquivoEnviado(caminho);
+    } else {
+      Informa(QStringLiteral("Erro ao enviar pedido de importação") + arquivo + QStringLiteral(": ") + erro);
+    }
+    removeComando(nome);
+  }
+}
+
+void SessaoTransmissao::enviaDevolucoes() {
+  const QString nome = QStringLiteral("DEVOLUCAO");
+  while (const std::optional<QString> valor = proximoComando(nome)) {
+    encerraSeParado();
+    // The request is named like the files sent: three letters, branch and store (7 digits each).
+    const QString loja = valor->mid(10, 7);
+    const QString solicitacao = QStringLiteral(" (") + loja + u'-' + semExtensao(*valor) + u')';
+    const QString erro =
+        enviaComVersao(DiretorioArquivos + *valor, *valor, QStringLiteral("Enviando solicitação de devolução"));
+    if (erro.isEmpty()) {
+      Informa(QStringLiteral("Solicitação de devolução enviada") + solicitacao);
+      aguardaResposta(loja, QStringLiteral("RE"), *valor);
+    } else {
+      Informa(QStringLiteral("Erro ao enviar solicitação de devolução") + solicitacao + QStringLiteral(": ") + erro);
+    }
+    removeComando(nome);
+  }
+}
+
+void SessaoTransmissao::enviaMensagens() {
+  Table mensagens(banco_, QStringLiteral("MENSAGENS_ENVIO"));
+  mensagens.setIndexName(QStringLiteral("IDX_ENVIADA"));
+  mensagens.open();
+  mensagens.setFilter(QStringLiteral("MENSAGEM_ENVIADA = 'N'"));
+  mensagens.setFiltered(true);
+  QList<DataSet::Bookmark> pendentes;
+  for (mensagens.first(); !mensagens.eof(); mensagens.next()) pendentes << mensagens.bookmark();
+  auto campo = [&mensagens](const char* nome) { return mensagens.fieldByName(QLatin1String(nome)).asString(); };
+  for (const DataSet::Bookmark linha : pendentes) {
+    QCoreApplication::processEvents();
+    mensagens.gotoBookmark(linha);
+    const QString loja =
+        ComZeros(Arredonda(mensagens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asFloat()), 7);
+    encerraSeParado();
+    QString zip;
+    SalvaMensagem(DiretorioArquivos, {loja, campo("TIPO"), campo("CONTATO"), campo("TEXTO"), campo("RETORNO_POR_EMAIL")},
+                  zip);
+    const QString erro = envia(DiretorioArquivos + zip);
+    if (erro.isEmpty()) {
+      ++enviados_;
+      Informa(QStringLiteral("Mensagem enviada"));
+      mensagens.edit();
+      mensagens.fieldByName(QStringLiteral("MENSAGEM_ENVIADA")).setAsString(QStringLiteral("S"));
+      mensagens.post();
+      SalvaTabela(mensagens);
+    } else {
+      Informa(QStringLiteral("Erro ao enviar mensagem: ") + erro);
+    }
+    if (!zip.isEmpty()) QFile::remove(DiretorioArquivos + zip);
+  }
+  mensagens.close();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// One session with the distributor on the window thread: connection over a dedicated line or
+// a dial-up entry made for the occasion, FTP login, the uploads, and the end that reports what
+// went each way. The window only shows it, through Janela.
+#include <QDateTime>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+#include "core/platform/Discador.h"
+#include "transmission/ConexaoFtp.h"
+#include "transmission/ConfiguracaoDistribuidor.h"
+#include "transmission/EstadoTransmissao.h"
+
+class Database;
+class Table;
+
+class SessaoTransmissao {
+ public:
+  class Janela {
+   public:
+    virtual ~Janela() = default;
+    virtual void AdicionaLinha(const QString& texto) = 0;
+    virtual void MostraArquivo(const QString& nome) = 0;
+    virtual void MostraProgresso(qint64 posicao, qint64 maximo) = 0;
+    virtual void HabilitaParar(bool habilitado) = 0;
+    virtual void Anima(bool animando) = 0;
+  };
+
+  SessaoTransmissao(Database& banco, Janela& janela, EstadoTransmissao& estado);
+  ~SessaoTransmissao();
+
+  bool PermaneceConectado = false;
+  QString DiretorioArquivos;      // ends with "/"
+  QDateTime AtualizacaoPrecos;    // catalogue date of the store selected in the main window
+
+  // The whole session; the error text (empty: the window may close). A failure to open the
+  // session's first tables escapes.
+  QString ExecutaTransmissao();
+
+  // Appends to the memo unless its last line is already the text.
+  void AdicionaAcao(const QString& texto);
+  void Para() { parar_ = true; }
+  bool parado() const { return parar_; }
+  int enviados() const { return enviados_; }
+
+  void timeOutTimer();
+  void timerStatusTimer();
+  void rasconStateEvent(const EstadoDiscagem& estado);
+  // The dial-up connection hung up after the session (window closing, failed session).
+  void DesligaDiscagem();
+
+  QTimer timeOut;      // 180 s: ends a wait that brings nothing
+  QTimer timerStatus;  // 1 s: dial-up status poll
+
+ private:
+  class Fim;  // the session ends without a text
+
+  void Informa(const QString& texto);  // shown and logged
+  void abreTabelas();
+  void etapas();
+  void conectaDiscagem();
+  bool criaEntradaDiscagem(QString& erro);
+  void conectaServidor();
+  void terminaNormalmente(bool contagens);
+  void sempre();
+  void encerraSeParado();  // the session ends when stopped or the program is ending
+  QString envia(const QString& arquivo);
+
+  void enviaInstalacao();
+  void enviaPedidos();
+  void enviaPedido(const QString& valor);
+  void registraStatus(const QString& status);  // of the order on which the order table stands
+  void enviaPedidosImportacao();
+  void enviaDevolucoes();
+  void enviaMensagens();
+  // The value of the first work-list entry of that name.
+  std::optional<QString> proximoComando(const QString& nome);
+  void removeComando(const QString& nome);
+  // Zips a text file of the work folder and deletes it; the error text.
+  QString compacta(const QString& texto);
+  // The file at origem, with the version line, zipped in the work folder as texto; the error text.
+  QString preparaComVersao(const QString& origem, const QString& texto);
+  // Announces and uploads such a file, counting it when sent; the error text.
+  QString enviaComVersao(const QString& origem, const QString& texto, const QString& aviso);
+  // The answer to a file sent ("RP", "TS", "RE"), looked for in the store's server folder.
+  void aguardaResposta(const QString& loja, const QString& tipo, const QString& enviado);
+  void esperaMensagens();
+
+  Database& banco_;
+  Janela& janela_;
+  EstadoTransmissao& estado_;
+  ConfiguracaoDistribuidor config_;
+  bool parar_ = false;  // before the connection, which watches it
+  ConexaoFtp ftp_;
+  QString erro_;
+  std::optional<QString> ultimaAcao_;
+  int enviados_ = 0, recebidos_ = 0;
+  bool linhaDedicada_ = false, rasConectado_ = false;
+  ConexaoDiscada discada_ = 0, consultada_ = 0;
+  QList<ConexaoDiscada> ultimasAtivas_;
+  int ultimaChaveEstado_ = 0;
+  qint64 tamanhoTransferencia_ = 0;
+  QString versao_;
+  std::unique_ptr<Table> clientes_, parametros_, pedidos_, itens_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Entries of an update package extracted into a hidden folder beside their destination, so that
+// a live file is replaced only by one that arrived whole (and, for a table, opened), and by a
+// rename within the same file system.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class ExtracaoPreparada {
+ public:
+  ExtracaoPreparada(const QString& pacote, const QString& destino, const QString& mascara);
+
+  const QString& erro() const { return erro_; }  // empty when every matching entry arrived
+  QString pasta() const { return dir_.path() + '/'; }
+  QStringList arquivos() const;
+  // The extracted file of that name, without regard to case; empty when there is none.
+  QString arquivo(const QString& nome) const;
+
+ private:
+  QTemporaryDir dir_;
+  QString erro_;
+};
+
+// Moves a file onto a name, replacing what is there in one step.
+bool SubstituiArquivo(const QString& de, const QString& para);
+
+// Frees a set-aside name (".OLD", "_ant.DB") that an earlier update left: the file there moves to
+// the first free name followed by "." and a number. False when it could not.
+bool LiberaNome(const QString& caminho);

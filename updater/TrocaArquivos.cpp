@@ -1,0 +1,33 @@
+#include "updater/TrocaArquivos.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "updater/ExtracaoPreparada.h"
+#include "updater/RegistroAtualizacao.h"
+
+void TrocaArquivos::instala(const ArquivoPrograma& arquivo) {
+  const QString destino = arquivo.pasta + arquivo.arquivo;
+  if (QFileInfo(destino).isDir()) return falha(arquivo, QStringLiteral("%1 é uma pasta").arg(destino));
+  ExtracaoPreparada extracao(pacote_, arquivo.pasta, arquivo.arquivo);
+  if (!extracao.erro().isEmpty()) return falha(arquivo, extracao.erro());
+  const QString novo = extracao.arquivo(arquivo.arquivo);
+  if (novo.isEmpty()) return falha(arquivo, QStringLiteral("o pacote não o contém"));
+
+  const QString antigo = destino + QStringLiteral(".OLD");
+  const bool existia = QFileInfo(destino).exists() || QFileInfo(destino).isSymLink();
+  if (existia) {
+    if (!LiberaNome(antigo) || !QFile::rename(destino, antigo))
+      return falha(arquivo, QStringLiteral("não foi possível renomeá-lo para %1").arg(antigo));
+    QFile::setPermissions(novo, QFile::permissions(antigo));
+  }
+  if (!QFile::rename(novo, destino)) {
+    if (existia) QFile::rename(antigo, destino);
+    return falha(arquivo, QStringLiteral("não foi possível gravá-lo em %1").arg(destino));
+  }
+  registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(destino, RegistroAtualizacao::resumo(destino)));
+}
+
+void TrocaArquivos::falha(const ArquivoPrograma& arquivo, const QString& motivo) {
+  registro_.falha(QStringLiteral("Arquivo %1 não foi atualizado: %2").arg(arquivo.arquivo, motivo));
+}

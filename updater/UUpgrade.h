@@ -1,0 +1,33 @@
+#pragma once
+// The update run of PRenova: waits for the program that started it, reads the instruction file of
+// the update package, replaces program files and tables, carries the old rows into replaced
+// tables, tells the user and starts the program again.
+#include <QString>
+#include <QStringList>
+
+#include "core/db/Database.h"
+#include "updater/RegistroAtualizacao.h"
+
+class InstrucoesAtualizacao;
+
+class AtualizacaoVersao {
+ public:
+  // The five arguments: data folder, configuration file, package, caller's process id, caller's
+  // program file.
+  explicit AtualizacaoVersao(const QStringList& argumentos);
+  // Nothing at all when the data folder argument is empty.
+  void executa();
+  bool atualizou() const { return !registro_.falhou(); }
+
+ private:
+  void configura();
+  void aplicaPacote();
+  bool leInstrucoes(QStringList& linhas);
+  void aplica(const InstrucoesAtualizacao& instrucoes);
+  void rejeitaPacotesAnteriores();
+  void encerra();
+
+  QString pastaDados_, configuracao_, pacote_, processo_, chamador_;
+  Database NorvaOffLine;
+  RegistroAtualizacao registro_;
+};
