@@ -2,7 +2,13 @@
 // real tables, and the slip page served on loopback to the browser window offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
+#include <QFocusEvent>
+#include <QRadioButton>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -14,6 +20,7 @@
 #include "desk/BoletoBancario.h"
 #include "desk/ListaLojas.h"
 #include "desk/TfrmBoletoBancario.h"
+#include "desk/TfrmTitPag.h"
 #include "desk/TitulosPagar.h"
 #include "tests/support/PastaInstalada.h"
 
@@ -236,6 +243,73 @@ TEST_F(TitulosPagarTest, SlipWindowShowsThePageOfTheBill) {
   EXPECT_EQ(servidor.pedidos().value(0), "/boleto/boleto/geraBoleto.jsp?titulo=1001&serie=1&entidade=1001&tipo=7");
   EXPECT_EQ(frmBoletoBancario, nullptr) << "freed by its one owner";
   EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
+}
+
+QStringList linhas(const QTableView& grade, int coluna) {
+  QStringList lista;
+  for (int i = 0; i < grade.model()->rowCount(); ++i) lista << grade.model()->index(i, coluna).data().toString();
+  return lista;
+}
+
+TEST_F(TitulosPagarTest, WindowListsBillsAndOpensTheSlip) {
+  ServidorBoletos servidor;
+  configuraServidor(servidor.endereco());
+  TfrmTitPag janela(banco, {{"Norva RS - 1234 - Farmácia Um", 1234}, {"Norva RS - 5678 - Farmácia Dois", 5678}});
+  janela.show();
+  EXPECT_EQ(frmTitPag, &janela);
+  EXPECT_EQ(janela.windowTitle(), "Títulos a pagar");
+  EXPECT_TRUE(janela.rdbtnDataEmissao->isChecked());
+  EXPECT_TRUE(janela.rdbtnEmissaoTodas->isChecked());
+  EXPECT_EQ(janela.DateTimePicker1->date(), QDate::currentDate());
+  EXPECT_EQ(linhas(*janela.bvDBGrid1, 0), QStringList({"1001", "1002", "1003"}));
+  EXPECT_EQ(janela.bvDBGrid1->model()->index(0, 3).data().toString(), "R$ 100,00");
+  EXPECT_EQ(janela.bvDBGrid1->model()->index(0, 4).data().toString(), "10/04/2024");
+  EXPECT_EQ(linhas(*janela.bvDBGrid2, 0), QStringList({"55", "56"}));
+  EXPECT_EQ(janela.bvDBGrid2->model()->index(0, 1).data().toString(), "10/03/2024");
+  EXPECT_TRUE(janela.spdbtnVisBloqueto->isEnabled());
+
+  janela.bvDBGrid1->setCurrentIndex(janela.bvDBGrid1->model()->index(1, 0));
+  EXPECT_FALSE(janela.spdbtnVisBloqueto->isEnabled()) << "series 0";
+  EXPECT_EQ(linhas(*janela.bvDBGrid2, 0), QStringList({"58"}));
+
+  // Entering the picker chooses "Somente em"; then the due date decides.
+  janela.DateTimePicker1->setDate(QDate(2024, 4, 12));
+  QFocusEvent entrada(QEvent::FocusIn);
+  QApplication::sendEvent(janela.DateTimePicker1, &entrada);
+  EXPECT_TRUE(janela.rdbtnEmissaoSomente->isChecked());
+  EXPECT_TRUE(linhas(*janela.bvDBGrid1, 0).isEmpty()) << "none issued that day";
+  EXPECT_FALSE(janela.spdbtnVisBloqueto->isEnabled());
+  janela.rdbtnDataVencimento->click();
+  EXPECT_EQ(linhas(*janela.bvDBGrid1, 0), QStringList({"1003"}));
+
+  janela.cmbxCliente->setCurrentIndex(1);
+  EXPECT_EQ(linhas(*janela.bvDBGrid1, 0), QStringList({"2001"})) << "every bill of the new store";
+  EXPECT_TRUE(janela.rdbtnEmissaoSomente->isChecked()) << "the radio buttons stay";
+
+  janela.cmbxCliente->setCurrentIndex(0);
+  janela.rdbtnEmissaoTodas->click();
+  EXPECT_EQ(linhas(*janela.bvDBGrid1, 0).size(), 3);
+  bool mostrou = false;
+  QTimer::singleShot(0, [&] {
+    if (!QTest::qWaitFor([] { return frmBoletoBancario != nullptr; }, 5000)) return;
+    mostrou = QTest::qWaitFor([&] { return frmBoletoBancario->browser->title() == "Boleto"; }, 20000);
+    frmBoletoBancario->spdbtnCancelar->click();
+  });
+  janela.spdbtnVisBloqueto->click();
+  EXPECT_TRUE(mostrou);
+  EXPECT_EQ(servidor.pedidos().value(0), "/boleto/boleto/geraBoleto.jsp?titulo=1001&serie=1&entidade=1001&tipo=7");
+  EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
+}
+
+TEST_F(TitulosPagarTest, WindowWithoutStoresListsNothing) {
+  TfrmTitPag janela(banco, {});
+  janela.show();
+  EXPECT_EQ(janela.bvDBGrid1->model()->rowCount(), 0);
+  EXPECT_FALSE(janela.spdbtnVisBloqueto->isEnabled());
+  janela.rdbtnEmissaoSomente->click();
+  janela.rdbtnDataVencimento->click();
+  EXPECT_EQ(janela.bvDBGrid1->model()->rowCount(), 0);
+  EXPECT_FALSE(janela.spdbtnVisBloqueto->isEnabled());
 }
 
 TEST(BoletoBancario, PageThatDoesNotLoadIsToldAndGivesFalse) {
