@@ -7,7 +7,7 @@
 //                         the row found, the mean of many
 //   view_fill_ms          the heaviest filter view (medicines: half the catalogue) copied into
 //                         the scratch table and shown
-// Usage: grade_bench [products]; a small number runs it once as a quick check.
+// Usage: grade_bench [--pequeno]; the small size runs it once as a quick check.
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/db/Colacao.h"
@@ -93,7 +94,7 @@ int primeiraTela(const QAbstractItemModel& modelo) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int produtos = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 50000;
+  const int produtos = Tamanho(argc, argv, 50000, 1000);
   QTemporaryDir dir;
   const QString dados = dir.path() + QStringLiteral("/Dados");
   CriaDadosInstalados(dados);

@@ -3,7 +3,7 @@
 //                       items, the product table holding 50,000 rows; the median of 15 entries
 //   item_entry_ms_10    the same on an order of 10 items
 //   item_entry_ms_1000  the same on an order of 1,000 items
-// An argument gives a smaller product table (item_entry_bench 300), for a quick run; the
+// "--pequeno" gives a product table of 300 rows, for a quick run; the
 // orders then hold at most as many items as there are products.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   RespostasMensagem::ativa();
-  const int quantos = argc > 1 ? std::max(QString::fromLocal8Bit(argv[1]).toInt(), Medidas + 10) : 50000;
+  const int quantos = Tamanho(argc, argv, 50000, 300);
   QTemporaryDir programa;
   const QString pasta = programa.path() + QStringLiteral("/Dados");
   CriaDadosInstalados(pasta);

@@ -1,7 +1,6 @@
 // An update whose package replaces a product table of 50,000 rows with UPDATE: the whole run of the
 // updater (instructions, extraction, check, carrying the rows, putting the new file in place).
-// Prints "update_carry_50k_ms <milliseconds>". An argument gives another number of rows, for a
-// quick check.
+// Prints "update_carry_50k_ms <milliseconds>". "--pequeno" carries 500 rows, for a quick check.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/Tamanho.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   RespostasMensagem::ativa();
-  const int linhas = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
+  const int linhas = Tamanho(argc, argv, 50000, 500);
   QTemporaryDir programa;
   DefinePastaPrograma(programa.path());
   const QString dados = programa.path() + QStringLiteral("/Dados/");

@@ -2,7 +2,7 @@
 // zipping and status commits included), beside one run of the `curl` tool that uploads the same
 // packages over one connection in passive mode.
 // Prints "upload_100_orders_ms", "curl_upload_100_ms" and "upload_vs_curl_ratio".
-//   upload_bench [ORDERS]   a smaller number of orders makes a quick check
+//   upload_bench [--pequeno]   five orders make a quick check
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   RespostasMensagem::ativa();
-  const int pedidos = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  const int pedidos = Tamanho(argc, argv, 100, 5);
   QTemporaryDir programa;
   DefinePastaPrograma(programa.path());
   const QString dados = PastaPrograma() + QStringLiteral("Dados");

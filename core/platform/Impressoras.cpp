@@ -4,17 +4,24 @@
 #include <optional>
 
 namespace {
-std::optional<QStringList>& simuladas() {
-  static std::optional<QStringList> s;
+struct Simulacao {
+  QStringList nomes;
+  QString arquivoPdf;
+};
+
+std::optional<Simulacao>& simulacao() {
+  static std::optional<Simulacao> s;
   return s;
 }
 }  // namespace
 
 QStringList Impressoras::nomes() {
-  if (simuladas()) return *simuladas();
+  if (simulacao()) return simulacao()->nomes;
   return QPrinterInfo::availablePrinterNames();
 }
 
-void Impressoras::simula(const QStringList& nomes) { simuladas() = nomes; }
+void Impressoras::simula(const QStringList& nomes, const QString& arquivoPdf) { simulacao() = Simulacao{nomes, arquivoPdf}; }
 
-void Impressoras::usaSistema() { simuladas().reset(); }
+void Impressoras::usaSistema() { simulacao().reset(); }
+
+QString Impressoras::arquivoPdf() { return simulacao() ? simulacao()->arquivoPdf : QString(); }

@@ -1,0 +1,71 @@
+#include "desk/relatorio/BandasPadrao.h"
+
+#include "core/Formatos.h"
+#include "core/UMensagem.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/Query.h"
+#include "core/db/Table.h"
+#include "desk/relatorio/ImpressaoRelatorio.h"
+#include "desk/relatorio/Relatorio.h"
+
+namespace {
+constexpr double LarguraUtilMm = 190;
+}
+
+Banda CabecalhoPagina(const QDate& data, const QString& titulo, int pagina) {
+  Banda banda;
+  banda.linha({{0, FormataData(data)},
+               {88, QStringLiteral("ENORva"), true, false, 10},
+               {LarguraUtilMm, QString::number(pagina), false, true}});
+  banda.linha({{70, titulo, true, false, 10}});
+  banda.linha({});
+  return banda;
+}
+
+QString TextoLoja(Table& clientes, const DataSet& linha) {
+  const Field& loja = linha.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2"));
+  const bool achou = clientes.findKey({linha.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).value(), loja.value()});
+  return loja.asString() + QStringLiteral(" - ") +
+         (achou ? clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).asString() : QString());
+}
+
+QString Texto(const DataSet& linha, const char* campo) { return linha.fieldByName(QLatin1String(campo)).asString(); }
+
+QString Dinheiro(const DataSet& linha, const char* nome) {
+  const Field& campo = linha.fieldByName(QLatin1String(nome));
+  return campo.isNull() ? QString() : FormataFloat(QStringLiteral("R$ ###,##0.00"), campo.asFloat());
+}
+
+// The platform's "%" is a literal: the field holds the percentage itself.
+QString Percentual(const DataSet& linha, const char* nome) {
+  const Field& campo = linha.fieldByName(QLatin1String(nome));
+  return campo.isNull() ? QString() : FormataFloat(QStringLiteral("#0.00"), campo.asFloat()) + QLatin1Char('%');
+}
+
+LinhaRelatorio LinhaItem(int numero, const QString& produto, const QString& barras, const QString& descricao) {
+  return {{0, QStringLiteral("Item ") + (numero > 0 ? QString::number(numero) : QString())},
+          {12, produto},
+          {25, QLatin1Char('(') + barras + QLatin1Char(')')},
+          {50, descricao, true}};
+}
+
+void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& valor, double largura) {
+  linha << Celula{x, rotulo} << Celula{x + largura, valor};
+}
+
+void AbreConsulta(Query& consulta, const QString& sql, const QVariantHash& parametros) {
+  consulta.setSQL(sql);
+  for (auto p = parametros.cbegin(); p != parametros.cend(); ++p) consulta.setParam(p.key(), p.value());
+  consulta.open();
+}
+
+void GeraRelatorio(const QString& tituloFalha, const std::function<Relatorio()>& monta) {
+  try {
+    Relatorio relatorio = monta();
+    MostraRelatorio(relatorio);
+  } catch (const ErroBanco&) {
+    throw;
+  } catch (const std::exception& falha) {
+    MostraMensagem(tituloFalha, QStringLiteral("Ocorreu o seguinte erro: \r") + TextoDaFalha(falha), mtError, mbOK);
+  }
+}

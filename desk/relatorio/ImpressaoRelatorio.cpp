@@ -1,0 +1,88 @@
+#include "desk/relatorio/ImpressaoRelatorio.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <stdexcept>
+
+#include "core/platform/Impressoras.h"
+#include "desk/relatorio/Relatorio.h"
+
+namespace {
+constexpr double MargemMm = 10;
+constexpr double MmPorPolegada = 25.4;
+// From the top of a line to the baseline of its text.
+constexpr double BaseLinhaMm = 3.4;
+
+QPageLayout layoutA4() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(MargemMm, MargemMm, MargemMm, MargemMm),
+                     QPageLayout::Millimeter);
+}
+
+void escolheFonte(QPainter& pintor, const Celula& celula) {
+  const QFont& atual = pintor.font();
+  if ((atual.styleStrategy() & QFont::PreferNoShaping) && atual.pointSizeF() == celula.pontos &&
+      atual.bold() == celula.negrito)
+    return;
+  QFont fonte(QStringLiteral("Arial"));
+  // No ligatures: the text read back from the PDF stays the text written.
+  fonte.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
+  fonte.setPointSizeF(celula.pontos);
+  fonte.setBold(celula.negrito);
+  pintor.setFont(fonte);
+}
+
+void desenhaLinha(QPainter& pintor, const LinhaRelatorio& linha, double topoMm, double pixelsPorMm) {
+  for (const Celula& celula : linha) {
+    escolheFonte(pintor, celula);
+    const QFont& fonte = pintor.font();
+    double x = celula.x * pixelsPorMm;
+    if (celula.direita) x -= QFontMetricsF(fonte, pintor.device()).horizontalAdvance(celula.texto);
+    pintor.drawText(QPointF(x, (topoMm + BaseLinhaMm) * pixelsPorMm), celula.texto);
+  }
+}
+
+template <typename Dispositivo>
+void desenha(Relatorio& relatorio, Dispositivo& dispositivo) {
+  dispositivo.setPageLayout(layoutA4());
+  QPainter pintor;
+  if (!pintor.begin(&dispositivo)) throw std::runtime_error("Não foi possível abrir o destino do relatório");
+  const double pixelsPorMm = dispositivo.logicalDpiY() / MmPorPolegada;
+  const auto& paginas = relatorio.paginas();
+  for (int i = 0; i < paginas.size(); ++i) {
+    if (i > 0) dispositivo.newPage();
+    for (int l = 0; l < paginas[i].size(); ++l)
+      desenhaLinha(pintor, paginas[i][l], l * Relatorio::AlturaLinhaMm, pixelsPorMm);
+  }
+  pintor.end();
+}
+}  // namespace
+
+void GravaPdf(Relatorio& relatorio, const QString& arquivo) {
+  QPdfWriter pdf(arquivo);
+  pdf.setTitle(relatorio.titulo());
+  pdf.setResolution(300);
+  desenha(relatorio, pdf);
+}
+
+void Imprime(Relatorio& relatorio, QPrinter& impressora) {
+  impressora.setDocName(relatorio.titulo());
+  desenha(relatorio, impressora);
+}
+
+void MostraRelatorio(Relatorio& relatorio) {
+  if (!Impressoras::arquivoPdf().isEmpty()) {
+    GravaPdf(relatorio, Impressoras::arquivoPdf());
+    return;
+  }
+  QPrinter impressora(QPrinter::HighResolution);
+  QPrintPreviewDialog visualizacao(&impressora);
+  visualizacao.setWindowTitle(relatorio.titulo());
+  QObject::connect(&visualizacao, &QPrintPreviewDialog::paintRequested,
+                   [&relatorio](QPrinter* destino) { Imprime(relatorio, *destino); });
+  visualizacao.exec();
+}
