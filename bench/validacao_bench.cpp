@@ -2,17 +2,15 @@
 // Prints "validate_full_ms <milliseconds>".
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/ProgramaBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/EstruturaTabela.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
-#include "core/db/DadosInstalados.h"
-#include "core/db/Database.h"
 #include "core/db/Table.h"
 
 namespace {
@@ -64,14 +62,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int produtos = Tamanho(argc, argv, 50000, 500);
-  RespostasMensagem::ativa();
-  QTemporaryDir programa;
-  DefinePastaPrograma(programa.path());
-  const QString dados = programa.path() + QStringLiteral("/Dados");
-  CriaDadosInstalados(dados);
-
-  Database banco(dados);
-  banco.addPassword(SenhaSessao());
+  ProgramaBench programa;
+  Database& banco = programa.banco;
   preencheProdutos(banco, produtos);
   {
     Table tabela(banco);

@@ -46,6 +46,7 @@ int encerra(TfrmPrincipal* janela, int resultado) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the bank slip's browser needs it first
   AplicacaoDesk aplicacao(argc, argv);
   InstanciaUnica instancia(QStringLiteral("TfrmPrincipal"), QStringLiteral("e-Norva"));
   if (!instancia.inicia()) return 0;

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the bank slip's browser needs it first
   QApplication app(argc, argv);
   RespostasMensagem::ativa();
   RespostasTexto::ativa();
