@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
@@ -166,5 +167,18 @@ TEST_F(ImportaEstoque, TabelaQueNaoAbreAvisaEOPacoteEspera) {
   ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
   EXPECT_EQ(RespostasMensagem::perguntas()[0].titulo, "Banco de dados corrompido");
   EXPECT_EQ(p.arquivos(), QStringList{kNomeRJ});
+  EXPECT_TRUE(campo("CLIENTES", {1001, 1234}, "ATUALIZACAO_ESTOQUE").isNull());
+}
+
+// A level the database fails to write (not a row it refuses) keeps the package for the next run.
+TEST_F(ImportaEstoque, FalhaDoBancoAoGravarUmNivelMantemOPacote) {
+  QProcess sqlite;
+  sqlite.start(QStringLiteral("sqlite3"), {p.dados() + "PRODUTOSRJ.DB",
+                                            "CREATE TRIGGER falha BEFORE UPDATE ON PRODUTOSRJ BEGIN SELECT sem_funcao(); END;"});
+  ASSERT_TRUE(sqlite.waitForFinished() && sqlite.exitCode() == 0) << sqlite.readAllStandardError().toStdString();
+  p.pacote(kNomeRJ, "0000000123456B\r\n");
+  EXPECT_FALSE(p.importa(QStringLiteral("40_CPE"), AtualizaNivelEstoque).isEmpty());
+  EXPECT_EQ(p.arquivos(), QStringList{kNomeRJ});
+  EXPECT_TRUE(p.rejeitados().isEmpty());
   EXPECT_TRUE(campo("CLIENTES", {1001, 1234}, "ATUALIZACAO_ESTOQUE").isNull());
 }

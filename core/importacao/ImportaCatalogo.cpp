@@ -303,8 +303,9 @@ void ImportacaoCatalogo::gravaProduto(const Produto& p) {
   try {
     produtos_.post();
     gravados_.insert(p.codigo);
-  } catch (const ErroBanco&) {
+  } catch (const ErroBanco& e) {
     produtos_.cancel();
+    if (FalhaDoBanco(e)) throw;
     ++naoGravados_;
   }
 }

@@ -32,8 +32,9 @@ QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote
     if (novo) nivel.setAsString(*novo);
     try {
       produtos.post();
-    } catch (const ErroBanco&) {
+    } catch (const ErroBanco& e) {
       produtos.cancel();
+      if (FalhaDoBanco(e)) throw;
       ++naoGravados;
     }
   }

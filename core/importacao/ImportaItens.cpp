@@ -68,8 +68,9 @@ bool gravaItemDevolucao(Table& itens, const LojaDoPacote& loja, const Linha& lin
   try {
     itens.post();
     return true;
-  } catch (const ErroBanco&) {
+  } catch (const ErroBanco& e) {
     itens.cancel();
+    if (FalhaDoBanco(e)) throw;
     return false;
   }
 }

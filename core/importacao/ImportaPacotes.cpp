@@ -39,19 +39,6 @@ namespace {
 const QString kAtualizacoes = QStringLiteral("40_CAX*.ZIP");
 const QString kBloqueios = QStringLiteral("40_CBL000100*.ZIP");  // listed, never imported
 
-// Failures of the database itself, which may pass: the package waits for the next run. Any
-// other failure comes from what the package holds and would come again.
-bool falhaDoBanco(const ErroBanco& e) {
-  switch (e.codigo()) {
-    case CodigoErro::ViolacaoChave:
-    case CodigoErro::ValorObrigatorio:
-    case CodigoErro::OperacaoInvalida:
-      return false;
-    default:
-      return true;
-  }
-}
-
 void aguardaCompanheiro(const QString& pacote, const QString& companheiro) {
   GravaLog(QStringLiteral("O pacote ") + pacote + QStringLiteral(" aguarda o pacote ") + companheiro +
            QStringLiteral(", que não foi recebido"));
@@ -79,6 +66,17 @@ QHash<QString, RotinaImportacao> rotinasPadrao(EdicaoImportacao edicao) {
   };
 }
 }  // namespace
+
+bool FalhaDoBanco(const ErroBanco& e) {
+  switch (e.codigo()) {
+    case CodigoErro::ViolacaoChave:
+    case CodigoErro::ValorObrigatorio:
+    case CodigoErro::OperacaoInvalida:
+      return false;
+    default:
+      return true;
+  }
+}
 
 ImportacaoPacotes::ImportacaoPacotes(const QString& Diretorio, Database& Banco, QProgressBar& Progresso, QLabel& Titulo,
                                      QLabel& Status, AlteracoesImportacao& Alteracoes, EdicaoImportacao Edicao)
@@ -202,7 +200,7 @@ ImportacaoPacotes::Desfecho ImportacaoPacotes::executaRotina(const RotinaImporta
     if (erro == NenhumArquivoRecebido) desfecho = Desfecho::NaoReconhecido;
   } catch (const ErroBanco& e) {
     erro = TextoDaFalha(e);
-    if (falhaDoBanco(e)) desfecho = Desfecho::Falhou;
+    if (FalhaDoBanco(e)) desfecho = Desfecho::Falhou;
   } catch (const ErroPassageiro& e) {
     erro = TextoDaFalha(e);
     desfecho = Desfecho::Falhou;

@@ -40,6 +40,11 @@ class ErroPassageiro : public std::runtime_error {
 // included, sets it aside among the rejected packages with the reason, since it would come again.
 using RotinaImportacao = std::function<QString(ImportacaoPacotes&, const ArquivosPacote&)>;
 
+// Whether an engine error is the database's own (busy, damaged, input/output), which may pass,
+// rather than a row the tables refuse (a key, a required or invalid value). A routine that
+// counts refused rows and goes on raises the database's failures again.
+bool FalhaDoBanco(const ErroBanco& e);
+
 // Flags of what changed, for the caller, which clears them before the run.
 struct AlteracoesImportacao {
   bool Lojas = false;
