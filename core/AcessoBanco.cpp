@@ -10,7 +10,6 @@
 bool BancoDadosOK = false;
 bool SemBackupAoSair = false;
 bool RestauracaoSolicitada = false;
-QString PedidoNegociado;
 
 namespace {
 // The log writes through a connection of its own, so that its lines stay when a package's

@@ -9,7 +9,6 @@ class Database;
 extern bool BancoDadosOK;
 extern bool SemBackupAoSair;
 extern bool RestauracaoSolicitada;
-extern QString PedidoNegociado;
 
 // Makes the table's posted rows durable; a query is refused with an invalid-cast error.
 void SalvaTabela(DataSet& Tabela);
