@@ -21,7 +21,7 @@ bool CasaMascara(const QString& nome, const QString& mascara) {
   return re.match(nome).hasMatch();
 }
 
-QString ListaArquivos(const QString& Pasta, const QString& Mascara) {
+QStringList ArquivosDaPasta(const QString& Pasta, const QString& Mascara) {
   QStringList nomes;
   for (const QString& nome : QDir(Pasta).entryList(QDir::Files | QDir::Hidden, QDir::NoSort))
     if (CasaMascara(nome, Mascara)) nomes << nome;
@@ -29,8 +29,10 @@ QString ListaArquivos(const QString& Pasta, const QString& Mascara) {
     const int c = QString::compare(a, b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
   });
-  return nomes.join(',');
+  return nomes;
 }
+
+QString ListaArquivos(const QString& Pasta, const QString& Mascara) { return ArquivosDaPasta(Pasta, Mascara).join(','); }
 
 QDateTime DataCriacaoArquivo(const QString& Arquivo) {
   // Linux often keeps no creation time, and a received file's would be the moment it was

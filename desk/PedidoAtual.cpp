@@ -49,15 +49,20 @@ bool PedidoAtual::PedidoAlteravel() {
     MostraMensagem(QString(), TextoDaFalha(e), mtError, mbOK);
     return false;
   }
+  return !recusaFechado(PedidoExcluido);
+}
+
+// A sent or deleted order under the order cursor stays as it went: told, and true.
+bool PedidoAtual::recusaFechado(bool excluido) {
   if (!campo(dados_.tblPEDIDOS_DE_VENDA, "DATA_ENVIO_DO_PEDIDO").isNull()) {
     informa(QStringLiteral("Você não pode alterar um pedido já enviado\rVocê deve criar outro pedido"));
-    return false;
+    return true;
   }
-  if (PedidoExcluido) {
+  if (excluido) {
     informa(QStringLiteral("Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"));
-    return false;
+    return true;
   }
-  return true;
+  return false;
 }
 
 // The current order under the order table's cursor; its scroll handler would load it again.
@@ -233,6 +238,65 @@ void PedidoAtual::tiraEntrada(qint64 produto) {
   const auto pos = std::find_if(itens_.begin(), itens_.end(),
                                 [&](const QString& e) { return e.startsWith(nome, Qt::CaseInsensitive); });
   if (pos != itens_.end()) itens_.erase(pos);
+}
+
+// Negotiated promotion --------------------------------------------------------------------------
+
+bool PedidoAtual::AplicaPromocaoNegociada(const QString& Codigo, ModoPromocaoNegociada Modo) {
+  Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
+  if (!pedidos.active() || pedidos.isEmpty() || recusaFechado(LeExclusao())) return false;
+  Database& banco = dados_.dtbsOffLine;
+  try {
+    banco.startTransaction();
+    gravaPromocaoNegociada(ChaveDaLinha(), Codigo, Modo);
+    banco.commit();
+  } catch (const std::exception& e) {
+    try {
+      pedidos.cancel();
+      banco.rollback();
+    } catch (const std::exception&) {
+    }
+    MostraMensagem(QString(), QStringLiteral("Ocorreu o seguinte erro ao aplicar a promoção negociada:\r") + TextoDaFalha(e),
+                   mtError, mbOK);
+    return false;
+  }
+  Table& itens = dados_.tblITENS_DOS_PEDIDOS_DE_VENDA;
+  if (itens.active()) itens.refresh();
+  return true;
+}
+
+// The changed items lose their requested discount, so the order's net value moves with them.
+void PedidoAtual::gravaPromocaoNegociada(const ChavePedido& pedido, const QString& codigo, ModoPromocaoNegociada modo) {
+  const QString chave = QStringLiteral(" where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"
+                                       "   and NUMERO_DO_PEDIDO = :NUMERO");
+  const auto liga = [&](Query& q) {
+    q.setParam(QStringLiteral("FILIAL"), pedido.filial);
+    q.setParam(QStringLiteral("LOJA"), pedido.loja);
+    q.setParam(QStringLiteral("NUMERO"), pedido.numero);
+  };
+  Query atualiza(dados_.dtbsOffLine);
+  atualiza.setSQL(QStringLiteral("update ITENS_DOS_PEDIDOS_DE_VENDA set CODIGO_DA_PROM_SOLICITADA = :CODIGO,"
+                                 " DESCONTO_PROMOCAO_SOLIC = null") + chave);
+  if (modo == ModoPromocaoNegociada::SemPromocao) atualiza.addSQL(QStringLiteral(" and CODIGO_DA_PROM_SOLICITADA is null "));
+  if (modo == ModoPromocaoNegociada::ComPromocao) atualiza.addSQL(QStringLiteral(" and CODIGO_DA_PROM_SOLICITADA is not null "));
+  liga(atualiza);
+  atualiza.setParam(QStringLiteral("CODIGO"), codigo.isEmpty() ? QVariant() : QVariant(codigo));  // empty is blank
+  atualiza.execSQL();
+
+  Query soma(dados_.dtbsOffLine);
+  soma.setSQL(QStringLiteral("select count(*), coalesce(sum(QUANTIDADE_SOLICITADA), 0), coalesce(sum(PRECO_TOTAL_ITEM_SOLICITA), 0),"
+                             " coalesce(sum(case when DESCONTO_PROMOCAO_SOLIC > 0 then PRECO_TOTAL_ITEM_SOLICITA *"
+                             " (1 - DESCONTO_PROMOCAO_SOLIC / 100.0) else PRECO_TOTAL_ITEM_SOLICITA end), 0)"
+                             " from ITENS_DOS_PEDIDOS_DE_VENDA") + chave);
+  liga(soma);
+  soma.open();
+  Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
+  pedidos.edit();
+  campo(pedidos, "QUANTIDADE_ITENS").setValue(soma.field(0).asLargeInt());
+  campo(pedidos, "UNIDADES_ITENS").setValue(soma.field(1).asLargeInt());
+  campo(pedidos, "VALOR_TOTAL_DO_PEDIDO").setAsFloat(soma.field(2).asFloat());
+  campo(pedidos, "VALOR_LIQUIDO_DO_PEDIDO").setAsFloat(soma.field(3).asFloat());
+  pedidos.post();
 }
 
 // Orders ----------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "desk/AplicaPromoNegoc.h"
+
 class DadosPrincipal;
 class LinhaProduto;
 
@@ -38,6 +40,10 @@ class PedidoAtual {
   bool RemoveItemPedido(const LinhaProduto& produto);
   // Refuses, with its message, a current order that was sent or deleted.
   bool PedidoAlteravel();
+  // The negotiated promotion's code on the items in scope of the order under the order cursor,
+  // their requested discounts cleared and the order's totals summed again from its items, all in
+  // one transaction; false, with the reason shown, when nothing was written.
+  bool AplicaPromocaoNegociada(const QString& Codigo, ModoPromocaoNegociada Modo);
 
   // A new order of the store (a copy of the store's order NumeroOrigem when it is not 0) with
   // its status row "Pedido criado", left current on the order table; false when numbering
@@ -76,6 +82,8 @@ class PedidoAtual {
   Totais itemGravado() const;
   void defineItem(const LinhaProduto& produto, double quantidade, const QString& promocao, const DescontoLido& desconto);
   void somaTotais(qint64 itens, qint64 unidades, double bruto, double liquido);
+  bool recusaFechado(bool excluido);
+  void gravaPromocaoNegociada(const ChavePedido& pedido, const QString& codigo, ModoPromocaoNegociada modo);
   void copiaPedido(const ChavePedido& origem, const ChavePedido& novo, const QDateTime& criacao);
   void insereCabecalho(const ChavePedido& novo, const QDateTime& criacao, const QString& negociado, const Totais& totais);
   void poeEntrada(const QString& entrada);

@@ -25,6 +25,10 @@
 #include "desk/Controles.h"
 #include "desk/PaginaProdutos.h"
 #include "desk/TfrmAguarde.h"
+#include "desk/TfrmAplicarPromoNegoc.h"
+#include "desk/TfrmArquivoLojas.h"
+#include "desk/TfrmDupPed.h"
+#include "desk/TfrmPedidoTransmitir.h"
 #include "desk/TfrmSelecaoLoja.h"
 #include "desk/TfrmSplash.h"
 
@@ -74,6 +78,10 @@ void TfrmPrincipal::criaMenu() {
   mnMenu = nomeia(new QMenuBar(this), "mnMenu");
   setMenuBar(mnMenu);
   mnArquivo = nomeia(mnMenu->addMenu(QStringLiteral("&Arquivo")), "mnArquivo");
+  mnArquivoLojas = nomeia(mnArquivo->addAction(QStringLiteral("&Lojas")), "mnArquivoLojas");
+  mnArquivoLojas->setStatusTip(QStringLiteral("Apresenta o cadastro de lojas"));
+  connect(mnArquivoLojas, &QAction::triggered, this, &TfrmPrincipal::mnArquivoLojasClick);
+  mnArquivo->addSeparator();
   mnArqBD = nomeia(mnArquivo->addMenu(QStringLiteral("&Banco de dados")), "mnArqBD");
   mnArqBDRestaura = nomeia(mnArqBD->addAction(QStringLiteral("&Restaura backup")), "mnArqBDRestaura");
   mnArqBDRestaura->setStatusTip(QStringLiteral("Restaura o backup do banco de dados"));
@@ -90,6 +98,17 @@ void TfrmPrincipal::criaMenu() {
   mnPedidosExcluir = nomeia(mnPedidos->addAction(QStringLiteral("E&xcluir")), "mnPedidosExcluir");
   mnPedidosExcluir->setStatusTip(QStringLiteral("Exclui um pedido de compra"));
   connect(mnPedidosExcluir, &QAction::triggered, this, &TfrmPrincipal::mnPedidosExcluirClick);
+  mnPedidosDuplicar = nomeia(mnPedidos->addAction(QStringLiteral("&Duplicar")), "mnPedidosDuplicar");
+  mnPedidosDuplicar->setStatusTip(QStringLiteral("Duplica um pedido de compra"));
+  connect(mnPedidosDuplicar, &QAction::triggered, this, &TfrmPrincipal::mnPedidosDuplicarClick);
+  mnPedidosAplicarPromocaoNegociada =
+      nomeia(mnPedidos->addAction(QStringLiteral("Aplicar promoção negociada")), "mnPedidosAplicarPromocaoNegociada");
+  connect(mnPedidosAplicarPromocaoNegociada, &QAction::triggered, this,
+          &TfrmPrincipal::mnPedidosAplicarPromocaoNegociadaClick);
+  mnPedidos->addSeparator();
+  mnPedidosImportar = nomeia(mnPedidos->addAction(QStringLiteral("&Importação")), "mnPedidosImportar");
+  mnPedidosImportar->setStatusTip(QStringLiteral("Importa um pedido de compra"));
+  connect(mnPedidosImportar, &QAction::triggered, this, &TfrmPrincipal::mnPedidosImportarClick);
 }
 
 QWidget* TfrmPrincipal::criaBotoes() {
@@ -288,6 +307,30 @@ void TfrmPrincipal::mnPedidosExcluirClick() {
   protege([this] { pedidos_.mnPedidosExcluirClick(); });
 }
 
+void TfrmPrincipal::mnPedidosDuplicarClick() {
+  protege([this] { operacoes_.mnPedidosDuplicarClick(); });
+}
+
+void TfrmPrincipal::mnPedidosAplicarPromocaoNegociadaClick() {
+  protege([this] { operacoes_.mnPedidosAplicarPromocaoNegociadaClick(); });
+}
+
+void TfrmPrincipal::mnPedidosImportarClick() {
+  protege([this] { operacoes_.mnPedidosImportarClick(); });
+}
+
+// The store table is read again however the editor ended.
+void TfrmPrincipal::mnArquivoLojasClick() {
+  try {
+    TfrmArquivoLojas janela(dados_.dtbsOffLine);
+    janela.exec();
+  } catch (const std::exception&) {
+  }
+  protege([this] {
+    if (dados_.tblCLIENTES.active()) dados_.tblCLIENTES.refresh();
+  });
+}
+
 void TfrmPrincipal::gridPEDITENSDblClick() {
   protege([this] {
     const QModelIndex atual = gridPEDITENS->currentIndex();
@@ -314,6 +357,7 @@ void TfrmPrincipal::btnPedidosClick() {
 void TfrmPrincipal::pedidoRolou() {
   protege([this] {
     pedidos_.AtualizaRegistroPedido();
+    if (!gradesLigadas_) return;
     grades_.RecarregaDetalhes();
     mostraPedidoNaGrade();
   });
@@ -475,4 +519,26 @@ void TfrmPrincipal::MostraResumo(const ResumoPedido& resumo) {
 void TfrmPrincipal::AtualizaGradesPedidos() {
   grades_.Recarrega();
   mostraPedidoNaGrade();
+}
+
+// OperacoesPedidos::Janela -------------------------------------------------------------------------
+
+void TfrmPrincipal::SelecionaArquivosPedidos() {
+  QList<EntradaLoja> lojas;
+  for (int i = 0; i < cmbxCliente->count(); ++i) lojas << EntradaLoja{cmbxCliente->itemText(i), cmbxCliente->itemData(i).toInt()};
+  ::SelecionaArquivosPedidos(dados_.dtbsOffLine, lojas, cmbxCliente->currentData().toInt(), dados_.PedidosFaturar,
+                             dados_.PedidosImportar);
+}
+
+int TfrmPrincipal::SolicitaPromocaoNegociada(QString& Codigo, ModoPromocaoNegociada& Modo) {
+  return ::SolicitaPromocaoNegociada(Codigo, Modo);
+}
+
+void TfrmPrincipal::SelecionaPedidoDuplicar(int& Ent1, qint64& Ent2, qint64& Numero) {
+  ::SelecionaPedidoDuplicar(dados_, Ent1, Ent2, Numero);
+}
+
+void TfrmPrincipal::LigaGradesPedidos(bool ligadas) {
+  gradesLigadas_ = ligadas;
+  if (ligadas) AtualizaGradesPedidos();
 }

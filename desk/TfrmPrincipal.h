@@ -10,6 +10,7 @@
 #include "desk/GradesPedidos.h"
 #include "desk/InicioPrincipal.h"
 #include "desk/ListaLojas.h"
+#include "desk/OperacoesPedidos.h"
 #include "desk/PedidosPrincipal.h"
 
 class QAction;
@@ -31,7 +32,8 @@ class PaginaProdutos;
 class TfrmPrincipal : public QMainWindow,
                       private InicioPrincipal::Janela,
                       private ListaLojas::Janela,
-                      private PedidosPrincipal::Janela {
+                      private PedidosPrincipal::Janela,
+                      private OperacoesPedidos::Janela {
   Q_OBJECT
 
  public:
@@ -48,12 +50,16 @@ class TfrmPrincipal : public QMainWindow,
 
   QMenuBar* mnMenu = nullptr;
   QMenu* mnArquivo = nullptr;
+  QAction* mnArquivoLojas = nullptr;
   QMenu* mnArqBD = nullptr;
   QAction* mnArqBDRestaura = nullptr;
   QAction* mnArqBDValida = nullptr;
   QMenu* mnPedidos = nullptr;
   QAction* mnPedidosNovo = nullptr;
   QAction* mnPedidosExcluir = nullptr;
+  QAction* mnPedidosDuplicar = nullptr;
+  QAction* mnPedidosAplicarPromocaoNegociada = nullptr;
+  QAction* mnPedidosImportar = nullptr;
   QWidget* pnlBotoes = nullptr;
   QToolButton* btnProdutos = nullptr;
   QToolButton* btnPedidos = nullptr;
@@ -94,6 +100,10 @@ class TfrmPrincipal : public QMainWindow,
   void mnPedidosNovoClick();
   void spdbtnNovoPedidoClick();
   void mnPedidosExcluirClick();
+  void mnPedidosDuplicarClick();
+  void mnPedidosAplicarPromocaoNegociadaClick();
+  void mnPedidosImportarClick();
+  void mnArquivoLojasClick() override;
   void gridPEDITENSDblClick();
   void btnProdutosClick();
   void btnPedidosClick();
@@ -158,13 +168,20 @@ class TfrmPrincipal : public QMainWindow,
   void MostraResumo(const ResumoPedido& resumo) override;
   void AtualizaGradesPedidos() override;
   void ReconstroiProdutos() override;
+  // OperacoesPedidos::Janela
+  void SelecionaArquivosPedidos() override;
+  int SolicitaPromocaoNegociada(QString& Codigo, ModoPromocaoNegociada& Modo) override;
+  void SelecionaPedidoDuplicar(int& Ent1, qint64& Ent2, qint64& Numero) override;
+  void LigaGradesPedidos(bool ligadas) override;
 
   DadosPrincipal dados_;
   InicioPrincipal inicio_{dados_, *this};
   ListaLojas lojas_{dados_, *this};
   PedidosPrincipal pedidos_{dados_, *this};
   GradesPedidos grades_{dados_};
+  OperacoesPedidos operacoes_{dados_, pedidos_, *this};
   bool mostrandoPedido_ = false;  // the orders grid follows the cursor, not the other way round
+  bool gradesLigadas_ = true;     // off while another window moves through the orders
 };
 
 extern TfrmPrincipal* frmPrincipal;

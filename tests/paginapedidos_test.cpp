@@ -17,6 +17,7 @@
 #include "desk/LinhaProduto.h"
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmSelecaoLoja.h"
+#include "tests/support/PrincipalAberto.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {
@@ -30,18 +31,7 @@ struct Dipirona : LinhaProduto {
 
 class PaginaPedidos : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Database& banco = dados().dtbsOffLine;
-    banco.setPasta(programa.dados());
-    banco.addPassword(SenhaSessao());
-    for (Table* t : {&dados().tblDISTRIBUIDORAS, &dados().tblCLIENTES, &dados().tblSTATUS_EM_PEDIDOS,
-                     &dados().tblITENS_DOS_PEDIDOS_DE_VENDA, &dados().tblPEDIDOS_DE_VENDA})
-      t->open();
-    BancoDadosOK = true;
-    janela.PopulaComboClientes();
-    janela.cmbxCliente->setCurrentIndex(0);
-    janela.cmbxClienteChange();
-  }
+  void SetUp() override { AbrePrincipal(janela, programa.dados()); }
 
   DadosPrincipal& dados() { return janela.dados(); }
   // "&Novo" with the picker answered by its OK.

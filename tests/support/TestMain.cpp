@@ -1,10 +1,11 @@
 // Shared main of every test program: a widget application on the offscreen platform and the
-// message box and the text prompt answering from their test queues.
+// message box, the text prompt and the folder picker answering from their test queues.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "core/PerguntaTexto.h"
+#include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   RespostasMensagem::ativa();
   RespostasTexto::ativa();
+  RespostasPasta::ativa();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,44 @@
+#include "core/SelecionaPasta.h"
+
+#include <QDebug>
+#include <QQueue>
+
+namespace {
+ApresentadorPasta& apresentador() {
+  static ApresentadorPasta a;
+  return a;
+}
+struct EstadoTeste {
+  bool ativo = false;
+  QQueue<std::optional<QString>> respostas;
+  QList<PedidoPasta> perguntas;
+};
+EstadoTeste& teste() {
+  static EstadoTeste e;
+  return e;
+}
+}  // namespace
+
+std::optional<QString> SelecionaPasta(const QString& Titulo, const QString& Inicial) {
+  const PedidoPasta pedido{Titulo, Inicial};
+  EstadoTeste& t = teste();
+  if (t.ativo) {
+    t.perguntas << pedido;
+    return t.respostas.isEmpty() ? std::nullopt : t.respostas.dequeue();
+  }
+  if (apresentador()) return apresentador()(pedido);
+  // No picker window exists (a caller's error): never block, say it on the console.
+  qWarning().noquote() << "SelecionaPasta sem janela:" << Titulo;
+  return std::nullopt;
+}
+
+void DefineApresentadorPasta(ApresentadorPasta a) { apresentador() = std::move(a); }
+
+void RespostasPasta::ativa() { teste().ativo = true; }
+void RespostasPasta::desativa() { teste() = EstadoTeste{}; }
+void RespostasPasta::enfileira(const std::optional<QString>& resposta) { teste().respostas.enqueue(resposta); }
+QList<PedidoPasta> RespostasPasta::perguntas() { return teste().perguntas; }
+void RespostasPasta::limpa() {
+  teste().respostas.clear();
+  teste().perguntas.clear();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The store file editor: one store of CLIENTES at a time, its connection account, its exchange
+// with its own management system and its update dates editable, the rest shown. Its rules live
+// in ArquivoLojas; the controls show the current row and write what the user changes into it.
+#include <QDialog>
+#include <QList>
+#include <memory>
+
+#include "desk/ArquivoLojas.h"
+#include "desk/ModeloGrade.h"
+
+class CaixaPasta;
+class QCheckBox;
+class QLineEdit;
+class QTableView;
+class QToolButton;
+
+class TfrmArquivoLojas : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmArquivoLojas(Database& banco);
+  ~TfrmArquivoLojas() override;
+
+  ArquivoLojas& regras() { return regras_; }
+
+  QTableView* gridRotas = nullptr;
+  QCheckBox* chckbxOPTANTE_SIMPLES = nullptr;
+  QCheckBox* chckbxENVIAR_E_RECEBER_ARQUIVOS = nullptr;
+  QToolButton *nbFirst = nullptr, *nbPrior = nullptr, *nbNext = nullptr, *nbLast = nullptr;
+  QToolButton *nbEdit = nullptr, *nbPost = nullptr, *nbCancel = nullptr, *nbRefresh = nullptr;
+  QToolButton* spdbtnSalvarConfig = nullptr;
+  QToolButton* spdbtnLerConfig = nullptr;
+  QToolButton* spdbtnCancelar = nullptr;
+
+  QLineEdit* edicao(const QString& campo) const;  // the control "dbdt" + field
+
+ public slots:
+  void spdbtnPEDIDOSClick();
+  void spdbtnSalvarConfigClick();
+  void spdbtnLerConfigClick();
+  void spdbtnCancelarClick();
+  void FormShow();  // shows the current row in the controls
+
+ private:
+  struct Ligacao {
+    QLineEdit* edicao;
+    QString campo, formato;
+    bool data;
+  };
+  QWidget* criaCabecalho();
+  QWidget* criaConexao();
+  QWidget* criaGerencial();
+  QWidget* criaBotoes();
+  QLineEdit* liga(QWidget* pai, const QString& campo, bool editavel, const QString& formato = {});
+  QToolButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& hint = {});
+  template <typename Acao>
+  void protege(Acao acao);
+  void editaTexto(const Ligacao& l, const QString& texto);
+  void editaData(const Ligacao& l);
+  void editando();
+
+  ArquivoLojas regras_;
+  ModeloGrade rotas_;
+  QList<Ligacao> ligacoes_;
+  std::unique_ptr<CaixaPasta> caixaPasta_;  // the folder picker while the editor is open
+  bool mostrando_ = false;
+};
