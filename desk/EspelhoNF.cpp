@@ -47,9 +47,9 @@ EspelhoNF::EspelhoNF(Database& banco)
 
 const QList<ColunaDaGrade>& EspelhoNF::ColunasNotas() {
   static const QList<ColunaDaGrade> colunas{
-      {QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"), QStringLiteral("Nota fiscal"), {}, 11},
+      {QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"), QStringLiteral("Nota fiscal"), {}, 14},
       {QStringLiteral("CODIGO_REDUZIDO"), QStringLiteral("Cód Red"), {}, 7},
-      {QStringLiteral("DATA_EMISSAO_NF_SAIDA"), QStringLiteral("Data emissão"), {}, 10},
+      {QStringLiteral("DATA_EMISSAO_NF_SAIDA"), QStringLiteral("Data emissão"), {}, 12},
       {QStringLiteral("VALOR_TOTAL_DA_NOTA"), QStringLiteral("Valor total"), FormatoNota, 14},
       {QStringLiteral("VALOR_LIQUIDO_DA_NOTA"), QStringLiteral("Valor líquido"), FormatoNota, 14},
       {QStringLiteral("VALOR_BASE_ICMS_TOTAL"), QStringLiteral("Valor base ICMS"), FormatoNota, 14},

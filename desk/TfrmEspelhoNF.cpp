@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "desk/ColunasFixas.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -50,11 +51,13 @@ void TfrmEspelhoNF::criaControles() {
     espelho_.MudaNota(linha);
     mostraItens();
   });
+  new ColunasFixas(*bvDBGrid1, 3);
   janela->addWidget(bvDBGrid1, 2);
   bvDBGrid2 = criaGrade("bvDBGrid2", espelho_.Itens(), [this](int linha) {
     espelho_.MudaItem(linha);
     mostraDetalhes();
   });
+  new ColunasFixas(*bvDBGrid2, 2);
   janela->addWidget(bvDBGrid2, 2);
 
   auto* detalhes = new QHBoxLayout();

@@ -146,6 +146,13 @@ TEST_F(EspelhoNFTest, NotasDaLojaComItensLotesETitulos) {
   EXPECT_EQ(janela.findChild<QToolButton*>("spdbtnImprimir")->toolTip(), "Imprime nf selecionada ");
 
   EXPECT_EQ(notas->model()->headerData(0, Qt::Horizontal).toString(), "Nota fiscal");
+  for (const auto& [grade, fixas] : {std::pair{"bvDBGrid1Fixas", 3}, std::pair{"bvDBGrid2Fixas", 2}}) {
+    SCOPED_TRACE(grade);
+    auto* fixa = janela.findChild<QTableView*>(grade);
+    ASSERT_TRUE(fixa);
+    EXPECT_FALSE(fixa->isColumnHidden(fixas - 1));
+    EXPECT_TRUE(fixa->isColumnHidden(fixas));
+  }
   EXPECT_EQ(primeiraColuna(notas), QStringList({"12345678901", "700001"})) << "by issue day";
   EXPECT_EQ(celula(notas, 0, 3), "R$ 1.234,50");
   EXPECT_EQ(itens->model()->headerData(1, Qt::Horizontal).toString(), "Descrição");
@@ -166,7 +173,10 @@ TEST_F(EspelhoNFTest, NotasDaLojaComItensLotesETitulos) {
   EXPECT_EQ(edicao(janela, "CODIGO_DO_PRODUTO"), "") << "the second item has no batch";
   EXPECT_EQ(edicao(janela, "DESCRICAO_DO_PRODUTO"), "AMOXICILINA 250MG PRODUTOSSP");
 
-  notas->setCurrentIndex(notas->model()->index(1, 0));
+  // A click on the fixed columns moves the grid's cursor too.
+  auto* fixa = janela.findChild<QTableView*>("bvDBGrid1Fixas");
+  fixa->setCurrentIndex(fixa->model()->index(1, 0));
+  EXPECT_EQ(notas->currentIndex().row(), 1);
   EXPECT_EQ(itens->model()->rowCount(), 0);
   EXPECT_EQ(edicao(janela, "NUMERO_BASE_TITULO"), "");
 
