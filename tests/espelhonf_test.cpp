@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -207,7 +208,10 @@ TEST_F(EspelhoNFTest, FiltroPorDataDeEmissao) {
   EXPECT_EQ(notas->model()->rowCount(), 3);
 
   // Entering the picker chooses "Somente em" and its day.
-  janela.DateTimePicker1Enter();
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  data->setFocus();
   EXPECT_TRUE(somente->isChecked());
   EXPECT_EQ(primeiraColuna(notas), QStringList({"12345678901"}));
 }
