@@ -5,9 +5,10 @@
 #include "desk/relatorio/BandasPadrao.h"
 #include "desk/relatorio/Relatorio.h"
 
-namespace {
-const QString ChaveNota = QStringLiteral(
+const QString ChaveNotaFiscal = QStringLiteral(
     "CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;CODIGO_REDUZIDO;NUMERO_NOTA_FISCAL_SAIDA;DATA_EMISSAO_NF_SAIDA");
+
+namespace {
 
 LinhaRelatorio identificacao(const DataSet& nota, const QString& loja) {
   LinhaRelatorio linha;
@@ -91,13 +92,13 @@ Relatorio MontaRelNF(Database& Banco, const QString& UF, const QString& Sql, con
   Query qryNOTAS_FISCAIS(Banco);
   AbreConsulta(qryNOTAS_FISCAIS, Sql, Parametros);
   Table tblTITULOS_NOTA_FISCAL(Banco, QStringLiteral("TITULOS_NOTA_FISCAL"));
-  tblTITULOS_NOTA_FISCAL.setMasterSource(&qryNOTAS_FISCAIS, ChaveNota);
+  tblTITULOS_NOTA_FISCAL.setMasterSource(&qryNOTAS_FISCAIS, ChaveNotaFiscal);
   tblTITULOS_NOTA_FISCAL.open();
   Table tblITENS_DA_NOTA_FISCAL(Banco, QStringLiteral("ITENS_DA_NOTA_FISCAL"));
-  tblITENS_DA_NOTA_FISCAL.setMasterSource(&qryNOTAS_FISCAIS, ChaveNota);
+  tblITENS_DA_NOTA_FISCAL.setMasterSource(&qryNOTAS_FISCAIS, ChaveNotaFiscal);
   tblITENS_DA_NOTA_FISCAL.open();
   Table tblLOTES_DO_PRODUTO(Banco, QStringLiteral("LOTES_DO_PRODUTO"));
-  tblLOTES_DO_PRODUTO.setMasterSource(&tblITENS_DA_NOTA_FISCAL, ChaveNota + QStringLiteral(";CODIGO_DO_PRODUTO"));
+  tblLOTES_DO_PRODUTO.setMasterSource(&tblITENS_DA_NOTA_FISCAL, ChaveNotaFiscal + QStringLiteral(";CODIGO_DO_PRODUTO"));
   tblLOTES_DO_PRODUTO.open();
   for (qryNOTAS_FISCAIS.first(); !qryNOTAS_FISCAIS.eof(); qryNOTAS_FISCAIS.next()) {
     const QString loja = TextoLoja(tblCLIENTES, qryNOTAS_FISCAIS);

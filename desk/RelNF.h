@@ -8,6 +8,9 @@
 class Database;
 class Relatorio;
 
+// The five fields of the invoice key, as a field list ("A;B;...").
+extern const QString ChaveNotaFiscal;
+
 // The report of the invoices that the SQL text selects, its parameters bound by name; product
 // descriptions and barcodes come from the product table of the state UF, as UFDaLoja gives it.
 Relatorio MontaRelNF(Database& Banco, const QString& UF, const QString& Sql, const QVariantHash& Parametros);
