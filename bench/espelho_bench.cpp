@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "bench/Mediana.h"
-#include "bench/PastaDeBench.h"
+#include "bench/ProgramaBench.h"
 #include "bench/Tamanho.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
@@ -78,8 +78,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int notas = Tamanho(argc, argv, 50000, 500);
   const int execucoes = Tamanho(argc, argv, 5, 1);
-  RespostasMensagem::ativa();
-  PastaDeBench pasta;
+  ProgramaBench pasta;
   preenche(pasta.banco, notas);
   return ImprimeMediana("invoice_browser_open_ms", execucoes, [&] { return abre(pasta.banco); });
 }
