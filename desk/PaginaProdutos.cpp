@@ -258,6 +258,8 @@ void PaginaProdutos::ReposicionaProdutos(const QString& descricao) {
     rdbtnProdutos->setChecked(true);
     rdbtnProdutosClick(rdbtnProdutos);
   }
+  dados_.PromocoesAutomaticas.clear();
+  visao_.PopulaPromocoesAutomaticas();
   if (!descricao.isEmpty()) modelo_.localizaProduto(QStringLiteral("DESCRICAO_DO_PRODUTO"), descricao);
   modelo_.recarrega();
 }

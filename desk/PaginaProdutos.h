@@ -52,7 +52,7 @@ class PaginaProdutos : public QWidget, private VisaoProdutos::Janela, private En
   // Puts the grid on the row under the table's cursor.
   void AcompanhaCursor() override;
   // The catalogue view when another is shown, on the first product of the description; the
-  // order's quantities read again.
+  // store's automatic promotions and the order's quantities read again.
   void ReposicionaProdutos(const QString& descricao);
   void PrimeiroProduto();
   // FindNearest by description on the view shown; the grid goes to the row found.

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -301,6 +302,35 @@ TEST_F(EntradaItens, PedidoEnviadoExcluidoEFalhaDeGravacao) {
   EXPECT_EQ(linha(), 2) << "a failed entry does not move on";
   EXPECT_EQ(resumo(), "0,00 / 0 / 0");
   EXPECT_EQ(programa.linhasDaTabela("ITENS_DOS_PEDIDOS_DE_VENDA"), 0);
+}
+
+// A branch renamed since the store list's names were fixed keeps its store's automatic promotions;
+// another branch's or store's rows stay out.
+TEST_F(EntradaItens, PromocoesAutomaticasPelaFilialDaLoja) {
+  executa("UPDATE DISTRIBUIDORAS SET NOME_ENTIDADE_COMERCIAL = 'NORVA RIO' WHERE CODIGO_DA_ENT_COMERCIAL_1 = 1001");
+  const struct {
+    int filial, loja, produto;
+    const char* promocao;
+    double desconto;
+  } automaticas[] = {{1001, ProgramaDesk::Loja, 3, "000555", 4}, {1001, ProgramaDesk::Loja, 1, "000556", 6.5},
+                     {1006, ProgramaDesk::Loja, 4, "000557", 1}, {1001, 4321, 5, "000558", 2}};
+  for (const auto& a : automaticas)
+    executa("INSERT INTO PROMO_AUTOMATICA VALUES (:F, :L, :P, :C, :D)",
+            {{"F", a.filial}, {"L", a.loja}, {"P", a.produto}, {"C", a.promocao}, {"D", a.desconto}});
+  abre();
+  novoPedido();
+  EXPECT_TRUE(janela->findChild<QComboBox*>("cmbxCliente")->currentText().startsWith("NORVA RIO - 1234"));
+  EXPECT_EQ(janela->dados().PromocoesAutomaticas, (QStringList{"1=000556|6,5", "3=000555|4"}));
+  const ModeloProdutos& m = modelo();
+  EXPECT_EQ(m.texto(2, ColunaPromocao), "000555");
+  EXPECT_EQ(m.texto(2, ColunaDesconto), "4,00%");
+  EXPECT_EQ(m.texto(3, ColunaPromocao), "");
+
+  // The automatic promotion goes with the item; without promotions in force there is no picker.
+  vaiPara(2);
+  tecla('2', enter());
+  EXPECT_EQ(mensagens(), QStringList{"Lista de promoções: Não há promoções ativas ou cadastradas"});
+  EXPECT_EQ(itens(), QStringList{"3=2||"});
 }
 
 // An empty catalogue or a state without a product table: keys open nothing and say nothing.
