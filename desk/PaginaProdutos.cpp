@@ -18,6 +18,7 @@
 #include "desk/DadosPrincipal.h"
 #include "desk/DesenhoProdutos.h"
 #include "desk/TfrmAguarde.h"
+#include "desk/TfrmItensEPromocoes.h"
 #include "desk/TfrmQtdeSolicitada.h"
 
 namespace {
@@ -307,9 +308,12 @@ int PaginaProdutos::BuscaProduto(QChar Tecla, QString& Texto) {
 }
 
 // Without the picker the item takes no promotion, as after a cancel.
-int PaginaProdutos::SelecionaPromocao(const QString&, const QString&, QString& Promocao, QString& Desconto) {
-  Promocao.clear();
-  Desconto.clear();
+int PaginaProdutos::SelecionaPromocao(const QString& Produto, const QString& Descricao, QString& Promocao,
+                                      QString& Desconto) {
+  if (frmItensEPromocoes)
+    return frmItensEPromocoes->SelecionaPromocao(Produto, Descricao, Promocao, Desconto, dados_.ItensEmPromocao,
+                                                 dados_.PromocoesAtivas);
+  ItensEPromocoes::Escolha(mrCancel, nullptr, Promocao, Desconto);
   return mrCancel;
 }
 

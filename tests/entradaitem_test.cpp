@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 
 #include "core/AcessoBanco.h"
@@ -19,6 +21,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
 #include "desk/PaginaProdutos.h"
+#include "desk/TfrmItensEPromocoes.h"
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmQtdeSolicitada.h"
 #include "desk/TfrmSelecaoLoja.h"
@@ -331,6 +334,53 @@ TEST_F(EntradaItens, PromocoesAutomaticasPelaFilialDaLoja) {
   tecla('2', enter());
   EXPECT_EQ(mensagens(), QStringList{"Lista de promoções: Não há promoções ativas ou cadastradas"});
   EXPECT_EQ(itens(), QStringList{"3=2||"});
+}
+
+// A product in promotions in force offers them before the quantity; the chosen promotion and its
+// discount go with the item. In the view of a promotion every item takes it, with no picker.
+TEST_F(EntradaItens, PromocaoEscolhidaNoSeletorOuPelaVisao) {
+  for (const char* p : {"000777", "000778"})
+    executa("INSERT INTO PROMOCOES (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, DESCRICAO_DA_PROMOCAO) VALUES (:L, :C, :D)",
+            {{"L", ProgramaDesk::Loja}, {"C", p}, {"D", QStringLiteral("PROMO %1").arg(p)}});
+  const struct {
+    const char* promocao;
+    int produto;
+    double desconto;
+  } itensPromocao[] = {{"000777", 3, 5}, {"000778", 3, 2.5}, {"000778", 4, 10}};
+  for (const auto& i : itensPromocao)
+    executa("INSERT INTO ITENS_PROMOCAO (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, CODIGO_DO_PRODUTO, "
+            "PERCENTUAL_DE_DESCONTO) VALUES (:L, :C, :P, :D)",
+            {{"L", ProgramaDesk::Loja}, {"C", i.promocao}, {"P", i.produto}, {"D", i.desconto}});
+  TfrmItensEPromocoes seletor;
+  abre();
+  novoPedido();
+  EXPECT_EQ(modelo().texto(2, ColunaPromocao), "*");
+
+  QStringList linhasDoSeletor;
+  QTimer::singleShot(0, [&] {
+    for (int i = 0; i < seletor.ListView1->topLevelItemCount(); ++i)
+      linhasDoSeletor << seletor.ListView1->topLevelItem(i)->text(0);
+    seletor.ListView1->setCurrentItem(seletor.ListView1->topLevelItem(2));
+    QTest::mouseClick(seletor.spdbtnOK, Qt::LeftButton);
+  });
+  vaiPara(2);
+  tecla('\r', digita("2"));
+  EXPECT_EQ(linhasDoSeletor, (QStringList{"", "000777", "000778"}));
+  EXPECT_EQ(itens(), QStringList{"3=2|000778|2,5"});
+  EXPECT_EQ(modelo().texto(2, ColunaPromocao), "000778");
+  EXPECT_EQ(resumo(), "20,00 / 1 / 2");
+  EXPECT_EQ(janela->findChild<QLabel*>("stctxtValorLiquido")->text(), "19,50");
+
+  auto* promocoes = janela->findChild<QComboBox*>("cmbxPromocoes");
+  janela->paginaProdutos->rdbtnPromocoes->click();
+  promocoes->setCurrentIndex(promocoes->findData(778));
+  emit promocoes->activated(promocoes->currentIndex());
+  ASSERT_EQ(modelo().rowCount(), 2);
+  vaiPara(1);
+  ASSERT_EQ(produtoAtual(), 4);
+  tecla('3', enter());
+  EXPECT_EQ(itens(), (QStringList{"3=2|000778|2,5", "4=3|000778|10"}));
+  EXPECT_TRUE(mensagens().isEmpty());
 }
 
 // An empty catalogue or a state without a product table: keys open nothing and say nothing.
