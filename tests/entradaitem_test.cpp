@@ -250,11 +250,21 @@ TEST_F(EntradaItens, LetraBuscaADescricaoMaisProxima) {
 }
 
 // Without an order the key asks to create one; the item then goes to the product the key was
-// pressed on, although the new order resets the product view.
+// pressed on, although the new order brings back the catalogue view.
 TEST_F(EntradaItens, SemPedidoPerguntaECriaParaOProdutoDaTecla) {
+  executa("INSERT INTO PROMOCOES (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, DESCRICAO_DA_PROMOCAO) "
+          "VALUES (:L, '000778', 'PROMO')", {{"L", ProgramaDesk::Loja}});
+  for (int produto : {3, 4})
+    executa("INSERT INTO ITENS_PROMOCAO (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, CODIGO_DO_PRODUTO, "
+            "PERCENTUAL_DE_DESCONTO) VALUES (:L, '000778', :P, 1)", {{"L", ProgramaDesk::Loja}, {"P", produto}});
   abre();
   ASSERT_EQ(janela->dados().Pedido.NumeroPedidoAtual, 0);
-  vaiPara(3);
+  auto* promocoes = janela->findChild<QComboBox*>("cmbxPromocoes");
+  janela->paginaProdutos->rdbtnPromocoes->click();
+  promocoes->setCurrentIndex(1);
+  emit promocoes->activated(1);
+  vaiPara(1);
+  ASSERT_EQ(produtoAtual(), 4);
   RespostasMensagem::enfileira(mrNo);
   tecla('4');
   EXPECT_FALSE(abriu);
@@ -265,6 +275,7 @@ TEST_F(EntradaItens, SemPedidoPerguntaECriaParaOProdutoDaTecla) {
   confirmaLoja();
   tecla('4', enter());
   EXPECT_EQ(janela->dados().Pedido.NumeroPedidoAtual, 1);
+  EXPECT_TRUE(janela->paginaProdutos->rdbtnProdutos->isChecked());
   EXPECT_EQ(descricaoAoAbrir, "CATAFLAM");
   EXPECT_EQ(itens(), QStringList{"4=4||"});
   EXPECT_EQ(resumo(), "6,00 / 1 / 4");
