@@ -238,6 +238,16 @@ int ModeloProdutos::localizaDescricao(const QString& prefixo) {
   return linhaAtual();
 }
 
+bool ModeloProdutos::localizaProduto(const QString& campo, const QVariant& valor) {
+  return linhas_ > 0 && tabela_->locate(campo, {valor});
+}
+
+QString ModeloProdutos::DescricaoProduto() const { return CampoAtual(QStringLiteral("DESCRICAO_DO_PRODUTO")).toString(); }
+
+QString ModeloProdutos::CodigoDeBarras() const { return CampoAtual(QStringLiteral("CODIGO_DE_BARRAS")).toString(); }
+
+double ModeloProdutos::PrecoFabrica() const { return CampoAtual(QStringLiteral("PRECO_FABRICA")).toDouble(); }
+
 int ModeloProdutos::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : linhas_; }
 
 int ModeloProdutos::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : kColunas; }

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <functional>
 
+#include "desk/LinhaProduto.h"
+
 class Table;
 
 // Identifiers of the grid's columns that the column styles name; a column keeps its identifier
@@ -24,7 +26,8 @@ struct ItemSolicitado {
 };
 using MapaItensPedido = QHash<qint64, ItemSolicitado>;
 
-class ModeloProdutos : public QAbstractTableModel {
+// The row under the view's cursor is the product that the item operations read.
+class ModeloProdutos : public QAbstractTableModel, public LinhaProduto {
   Q_OBJECT
 
  public:
@@ -68,6 +71,15 @@ class ModeloProdutos : public QAbstractTableModel {
   QVariant CampoAtual(const QString& campo) const;
   // FindNearest by description on the table's description order; the row found, -1 when empty.
   int localizaDescricao(const QString& prefixo);
+  // The table's cursor on the first row whose field holds the value; false, not moved, when none.
+  bool localizaProduto(const QString& campo, const QVariant& valor);
+
+  // LinhaProduto
+  bool Vazia() const override { return linhaAtual() < 0; }
+  qint64 CodigoProduto() const override { return CodigoProdutoAtual(); }
+  QString DescricaoProduto() const override;
+  QString CodigoDeBarras() const override;
+  double PrecoFabrica() const override;
 
   int rowCount(const QModelIndex& pai = {}) const override;
   int columnCount(const QModelIndex& pai = {}) const override;

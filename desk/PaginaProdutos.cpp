@@ -4,17 +4,22 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/UMensagem.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "desk/Controles.h"
 #include "desk/DadosPrincipal.h"
 #include "desk/DesenhoProdutos.h"
 #include "desk/TfrmAguarde.h"
+#include "desk/TfrmItensEPromocoes.h"
+#include "desk/TfrmQtdeSolicitada.h"
 
 namespace {
 struct TipoDeFiltro {
@@ -46,7 +51,7 @@ void semSelecao(QComboBox* lista) {
 }  // namespace
 
 PaginaProdutos::PaginaProdutos(DadosPrincipal& dados, QWidget* pai)
-    : QWidget(pai), dados_(dados), visao_(dados, modelo_, *this) {
+    : QWidget(pai), dados_(dados), visao_(dados, modelo_, *this), entrada_(dados, modelo_, *this) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(criaOpcoes());
@@ -144,6 +149,8 @@ void PaginaProdutos::criaGrade() {
   connect(gridProdutos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& atual) { modelo_.defineLinhaAtual(atual.row()); });
   connect(&modelo_, &QAbstractItemModel::modelReset, this, &PaginaProdutos::AcompanhaCursor);
+  connect(gridProdutos, &QTableView::doubleClicked, this, &PaginaProdutos::gridProdutosDblClick);
+  gridProdutos->installEventFilter(this);
 }
 
 void PaginaProdutos::rdbtnProdutosClick(QObject* Sender) {
@@ -245,4 +252,81 @@ void PaginaProdutos::MostraAguarde(const QString& texto) {
 
 void PaginaProdutos::EscondeAguarde() {
   if (frmAguarde) frmAguarde->hide();
+}
+
+void PaginaProdutos::ReposicionaProdutos(const QString& descricao) {
+  if (!rdbtnProdutos->isChecked()) {
+    rdbtnProdutos->setChecked(true);
+    rdbtnProdutosClick(rdbtnProdutos);
+  }
+  dados_.PromocoesAutomaticas.clear();
+  visao_.PopulaPromocoesAutomaticas();
+  if (!descricao.isEmpty()) modelo_.localizaProduto(QStringLiteral("DESCRICAO_DO_PRODUTO"), descricao);
+  modelo_.recarrega();
+}
+
+void PaginaProdutos::PrimeiroProduto() {
+  modelo_.defineLinhaAtual(0);
+  AcompanhaCursor();
+}
+
+// Enter and the keys that type a character go to item entry; moving keys stay the grid's.
+bool PaginaProdutos::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto != gridProdutos || evento->type() != QEvent::KeyPress) return QWidget::eventFilter(objeto, evento);
+  const auto* tecla = static_cast<QKeyEvent*>(evento);
+  if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+    gridProdutosKeyPress(EntradaItem::Enter);
+    return true;
+  }
+  const QString texto = tecla->text();
+  if (texto.size() != 1 || !texto[0].isPrint() || tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    return QWidget::eventFilter(objeto, evento);
+  gridProdutosKeyPress(texto[0]);
+  return true;
+}
+
+void PaginaProdutos::gridProdutosKeyPress(QChar Key) {
+  try {
+    entrada_.gridProdutosKeyPress(Key);
+  } catch (const std::exception& e) {
+    MostraMensagem(QString(), TextoDaFalha(e), mtError, mbOK);
+  }
+}
+
+void PaginaProdutos::gridProdutosDblClick() { gridProdutosKeyPress(EntradaItem::DuploClique); }
+
+bool PaginaProdutos::CriaPedido() { return criaPedido && criaPedido(); }
+
+int PaginaProdutos::SolicitaQuantidade(const QString& Descricao, QChar Tecla, double& Quantidade,
+                                       bool& LocalizarProduto, bool& UsarNegociada) {
+  if (!frmQtdeSolicitada) return mrCancel;
+  return frmQtdeSolicitada->SolicitaQuantidade(Descricao, Tecla, Quantidade, LocalizarProduto, UsarNegociada);
+}
+
+int PaginaProdutos::BuscaProduto(QChar Tecla, QString& Texto) {
+  return frmQtdeSolicitada ? frmQtdeSolicitada->BuscaProduto(Tecla, Texto) : mrCancel;
+}
+
+// Without the picker the item takes no promotion, as after a cancel.
+int PaginaProdutos::SelecionaPromocao(const QString& Produto, const QString& Descricao, QString& Promocao,
+                                      QString& Desconto) {
+  if (frmItensEPromocoes)
+    return frmItensEPromocoes->SelecionaPromocao(Produto, Descricao, Promocao, Desconto, dados_.ItensEmPromocao,
+                                                 dados_.PromocoesAtivas);
+  ItensEPromocoes::Escolha(mrCancel, nullptr, Promocao, Desconto);
+  return mrCancel;
+}
+
+int PaginaProdutos::IndicePromocao() { return cmbxPromocoes->currentIndex(); }
+
+bool PaginaProdutos::PromocoesMarcado() { return rdbtnPromocoes->isChecked(); }
+
+void PaginaProdutos::ProximoProduto() {
+  const int linha = modelo_.linhaAtual();
+  if (linha >= 0 && linha + 1 < modelo_.rowCount()) modelo_.defineLinhaAtual(linha + 1);
+  AcompanhaCursor();
+}
+
+void PaginaProdutos::MostraResumo() {
+  if (mostraResumo) mostraResumo();
 }

@@ -178,6 +178,13 @@ QWidget* TfrmPrincipal::criaPaginas() {
   pnlProdutos = paginaProdutos->pnlProdutos;
   stctxtAtualizacaoPrecos = paginaProdutos->stctxtAtualizacaoPrecos;
   gridProdutos = paginaProdutos->gridProdutos;
+  paginaProdutos->criaPedido = [this] {
+    qint64 numero = 0;
+    bool criado = false;
+    protege([&] { criado = pedidos_.CriaPedidoDeCompra(true, 0, 0, 0, numero); });
+    return criado;
+  };
+  paginaProdutos->mostraResumo = [this] { protege([this] { pedidos_.MostraResumo(); }); };
   principal->addWidget(criaResumoPedido(pnlProdutosPrincipal));
   principal->addWidget(paginaProdutos, 1);
   folhaProdutos->addWidget(pnlProdutosPrincipal);
@@ -499,11 +506,9 @@ void TfrmPrincipal::SelecionaLojaDaLista(qint64 loja) {
 
 bool TfrmPrincipal::PaginaProdutosNaFrente() { return pgcntrlPrincipal->currentWidget() == tbshtProdutos; }
 
-void TfrmPrincipal::PrimeiroProduto() {
-  if (gridProdutos->model()->rowCount() > 0) gridProdutos->setCurrentIndex(gridProdutos->model()->index(0, 0));
-}
+void TfrmPrincipal::PrimeiroProduto() { paginaProdutos->PrimeiroProduto(); }
 
-void TfrmPrincipal::ReposicionaProdutos(const QString&) { RepintaProdutos(); }
+void TfrmPrincipal::ReposicionaProdutos(const QString& descricao) { paginaProdutos->ReposicionaProdutos(descricao); }
 
 void TfrmPrincipal::MostraStatusPedido(const QString& status) { stctxtStatusPedido->setText(status); }
 

@@ -173,6 +173,24 @@ void VisaoProdutos::cmbxPromocoesChange(int codigo, bool porBotaoDeOpcao) {
   janela_.EscondeAguarde();
 }
 
+// The branch comes from the store's row, not from the branch name in the store list's text.
+void VisaoProdutos::PopulaPromocoesAutomaticas() {
+  try {
+    Query q(dados_.dtbsOffLine);
+    q.setSQL(QStringLiteral(
+        "SELECT CODIGO_DO_PRODUTO, CODIGO_DA_PROMOCAO, DESCONTO FROM PROMO_AUTOMATICA "
+        "WHERE CODIGO_DA_ENT_COMERCIAL_2 = :LOJA AND CODIGO_DA_ENT_COMERCIAL_1 = "
+        "(SELECT CODIGO_DA_ENT_COMERCIAL_1 FROM CLIENTES WHERE CODIGO_DA_ENT_COMERCIAL_2 = :LOJA) "
+        "ORDER BY CODIGO_DO_PRODUTO"));
+    q.setParam(QStringLiteral("LOJA"), dados_.CodigoLojaAtual.toLongLong());
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+      dados_.PromocoesAutomaticas << q.field(0).asString() + '=' + q.field(1).asString() + '|' + q.field(2).asString();
+  } catch (const std::exception&) {
+    FalhaAberturaBanco();
+  }
+}
+
 void VisaoProdutos::ExibeCatalogo() {
   Table& catalogo = dados_.tblPRODUTOS;
   if (catalogo.active()) {

@@ -49,6 +49,9 @@ class VisaoProdutos {
   // The products of the promotion with its discounts; no promotion brings back the catalogue
   // only when a radio button asks.
   void cmbxPromocoesChange(int codigo, bool porBotaoDeOpcao);
+  // Appends the current store's automatic promotions to PromocoesAutomaticas,
+  // "product=promotion|discount"; they are the store's under its own branch code.
+  void PopulaPromocoesAutomaticas();
 
   void ExibeCatalogo();
 

@@ -6,6 +6,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/platform/InstanciaUnica.h"
+#include "desk/TfrmItensEPromocoes.h"
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmQtdeSolicitada.h"
 #include "desk/TfrmSplash.h"
@@ -39,6 +40,7 @@ void trazParaFrente(TfrmPrincipal* janela) {
 int encerra(TfrmPrincipal* janela, int resultado) {
   delete janela;
   delete frmQtdeSolicitada;
+  delete frmItensEPromocoes;
   delete frmSplash;
   FechaLog();
   return resultado;
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
   janela->FormCreate();
   if (janela->inicio().Encerrando()) return encerra(janela, 0);
   new TfrmQtdeSolicitada();  // the product grid's prompt, until the program ends
+  new TfrmItensEPromocoes();  // and its promotion picker
   QObject::connect(&instancia, &InstanciaUnica::ativacaoSolicitada, janela, [janela] { trazParaFrente(janela); });
   // The window's destruction is the end of the run: its close and destroy rules run first.
   aplicacao.setQuitOnLastWindowClosed(false);
