@@ -3,7 +3,8 @@
 // line per returned item, the request's tax totals, the origin invoices and the driver's receipt.
 // The distributor's company name, logo and branch texts come from the configuration file
 // (section "Devolucao": "NomeEmpresa", "Logotipo"; section "Filial" + branch code: "Endereco",
-// "Municipio", "FoneFax", "Bairro", "UF", "CEP", "CNPJ"), empty when not set.
+// "Municipio", "FoneFax", "Bairro", "UF", "CEP", "CNPJ"), empty when not set; a text with a comma is
+// written in double quotes there.
 #include <QString>
 
 class Database;
