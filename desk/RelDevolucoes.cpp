@@ -48,7 +48,8 @@ QString formata(const DataSet& linha, const char* campo, const QString& formato)
 QString valor(const DataSet& linha, const char* campo) { return formata(linha, campo, QStringLiteral("###,##0.00")); }
 
 Banda cabecalho(int pagina, int codigoFilial, const QString& solicitacao, const Loja& loja, const QString& emissao) {
-  LinhaRelatorio l1{{40, QStringLiteral("AUTORIZAÇÃO DE DEVOLUÇÃO"), true, false, 11}};
+  Celula logotipo{0, {}, false, false, 7, Configuracao(QStringLiteral("Devolucao"), QStringLiteral("Logotipo"), QString()), 20};
+  LinhaRelatorio l1{logotipo, {40, QStringLiteral("AUTORIZAÇÃO DE DEVOLUÇÃO"), true, false, 11}};
   Par(l1, 140, QStringLiteral("Data"), emissao, 10);
   LinhaRelatorio l2{{40, Configuracao(QStringLiteral("Devolucao"), QStringLiteral("NomeEmpresa"), QString()), true}};
   Par(l2, 140, QStringLiteral("Página"), QString::number(pagina), 12);

@@ -1,10 +1,10 @@
 #pragma once
 // The return authorisation of one request: the distributor branch's header, the store's data, one
 // line per returned item, the request's tax totals, the origin invoices and the driver's receipt.
-// The distributor's company name, logo and branch texts come from the configuration file
-// (section "Devolucao": "NomeEmpresa", "Logotipo"; section "Filial" + branch code: "Endereco",
-// "Municipio", "FoneFax", "Bairro", "UF", "CEP", "CNPJ"), empty when not set; a text with a comma is
-// written in double quotes there.
+// The distributor's company name, logo and branch texts come from the configuration file, empty
+// when not set: section "Devolucao" with "NomeEmpresa" and "Logotipo" (a picture file's path);
+// section "Filial" + branch code with "Endereco", "Municipio", "FoneFax", "Bairro", "UF", "CEP" and
+// "CNPJ". A text with a comma is written in double quotes there.
 #include <QString>
 
 class Database;

@@ -4,7 +4,6 @@
 
 #include "core/Consultas.h"
 #include "core/Formatos.h"
-#include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
@@ -12,6 +11,7 @@
 #include "desk/RelNF.h"
 #include "desk/ListaLojas.h"
 #include "desk/RelPedido.h"
+#include "desk/relatorio/BandasPadrao.h"
 
 SelecaoDados::SelecaoDados(Database& banco) : banco_(banco) {}
 
@@ -132,13 +132,7 @@ SelecaoDados::Consulta SelecaoDados::MontaConsulta(int filial, const QList<qint6
 }
 
 void SelecaoDados::SpeedButton1Click(const QList<qint64>& marcados) {
-  if (!ExisteImpressora()) {
-    MostraMensagem(QStringLiteral("Impressora do sistema"),
-                   QStringLiteral("Não há impressora configurada no sistema.\rVocê deve adicionar uma impressora para "
-                                  "poder visualizar e imprimir relatórios."),
-                   mtInformation, mbOK);
-    return;
-  }
+  if (!ImpressoraParaRelatorio()) return;
   const int filial = FilialDaLoja();
   if (marcados.isEmpty()) {
     MostraMensagem(QStringLiteral("Geração do relatório"), QStringLiteral("Não existem dados selecionados"), mtInformation,

@@ -18,12 +18,12 @@
 #include <QVBoxLayout>
 
 #include "core/Programa.h"
-#include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
 #include "desk/Controles.h"
 #include "desk/RelDevolucoes.h"
 #include "desk/TfrmSelecaoLoja.h"
+#include "desk/relatorio/BandasPadrao.h"
 
 namespace {
 const QString Dinheiro = QStringLiteral("R$ ###,##0.00");
@@ -349,13 +349,7 @@ void TfrmDevolucoes::bvDBGrid3DblClick() {
 }
 
 void TfrmDevolucoes::spdbtnImprimirClick() {
-  if (!ExisteImpressora()) {
-    MostraMensagem(QStringLiteral("Impressora do sistema"),
-                   QStringLiteral("Não há impressora configurada no sistema.\rVocê deve adicionar uma impressora para "
-                                  "poder visualizar e imprimir relatórios."),
-                   mtInformation, mbOK);
-    return;
-  }
+  if (!ImpressoraParaRelatorio()) return;
   trata([&] {
     ImprimeDevolucao(banco_, regras_.tblDEVOLUCAO.fieldByName(QStringLiteral("SOLICITACAO")).asFloat(),
                      regras_.tblPRODUTOS.tableName());

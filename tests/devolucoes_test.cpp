@@ -49,6 +49,13 @@ class DevolucoesTest : public PastaDevolucoes {
     regras.FormCreate();
     regras.cmbxClienteChange(Loja);
   }
+  // Yesterday's invoice 10 with one item of product 501, and an open request.
+  void notaComSolicitacao(int quantidade) {
+    nota(10, Hoje.addDays(-1));
+    item(10, Hoje.addDays(-1), 501, quantidade, 10);
+    abre();
+    novaSolicitacao(Loja);
+  }
   // A new request for the store with the reason given.
   void novaSolicitacao(int loja, const QString& motivo = QStringLiteral("Avaria")) {
     janela.lojas.enqueue(loja);
@@ -283,11 +290,7 @@ TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {
 }
 
 TEST_F(DevolucoesTest, QuantidadesSoDaSolicitacaoAtual) {
-  const QDate emissao = Hoje.addDays(-1);
-  nota(10, emissao);
-  item(10, emissao, 501, 5, 10);
-  abre();
-  novaSolicitacao(Loja);
+  notaComSolicitacao(5);
   digita(10, 501, QStringLiteral("3"));
   novaSolicitacao(Loja);
   RespostasTexto::limpa();
@@ -303,11 +306,7 @@ TEST_F(DevolucoesTest, QuantidadesSoDaSolicitacaoAtual) {
 }
 
 TEST_F(DevolucoesTest, ArquivoDeTesteNovoNaPasta) {
-  const QDate emissao = Hoje.addDays(-1);
-  nota(10, emissao);
-  item(10, emissao, 501, 3, 10);
-  abre();
-  novaSolicitacao(Loja);
+  notaComSolicitacao(3);
   digita(10, 501, QStringLiteral("2"));
   const QString pasta = this->pasta() + "Arquivos/";
   QDir().mkpath(pasta);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/db/ErroBanco.h"
@@ -15,8 +17,11 @@ class RelDevolucoesTest : public PastaDevolucoes {
     PastaDevolucoes::SetUp();
     ASSERT_TRUE(pdf_.isValid());
     Impressoras::simula({QStringLiteral("Laser")}, arquivo());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(pasta() + "logo.png"));
     escreve(pasta() + "e-Norva.ini",
-            "[Devolucao]\nNomeEmpresa=Distribuidora Exemplo Ltda\n"
+            "[Devolucao]\nNomeEmpresa=Distribuidora Exemplo Ltda\nLogotipo=" + (pasta() + "logo.png").toUtf8() + "\n"
             "[Filial1006]\nEndereco=\"Rua das Flores, 100\"\nMunicipio=Porto Alegre\nFoneFax=(51) 3333-4444\n"
             "Bairro=Centro\nUF=RS\nCEP=90000-000\nCNPJ=11222333000144\n");
   }
@@ -82,6 +87,10 @@ TEST_F(RelDevolucoesTest, AutorizacaoComNotasDeOrigemESomas) {
     EXPECT_TRUE(tem(l, esperado)) << l.join('\n').toStdString();
   }
   EXPECT_FALSE(tem(l, "Rota: ")) << "no route: the store's data all the same, the route empty";
+  QProcess imagens;
+  imagens.start("pdfimages", {"-list", arquivo()});
+  ASSERT_TRUE(imagens.waitForFinished());
+  EXPECT_EQ(imagens.readAllStandardOutput().count("image"), 1) << "the logo";
 }
 
 TEST_F(RelDevolucoesTest, FilialSemCabecalhoESolicitacaoVazia) {

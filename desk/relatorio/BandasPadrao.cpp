@@ -1,6 +1,7 @@
 #include "desk/relatorio/BandasPadrao.h"
 
 #include "core/Formatos.h"
+#include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
@@ -57,6 +58,15 @@ void AbreConsulta(Query& consulta, const QString& sql, const QVariantHash& param
   consulta.setSQL(sql);
   for (auto p = parametros.cbegin(); p != parametros.cend(); ++p) consulta.setParam(p.key(), p.value());
   consulta.open();
+}
+
+bool ImpressoraParaRelatorio() {
+  if (ExisteImpressora()) return true;
+  MostraMensagem(QStringLiteral("Impressora do sistema"),
+                 QStringLiteral("Não há impressora configurada no sistema.\rVocê deve adicionar uma impressora para "
+                                "poder visualizar e imprimir relatórios."),
+                 mtInformation, mbOK);
+  return false;
 }
 
 void GeraRelatorio(const QString& tituloFalha, const std::function<Relatorio()>& monta) {

@@ -34,6 +34,9 @@ void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& 
 // The driving query of a report: the caller's SQL text with its parameters bound by name.
 void AbreConsulta(Query& consulta, const QString& sql, const QVariantHash& parametros);
 
+// True when a printer is installed; otherwise says so ("Impressora do sistema") and gives false.
+bool ImpressoraParaRelatorio();
+
 // Makes the report and shows it for printing: an engine failure goes on to the caller; any other
 // failure is shown as "Ocorreu o seguinte erro: \r" + its text under the title given.
 void GeraRelatorio(const QString& tituloFalha, const std::function<Relatorio()>& monta);
