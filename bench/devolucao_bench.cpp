@@ -35,7 +35,6 @@ class SemJanela : public Devolucoes::Janela {
     return mrOk;
   }
   void SelecionaLojaDaLista(int) override {}
-  bool Visivel() override { return true; }
   void AtualizaGrades() override {}
 };
 

@@ -22,7 +22,6 @@ class Devolucoes {
     virtual int SelecionaLoja(int& Ent1, double& Ent2) = 0;
     // Selects the store list's entry of that store code and runs the store change.
     virtual void SelecionaLojaDaLista(int codigo) = 0;
-    virtual bool Visivel() = 0;
     // After the rows of the grids changed.
     virtual void AtualizaGrades() = 0;
   };
@@ -43,8 +42,8 @@ class Devolucoes {
   void bvDBGrid2KeyPress(QChar tecla);
   bool VerificaPrazoDevolucao();
   void tblDEVOLUCAOAfterScroll();
-  // Moves the invoice cursors to the invoice item of the returned item under its cursor;
-  // false when it lies outside the invoice filter.
+  // Moves the invoice cursors to the invoice item of the returned item under its cursor; they
+  // stay (false) when it lies outside the invoice filter.
   bool LocalizaItemDevolvido();
   // The test export of the current request into the folder; the file's path, empty when none.
   QString GeraArquivo(const QString& pasta);

@@ -19,7 +19,6 @@
 
 #include "core/Programa.h"
 #include "core/UMensagem.h"
-#include "core/db/ErroBanco.h"
 #include "desk/Controles.h"
 #include "desk/RelDevolucoes.h"
 #include "desk/TfrmSelecaoLoja.h"
@@ -165,7 +164,7 @@ TfrmDevolucoes::TfrmDevolucoes(Database& banco, const QList<EntradaLoja>& lojas,
   leitorItens_.addCalculatedField(QStringLiteral("VALOR_TOTAL_DEV"), TipoCampo::Numero);
   leitorItens_.onCalcFields = [this](DataSet& item) { regras_.CalculaItem(item); };
   criaControles();
-  trata([&] { FormCreate(lojas); });
+  FormCreate(lojas);
 }
 
 void TfrmDevolucoes::criaControles() {
@@ -244,15 +243,6 @@ QWidget* TfrmDevolucoes::criaPaginaDevolucoes() {
   return tbshtDevolucoes;
 }
 
-// The window's handlers answer failures themselves: none crosses the event loop.
-void TfrmDevolucoes::trata(const std::function<void()>& acao) {
-  try {
-    acao();
-  } catch (const std::exception& e) {
-    MostraMensagem(QStringLiteral("Devoluções"), QStringLiteral("Ocorreu o seguinte erro: \r") + TextoDaFalha(e), mtError, mbOK);
-  }
-}
-
 void TfrmDevolucoes::FormCreate(const QList<EntradaLoja>& lojas) {
   regras_.FormCreate();
   ligaGrade(bvDBGrid1, notas_, regras_.tblNOTAS_FISCAIS);
@@ -281,28 +271,26 @@ void TfrmDevolucoes::ligaGrade(QTableView* grade, ModeloGrade& modelo, Table& ta
   connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this, &tabela](const QModelIndex& atual) {
             if (sincronizando_ || !atual.isValid() || !tabela.active()) return;
-            trata([&] {
-              tabela.setRecNo(atual.row() + 1);
-              if (&tabela == &regras_.tblNOTAS_FISCAIS) recarregaItens();
-              if (&tabela == &regras_.tblDEVOLUCAO) recarregaDevolvidos();
-            });
+            tabela.setRecNo(atual.row() + 1);
+            if (&tabela == &regras_.tblNOTAS_FISCAIS) recarregaItens();
+            if (&tabela == &regras_.tblDEVOLUCAO) recarregaDevolvidos();
           });
 }
 
 void TfrmDevolucoes::cmbxClienteChange() {
   if (cmbxCliente->currentIndex() < 0) return;
-  trata([&] { regras_.cmbxClienteChange(cmbxCliente->currentData().toInt()); });
+  regras_.cmbxClienteChange(cmbxCliente->currentData().toInt());
 }
 
 void TfrmDevolucoes::rdbtnEmissaoTodasClick() {
-  trata([&] { regras_.rdbtnEmissaoTodasClick(); });
+  regras_.rdbtnEmissaoTodasClick();
   AtualizaGrades();
 }
 
 void TfrmDevolucoes::rdbtnEmissaoSomenteClick() { DateTimePicker1Change(); }
 
 void TfrmDevolucoes::DateTimePicker1Change() {
-  trata([&] { regras_.DateTimePicker1Change(DateTimePicker1->date()); });
+  regras_.DateTimePicker1Change(DateTimePicker1->date());
   AtualizaGrades();
 }
 
@@ -314,54 +302,44 @@ bool TfrmDevolucoes::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == bvDBGrid2 && evento->type() == QEvent::KeyPress) {
     const QString texto = static_cast<QKeyEvent*>(evento)->text();
     if (texto.size() == 1 && texto[0].isPrint()) {
-      trata([&] { regras_.bvDBGrid2KeyPress(texto[0]); });
+      regras_.bvDBGrid2KeyPress(texto[0]);
       return true;
     }
   }
   return QDialog::eventFilter(objeto, evento);
 }
 
-void TfrmDevolucoes::bvDBGrid2DblClick() {
-  trata([&] { regras_.bvDBGrid2KeyPress(QChar(1)); });
-}
+void TfrmDevolucoes::bvDBGrid2DblClick() { regras_.bvDBGrid2KeyPress(QChar(1)); }
 
-void TfrmDevolucoes::spdbtnNovoPedidoClick() {
-  trata([&] { regras_.spdbtnNovoPedidoClick(); });
-}
+void TfrmDevolucoes::spdbtnNovoPedidoClick() { regras_.spdbtnNovoPedidoClick(); }
 
 void TfrmDevolucoes::pgcntrlDevolucoesChange() {
   const bool devolucoes = pgcntrlDevolucoes->currentWidget() == tbshtDevolucoes;
   spdbtnImprimir->setEnabled(devolucoes && regras_.TemSolicitacao());
   if (!devolucoes) {
-    trata([&] { regras_.tblDEVOLUCAOAfterScroll(); });
+    regras_.tblDEVOLUCAOAfterScroll();
     AtualizaGrades();
   }
 }
 
 void TfrmDevolucoes::bvDBGrid3DblClick() {
-  trata([&] {
-    if (!regras_.LocalizaItemDevolvido()) return;
-    const QSignalBlocker bloqueio(pgcntrlDevolucoes);
-    pgcntrlDevolucoes->setCurrentWidget(tbshtNotasItens);
-    AtualizaGrades();
-    bvDBGrid2->setFocus();
-  });
+  regras_.LocalizaItemDevolvido();
+  const QSignalBlocker bloqueio(pgcntrlDevolucoes);
+  pgcntrlDevolucoes->setCurrentWidget(tbshtNotasItens);
+  AtualizaGrades();
+  bvDBGrid2->setFocus();
 }
 
 void TfrmDevolucoes::spdbtnImprimirClick() {
   if (!ImpressoraParaRelatorio()) return;
-  trata([&] {
-    ImprimeDevolucao(banco_, regras_.tblDEVOLUCAO.fieldByName(QStringLiteral("SOLICITACAO")).asFloat(),
-                     regras_.tblPRODUTOS.tableName());
-  });
+  ImprimeDevolucao(banco_, regras_.tblDEVOLUCAO.fieldByName(QStringLiteral("SOLICITACAO")).asFloat(),
+                   regras_.tblPRODUTOS.tableName());
 }
 
 void TfrmDevolucoes::Button1Click() {
-  trata([&] {
-    const QString pasta = PastaPrograma() + QStringLiteral("Arquivos/");
-    QDir().mkpath(pasta);
-    regras_.GeraArquivo(pasta);
-  });
+  const QString pasta = PastaPrograma() + QStringLiteral("Arquivos/");
+  QDir().mkpath(pasta);
+  regras_.GeraArquivo(pasta);
 }
 
 void TfrmDevolucoes::spdbtnCancelarClick() { close(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The merchandise returns window: the store's recent invoices and their items, its return
 // requests and their returned items. Its rules live in Devolucoes; each grid reads through a
-// cursor of its own, so that painting never moves the cursors the rules work on.
+// cursor of its own, so that painting never moves the cursors the rules work on. What its handlers
+// do not catch goes on to the program's exception handler.
 #include <QDialog>
 #include <QList>
 
@@ -63,7 +64,6 @@ class TfrmDevolucoes : public QDialog, private Devolucoes::Janela {
   // Devolucoes::Janela
   int SelecionaLoja(int& Ent1, double& Ent2) override;
   void SelecionaLojaDaLista(int codigo) override;
-  bool Visivel() override { return isVisible(); }
   void AtualizaGrades() override;
 
   void criaControles();
@@ -74,7 +74,6 @@ class TfrmDevolucoes : public QDialog, private Devolucoes::Janela {
   void recarregaItens();
   void recarregaDevolvidos();
   void mostraAtual(QTableView* grade, Table& tabela);
-  void trata(const std::function<void()>& acao);
 
   Database& banco_;
   Devolucoes regras_;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QQueue>
 
+#include "core/AcessoBanco.h"
 #include "core/PerguntaTexto.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -29,7 +30,6 @@ class JanelaFalsa : public Devolucoes::Janela {
     selecionadas << codigo;
     regras->cmbxClienteChange(codigo);
   }
-  bool Visivel() override { return true; }
   void AtualizaGrades() override {}
 
   Devolucoes* regras = nullptr;
@@ -119,6 +119,13 @@ TEST_F(DevolucoesTest, NotasDoPeriodoPermitidoEDeUmDia) {
   regras.DateTimePicker1Change(Hoje.addDays(-5));
   ASSERT_EQ(regras.tblNOTAS_FISCAIS.recordCount(), 1);
   EXPECT_EQ(regras.tblNOTAS_FISCAIS.fieldByName("NUMERO_NOTA_FISCAL_SAIDA").asLargeInt(), 2);
+}
+
+TEST_F(DevolucoesTest, FalhaAoTrocarAsTabelasDeProdutos) {
+  QFile::remove(dados() + "PRODUTOSSP.DB");
+  abre();
+  EXPECT_FALSE(BancoDadosOK);
+  EXPECT_EQ(textos(), QStringList{"Ocorreu um erro ao abrir o banco de dados.\rReinicie a aplicação para que as correções sejam feitas"});
 }
 
 TEST_F(DevolucoesTest, PrazoDeDevolucaoDoItem) {

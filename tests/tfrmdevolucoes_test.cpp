@@ -45,6 +45,12 @@ class TfrmDevolucoesTest : public PastaDevolucoes {
     });
   }
 
+  static void duploClique(QTableView* grade, int linha) {
+    const QPoint celula = grade->visualRect(grade->model()->index(linha, 0)).center();
+    QTest::mousePress(grade->viewport(), Qt::LeftButton, {}, celula);  // a double click follows a press
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, celula);
+  }
+
   QTemporaryDir pdf_;
 };
 }  // namespace
@@ -95,9 +101,7 @@ TEST_F(TfrmDevolucoesTest, NovaSolicitacaoQuantidadeEImpressao) {
   EXPECT_EQ(coluna(itens, 0), QStringList{"502"});
   EXPECT_EQ(coluna(itens, 3), QStringList{""}) << "the same product on another invoice returned nothing";
   RespostasTexto::enfileira(QStringLiteral("4"));
-  const QPoint celula = itens->visualRect(itens->model()->index(0, 0)).center();
-  QTest::mousePress(itens->viewport(), Qt::LeftButton, {}, celula);  // a double click follows a press
-  QTest::mouseDClick(itens->viewport(), Qt::LeftButton, {}, celula);
+  duploClique(itens, 0);
   EXPECT_EQ(coluna(itens, 3), QStringList{"4"});
   EXPECT_EQ(textos(), QStringList());
 
@@ -111,4 +115,12 @@ TEST_F(TfrmDevolucoesTest, NovaSolicitacaoQuantidadeEImpressao) {
   EXPECT_TRUE(paginasPdf[0].contains("Autorização número: 1"));
   EXPECT_TRUE(paginasPdf[0].contains("Avaria no transporte"));
   EXPECT_EQ(textos(), QStringList());
+
+  // A returned item leads back to its invoice item, from the other invoice.
+  ASSERT_EQ(notas->currentIndex().row(), 1);
+  duploClique(devolvidos, 0);
+  EXPECT_EQ(paginas->currentIndex(), 0);
+  EXPECT_EQ(notas->currentIndex().row(), 0);
+  EXPECT_EQ(coluna(itens, 0), QStringList({"501", "502"}));
+  EXPECT_EQ(itens->currentIndex().row(), 0);
 }
