@@ -66,6 +66,39 @@ bool fimDeSemana(const QDate& dia) { return dia.dayOfWeek() >= Qt::Saturday; }
 // Zero-filled to the pattern's width, wider when the value needs it.
 QString zeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
 QString centavos(double valor, int largura) { return zeros(qRound64(valor * 100), largura); }
+
+double descontos(const DataSet& linha) {
+  return campo(linha, "VALOR_DESCONTO_PRECO").asFloat() + campo(linha, "VALOR_DESCONTO_ITEM").asFloat() +
+         campo(linha, "VALOR_DESCONTO_PADRAO").asFloat() + campo(linha, "VALOR_DESCONTO_PROMOC").asFloat();
+}
+
+// One returned item of the test export.
+QString registroItem(const DataSet& i, qint64 solicitacao) {
+  return QStringLiteral("1") + zeros(solicitacao, 10) + zeros(campo(i, "CODIGO_DO_PRODUTO").asLargeInt(), 6) +
+         zeros(campo(i, "NUMERO_NOTA_FISCAL_SAIDA").asLargeInt(), 8) +
+         campo(i, "DATA_EMISSAO_NF_SAIDA").asDate().toString(QStringLiteral("ddMMyyyy")) +
+         zeros(campo(i, "CODIGO_REDUZIDO").asInteger(), 3) + QStringLiteral("0030") + QStringLiteral("0000000020") +
+         zeros(campo(i, "QUANTIDADE_DEVOL").asInteger(), 9) + QString(28, QLatin1Char(' ')) +
+         centavos(campo(i, "VALOR_BASE_ST").asFloat(), 14) + centavos(campo(i, "VALOR_ST").asFloat(), 12) +
+         centavos(campo(i, "BASE_DE_CALCULO_ICMS").asFloat(), 14) + centavos(campo(i, "VALOR_ICMS").asFloat(), 14) +
+         centavos(descontos(i), 14) + centavos(campo(i, "ALIQUOTA_ICMS").asFloat(), 5) +
+         centavos(campo(i, "VALOR_REPASSE").asFloat(), 12) + centavos(campo(i, "PERC_REPASSE").asFloat(), 5) +
+         centavos(campo(i, "VALOR_BRUTO").asFloat(), 14) + centavos(campo(i, "VALOR_UNITARIO").asFloat(), 12) +
+         centavos(campo(i, "VALOR_TOTAL_ITEM").asFloat(), 14) + centavos(campo(i, "VALOR_BASE_CALCULO_RED").asFloat(), 14) +
+         centavos(campo(i, "VALOR_ICMS_BASE_CALC_RED").asFloat(), 14) + QStringLiteral("TESTE de DEVOLUCAO....");
+}
+
+// A new file only: a name already there (or a link planted under it) is never written through;
+// the next free name ("_1", "_2"...) is taken instead. Its path, empty when none could be written.
+QString gravaNovo(const QString& base, const QByteArray& conteudo) {
+  for (int n = 0; n < 1000; ++n) {
+    const QString nome = n == 0 ? base : base + QStringLiteral("_%1").arg(n);
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) continue;
+    return arquivo.write(conteudo) == conteudo.size() && arquivo.flush() ? nome : QString();
+  }
+  return {};
+}
 }  // namespace
 
 Devolucoes::Devolucoes(Database& banco, Janela& janela)
@@ -364,10 +397,6 @@ QString Devolucoes::GeraArquivo(const QString& pasta) {
   const QDateTime agora = Agora();
   const DataSet& d = tblDEVOLUCAO;
   const qint64 solicitacao = campo(d, "SOLICITACAO").asLargeInt();
-  auto descontos = [](const DataSet& linha) {
-    return campo(linha, "VALOR_DESCONTO_PRECO").asFloat() + campo(linha, "VALOR_DESCONTO_ITEM").asFloat() +
-           campo(linha, "VALOR_DESCONTO_PADRAO").asFloat() + campo(linha, "VALOR_DESCONTO_PROMOC").asFloat();
-  };
   QStringList itens;
   qint64 quantidade = 0;
   int filial = 0;
@@ -377,19 +406,7 @@ QString Devolucoes::GeraArquivo(const QString& pasta) {
     filial = campo(i, "CODIGO_DA_ENT_COMERCIAL_1").asInteger();
     loja = campo(i, "CODIGO_DA_ENT_COMERCIAL_2").asLargeInt();
     quantidade += campo(i, "QUANTIDADE_DEVOL").asInteger();
-    itens << QStringLiteral("1") + zeros(solicitacao, 10) + zeros(campo(i, "CODIGO_DO_PRODUTO").asLargeInt(), 6) +
-                 zeros(campo(i, "NUMERO_NOTA_FISCAL_SAIDA").asLargeInt(), 8) +
-                 campo(i, "DATA_EMISSAO_NF_SAIDA").asDate().toString(QStringLiteral("ddMMyyyy")) +
-                 zeros(campo(i, "CODIGO_REDUZIDO").asInteger(), 3) + QStringLiteral("0030") +
-                 QStringLiteral("0000000020") + zeros(campo(i, "QUANTIDADE_DEVOL").asInteger(), 9) +
-                 QString(28, QLatin1Char(' ')) + centavos(campo(i, "VALOR_BASE_ST").asFloat(), 14) +
-                 centavos(campo(i, "VALOR_ST").asFloat(), 12) + centavos(campo(i, "BASE_DE_CALCULO_ICMS").asFloat(), 14) +
-                 centavos(campo(i, "VALOR_ICMS").asFloat(), 14) + centavos(descontos(i), 14) +
-                 centavos(campo(i, "ALIQUOTA_ICMS").asFloat(), 5) + centavos(campo(i, "VALOR_REPASSE").asFloat(), 12) +
-                 centavos(campo(i, "PERC_REPASSE").asFloat(), 5) + centavos(campo(i, "VALOR_BRUTO").asFloat(), 14) +
-                 centavos(campo(i, "VALOR_UNITARIO").asFloat(), 12) + centavos(campo(i, "VALOR_TOTAL_ITEM").asFloat(), 14) +
-                 centavos(campo(i, "VALOR_BASE_CALCULO_RED").asFloat(), 14) +
-                 centavos(campo(i, "VALOR_ICMS_BASE_CALC_RED").asFloat(), 14) + QStringLiteral("TESTE de DEVOLUCAO....");
+    itens << registroItem(i, solicitacao);
   }
   i.first();
   const QString cabecalho =
@@ -400,14 +417,6 @@ QString Devolucoes::GeraArquivo(const QString& pasta) {
       centavos(campo(d, "VALOR_ICMS").asFloat(), 14) + centavos(descontos(d), 14) +
       centavos(campo(d, "VALOR_TOTAL_NOTA").asFloat(), 14) + QStringLiteral("N") +
       GeraNumeroUnico(QStringLiteral("005"), agora) + QStringLiteral("Teste de devolucao...");
-  // A new file only: a name already there (or a link planted under it) is never written through.
-  const QString base = pasta + QStringLiteral("devol") + agora.toString(QStringLiteral("yyyyMMdd_HHmmss"));
-  for (int n = 0; n < 1000; ++n) {
-    const QString nome = n == 0 ? base : base + QStringLiteral("_%1").arg(n);
-    QFile arquivo(nome);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) continue;
-    arquivo.write((QStringList{cabecalho} + itens).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    return arquivo.flush() ? nome : QString();
-  }
-  return {};
+  return gravaNovo(pasta + QStringLiteral("devol") + agora.toString(QStringLiteral("yyyyMMdd_HHmmss")),
+                   (QStringList{cabecalho} + itens).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
 }
