@@ -49,14 +49,20 @@ void insereDados(Database& banco, int itensPorNota) {
   for (Table* t : {&clientes, &produtos, &notas, &itens, &devolucao, &devolvidos}) t->open();
   banco.startTransaction();
   clientes.append();
-  preenche(clientes, {{"CODIGO_DA_ENT_COMERCIAL_1", Filial}, {"CODIGO_DA_ENT_COMERCIAL_2", Loja},
-                      {"NOME_ENTIDADE_COMERCIAL", "DROGARIA CENTRAL"}, {"UF", "SP"}});
+  preenche(clientes, {{"CODIGO_DA_ENT_COMERCIAL_1", Filial},
+                      {"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                      {"NOME_ENTIDADE_COMERCIAL", "DROGARIA CENTRAL"},
+                      {"UF", "SP"}});
   clientes.post();
   for (int p = 0; p < itensPorNota; ++p) {
     produtos.append();
-    preenche(produtos, {{"CODIGO_DO_PRODUTO", 100000 + p}, {"DESCRICAO_DO_PRODUTO", QStringLiteral("PRODUTO %1").arg(p)},
-                        {"PRECO_FABRICA", 1}, {"GRUPO_DO_PRODUTO", 1}, {"TIPO_DE_ICMS", "T"},
-                        {"PERCENTUAL_DE_ICMS", 18}, {"PRAZO_DEVOLUCAO", 10}});
+    preenche(produtos, {{"CODIGO_DO_PRODUTO", 100000 + p},
+                        {"DESCRICAO_DO_PRODUTO", QStringLiteral("PRODUTO %1").arg(p)},
+                        {"PRECO_FABRICA", 1},
+                        {"GRUPO_DO_PRODUTO", 1},
+                        {"TIPO_DE_ICMS", "T"},
+                        {"PERCENTUAL_DE_ICMS", 18},
+                        {"PRAZO_DEVOLUCAO", 10}});
     produtos.post();
   }
   devolucao.append();
@@ -74,13 +80,19 @@ void insereDados(Database& banco, int itensPorNota) {
     for (int p = 0; p < itensPorNota; ++p) {
       itens.append();
       preenche(itens, chave);
-      preenche(itens, {{"CODIGO_DO_PRODUTO", 100000 + p}, {"QUANTIDADE", 12}, {"VALOR_TOTAL_ITEM", 37.9},
-                       {"VALOR_BRUTO", 41.3}, {"VALOR_ICMS", 6.8}});
+      preenche(itens, {{"CODIGO_DO_PRODUTO", 100000 + p},
+                       {"QUANTIDADE", 12},
+                       {"VALOR_TOTAL_ITEM", 37.9},
+                       {"VALOR_BRUTO", 41.3},
+                       {"VALOR_ICMS", 6.8}});
       itens.post();
       devolvidos.append();
       preenche(devolvidos, chave);
-      preenche(devolvidos, {{"SOLICITACAO", 1}, {"CODIGO_DO_PRODUTO", 100000 + p}, {"QUANTIDADE_DEVOL", 1},
-                            {"VALOR_TOTAL_ITEM", 37.9 / 12}, {"VALOR_BRUTO", 41.3 / 12}});
+      preenche(devolvidos, {{"SOLICITACAO", 1},
+                            {"CODIGO_DO_PRODUTO", 100000 + p},
+                            {"QUANTIDADE_DEVOL", 1},
+                            {"VALOR_TOTAL_ITEM", 37.9 / 12},
+                            {"VALOR_BRUTO", 41.3 / 12}});
       devolvidos.post();
     }
   }

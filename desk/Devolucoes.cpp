@@ -20,12 +20,12 @@ const QStringList CamposNota{Ent1, Ent2, QStringLiteral("CODIGO_REDUZIDO"), QStr
 const QString SemLojaTexto = QStringLiteral("999999");
 
 // Values of the invoice item prorated into the returned item, field for field.
-const char* const Proporcionais[] = {"VALOR_BASE_ST",         "VALOR_ST",
-                                     "BASE_DE_CALCULO_ICMS",  "VALOR_ICMS",
-                                     "VALOR_REPASSE",         "VALOR_BRUTO",
-                                     "VALOR_DESCONTO_PROMOC", "VALOR_DESCONTO_PADRAO",
-                                     "VALOR_DESCONTO_ITEM",   "VALOR_DESCONTO_PRECO",
-                                     "VALOR_TOTAL_ITEM",      "VALOR_BASE_CALCULO_RED",
+const char* const Proporcionais[] = {"VALOR_BASE_ST",          "VALOR_ST",
+                                     "BASE_DE_CALCULO_ICMS",   "VALOR_ICMS",
+                                     "VALOR_REPASSE",          "VALOR_BRUTO",
+                                     "VALOR_DESCONTO_PROMOC",  "VALOR_DESCONTO_PADRAO",
+                                     "VALOR_DESCONTO_ITEM",    "VALOR_DESCONTO_PRECO",
+                                     "VALOR_TOTAL_ITEM",       "VALOR_BASE_CALCULO_RED",
                                      "VALOR_BASE_CALC_ICMS_ST"};
 // (returned item, invoice item): copied as they stand.
 const std::pair<const char*, const char*> Copiados[] = {{"PERC_REPASSE", "PERCENTUAL_REPASSE_ITEM"},
@@ -84,7 +84,8 @@ QString registroItem(const DataSet& i, qint64 solicitacao) {
          centavos(descontos(i), 14) + centavos(campo(i, "ALIQUOTA_ICMS").asFloat(), 5) +
          centavos(campo(i, "VALOR_REPASSE").asFloat(), 12) + centavos(campo(i, "PERC_REPASSE").asFloat(), 5) +
          centavos(campo(i, "VALOR_BRUTO").asFloat(), 14) + centavos(campo(i, "VALOR_UNITARIO").asFloat(), 12) +
-         centavos(campo(i, "VALOR_TOTAL_ITEM").asFloat(), 14) + centavos(campo(i, "VALOR_BASE_CALCULO_RED").asFloat(), 14) +
+         centavos(campo(i, "VALOR_TOTAL_ITEM").asFloat(), 14) +
+         centavos(campo(i, "VALOR_BASE_CALCULO_RED").asFloat(), 14) +
          centavos(campo(i, "VALOR_ICMS_BASE_CALC_RED").asFloat(), 14) + QStringLiteral("TESTE de DEVOLUCAO....");
 }
 
@@ -182,8 +183,8 @@ void Devolucoes::rdbtnEmissaoTodasClick() {
 }
 
 void Devolucoes::DateTimePicker1Change(const QDate& dia) {
-  tblNOTAS_FISCAIS.setFilter(Ent2 + QStringLiteral(" = ") + CodigoLoja + QStringLiteral(" and DATA_EMISSAO_NF_SAIDA = '") +
-                             FormataData(dia) + QLatin1Char('\''));
+  tblNOTAS_FISCAIS.setFilter(Ent2 + QStringLiteral(" = ") + CodigoLoja +
+                             QStringLiteral(" and DATA_EMISSAO_NF_SAIDA = '") + FormataData(dia) + QLatin1Char('\''));
   tblNOTAS_FISCAIS.setFiltered(true);
   if (!tblNOTAS_FISCAIS.active()) tblNOTAS_FISCAIS.open();
 }
@@ -227,7 +228,9 @@ bool Devolucoes::TemSolicitacao() {
   return tblDEVOLUCAO.active() && !tblDEVOLUCAO.isEmpty() && !tblDEVOLUCAO.fieldByName(Solicitacao).isNull();
 }
 
-bool Devolucoes::VerificaPrazoDevolucao() {
+// The item's return terms from ITENS_DEVOLUCAO: "N" refuses it; "S", or no row, takes the store's
+// period there, else the product's; any other mark keeps 4 days.
+Devolucoes::Termos Devolucoes::termosDoItem() {
   const DataSet& item = tblITENS_DA_NOTA_FISCAL;
   const double produto = item.fieldByName(Produto).asFloat();
   Query qryITENSDEVOL(banco_);
@@ -240,28 +243,31 @@ bool Devolucoes::VerificaPrazoDevolucao() {
   qryITENSDEVOL.setParam(QStringLiteral("ENT2"), item.fieldByName(Ent2).asFloat());
   qryITENSDEVOL.setParam(QStringLiteral("PROD"), produto);
   qryITENSDEVOL.open();
-  int dias = 4;
-  bool aceita = true;
-  const QString aceitaDevolucao =
-      qryITENSDEVOL.isEmpty() ? QStringLiteral("S") : qryITENSDEVOL.fieldByName(QStringLiteral("aceita_devolucao")).asString();
-  if (aceitaDevolucao == QLatin1String("N")) {
-    aceita = false;
-  } else if (aceitaDevolucao == QLatin1String("S")) {
-    dias = qryITENSDEVOL.isEmpty() ? 0 : qryITENSDEVOL.fieldByName(QStringLiteral("prazo_cli")).asInteger();
-    if (dias == 0)
-      dias = tblPRODUTOSPrazo.active() && tblPRODUTOSPrazo.findKey({produto})
-                 ? tblPRODUTOSPrazo.fieldByName(QStringLiteral("PRAZO_DEVOLUCAO")).asInteger()
-                 : 0;
-  }
-  const QString codigo = QString::number(qint64(produto));
-  if (!aceita) {
-    MostraMensagem(QStringLiteral("Devolução de itens"), QStringLiteral("O item ") + codigo + QStringLiteral(" não aceita devolução"),
-                   mtError, mbOK);
+  const bool semLinha = qryITENSDEVOL.isEmpty();
+  const QString aceita =
+      semLinha ? QStringLiteral("S") : qryITENSDEVOL.fieldByName(QStringLiteral("aceita_devolucao")).asString();
+  if (aceita == QLatin1String("N")) return {false, 4};
+  if (aceita != QLatin1String("S")) return {true, 4};
+  const int dias = semLinha ? 0 : qryITENSDEVOL.fieldByName(QStringLiteral("prazo_cli")).asInteger();
+  if (dias != 0) return {true, dias};
+  const bool achou = tblPRODUTOSPrazo.active() && tblPRODUTOSPrazo.findKey({produto});
+  return {true, achou ? tblPRODUTOSPrazo.fieldByName(QStringLiteral("PRAZO_DEVOLUCAO")).asInteger() : 0};
+}
+
+bool Devolucoes::VerificaPrazoDevolucao() {
+  const Termos termos = termosDoItem();
+  const QString codigo = QString::number(tblITENS_DA_NOTA_FISCAL.fieldByName(Produto).asLargeInt());
+  if (!termos.aceita) {
+    MostraMensagem(QStringLiteral("Devolução de itens"),
+                   QStringLiteral("O item ") + codigo + QStringLiteral(" não aceita devolução"), mtError, mbOK);
     return false;
   }
-  if (item.fieldByName(QStringLiteral("DATA_EMISSAO_NF_SAIDA")).asDate().addDays(dias) > Agora().date()) return true;
+  const QDate emissao = tblITENS_DA_NOTA_FISCAL.fieldByName(QStringLiteral("DATA_EMISSAO_NF_SAIDA")).asDate();
+  if (emissao.addDays(termos.dias) > Agora().date()) return true;
   MostraMensagem(QStringLiteral("Devolução de itens"),
-                 QStringLiteral("O prazo para devolução do item %1 é %2 dias e este prazo já encerrou").arg(codigo).arg(dias),
+                 QStringLiteral("O prazo para devolução do item %1 é %2 dias e este prazo já encerrou")
+                     .arg(codigo)
+                     .arg(termos.dias),
                  mtError, mbOK);
   return false;
 }
@@ -302,12 +308,14 @@ void Devolucoes::bvDBGrid2KeyPress(QChar tecla) {
   if (!resposta || !leQuantidade(*resposta, q)) return;
   if (q > campo(tblITENS_DA_NOTA_FISCAL, "QUANTIDADE").asInteger()) {
     MostraMensagem(QStringLiteral("Devoluções"),
-                   QStringLiteral("A quantidade a ser devolvida não pode ser superior a quantidade recebida"), mtWarning,
-                   mbOK);
+                   QStringLiteral("A quantidade a ser devolvida não pode ser superior a quantidade recebida"),
+                   mtWarning, mbOK);
     return;
   }
-  if (q <= 0) removeItem();
-  else gravaQuantidade(q);
+  if (q <= 0)
+    removeItem();
+  else
+    gravaQuantidade(q);
   RecalculaTotais();
   tblITENS_DA_NOTA_FISCAL.next();
   janela_.AtualizaGrades();
@@ -319,8 +327,8 @@ bool Devolucoes::leQuantidade(const QString& texto, int& q) {
   bool ok = true;
   q = limpo.isEmpty() ? 0 : limpo.toInt(&ok);
   if (!ok)
-    MostraMensagem(QStringLiteral("Devoluções"), QStringLiteral("A quantidade a ser devolvida deve ser um número inteiro"),
-                   mtWarning, mbOK);
+    MostraMensagem(QStringLiteral("Devoluções"),
+                   QStringLiteral("A quantidade a ser devolvida deve ser um número inteiro"), mtWarning, mbOK);
   return ok;
 }
 

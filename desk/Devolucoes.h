@@ -35,7 +35,7 @@ class Devolucoes {
 
   void FormCreate();
   void cmbxClienteChange(int codigo);
-  void rdbtnEmissaoTodasClick();              // filter A
+  void rdbtnEmissaoTodasClick();                 // filter A
   void DateTimePicker1Change(const QDate& dia);  // filter B
   void spdbtnNovoPedidoClick();
   // A key typed on the items grid; a double click passes the character of code 1.
@@ -61,6 +61,11 @@ class Devolucoes {
   Table tblNOTAS_FISCAIS, tblITENS_DA_NOTA_FISCAL, tblPRODUTOS, tblPRODUTOSPrazo, tblDEVOLUCAO, tblITENSNFDEVOL;
 
  private:
+  struct Termos {
+    bool aceita = true;
+    int dias = 4;
+  };
+  Termos termosDoItem();
   void abreTabelas();
   void trocaProdutos(const QString& uf);
   bool leQuantidade(const QString& texto, int& q);

@@ -20,15 +20,15 @@ struct Loja {
 // The store of the returned items, found by their branch and store codes; its route when it has one.
 Loja lojaDosItens(Database& banco, const DataSet& item) {
   Query qryHeader(banco);
-  qryHeader.setSQL(QStringLiteral(
-      "select c.CODIGO_DA_ENT_COMERCIAL_2 CodCli, c.NOME_ENTIDADE_COMERCIAL Nomecli, c.CNPJ CnpjCli,"
-      " c.INSCRICAO_ESTADUAL InscEstCli,"
-      " (select min(r.CODIGO_DA_ROTA_DE_ENTREGA) from ROTAS_DE_ENTREGA r"
-      "   where r.CODIGO_DA_ENT_COMERCIAL_1 = c.CODIGO_DA_ENT_COMERCIAL_1"
-      "     and r.CODIGO_DA_ENT_COMERCIAL_2 = c.CODIGO_DA_ENT_COMERCIAL_2) RotaCli"
-      " from DISTRIBUIDORAS d, CLIENTES c"
-      " where d.CODIGO_DA_ENT_COMERCIAL_1 = :ENT1 and c.CODIGO_DA_ENT_COMERCIAL_1 = :ENT1"
-      "   and c.CODIGO_DA_ENT_COMERCIAL_2 = :ENT2"));
+  qryHeader.setSQL(
+      QStringLiteral("select c.CODIGO_DA_ENT_COMERCIAL_2 CodCli, c.NOME_ENTIDADE_COMERCIAL Nomecli, c.CNPJ CnpjCli,"
+                     " c.INSCRICAO_ESTADUAL InscEstCli,"
+                     " (select min(r.CODIGO_DA_ROTA_DE_ENTREGA) from ROTAS_DE_ENTREGA r"
+                     "   where r.CODIGO_DA_ENT_COMERCIAL_1 = c.CODIGO_DA_ENT_COMERCIAL_1"
+                     "     and r.CODIGO_DA_ENT_COMERCIAL_2 = c.CODIGO_DA_ENT_COMERCIAL_2) RotaCli"
+                     " from DISTRIBUIDORAS d, CLIENTES c"
+                     " where d.CODIGO_DA_ENT_COMERCIAL_1 = :ENT1 and c.CODIGO_DA_ENT_COMERCIAL_1 = :ENT1"
+                     "   and c.CODIGO_DA_ENT_COMERCIAL_2 = :ENT2"));
   qryHeader.setParam(QStringLiteral("ENT1"), item.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger());
   qryHeader.setParam(QStringLiteral("ENT2"), item.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asFloat());
   qryHeader.open();
@@ -48,7 +48,8 @@ QString formata(const DataSet& linha, const char* campo, const QString& formato)
 QString valor(const DataSet& linha, const char* campo) { return formata(linha, campo, QStringLiteral("###,##0.00")); }
 
 Banda cabecalho(int pagina, int codigoFilial, const QString& solicitacao, const Loja& loja, const QString& emissao) {
-  Celula logotipo{0, {}, false, false, 7, Configuracao(QStringLiteral("Devolucao"), QStringLiteral("Logotipo"), QString()), 20};
+  Celula logotipo{
+      0, {}, false, false, 7, Configuracao(QStringLiteral("Devolucao"), QStringLiteral("Logotipo"), QString()), 20};
   LinhaRelatorio l1{logotipo, {40, QStringLiteral("AUTORIZAÇÃO DE DEVOLUÇÃO"), true, false, 11}};
   Par(l1, 140, QStringLiteral("Data"), emissao, 10);
   LinhaRelatorio l2{{40, Configuracao(QStringLiteral("Devolucao"), QStringLiteral("NomeEmpresa"), QString()), true}};
@@ -70,8 +71,8 @@ Banda cabecalho(int pagina, int codigoFilial, const QString& solicitacao, const 
   destino3 << Celula{0, QStringLiteral("Endereço: ")} << Celula{130, QStringLiteral("Município:")};
   destino4 << Celula{0, QStringLiteral("Bairro / Distrito:")} << Celula{130, QStringLiteral("UF:")};
   LinhaRelatorio colunas;
-  const std::pair<double, const char*> titulos[] = {{0, "Produto"},  {15, "NF"},          {32, "Descrição"},
-                                                    {100, "Desconto"}, {117, "Unid."},    {128, "Quant."},
+  const std::pair<double, const char*> titulos[] = {{0, "Produto"},       {15, "NF"},           {32, "Descrição"},
+                                                    {100, "Desconto"},    {117, "Unid."},       {128, "Quant."},
                                                     {140, "Valor unit."}, {160, "Valor total"}, {178, "Alíq ICMS"}};
   for (const auto& [x, texto] : titulos) colunas << Celula{x, QString::fromUtf8(texto), true};
   return Banda()
@@ -121,7 +122,8 @@ QString notasOrigem(Database& banco, double solicitacao) {
 
 // The platform's plain number text: 15 significant digits, decimal comma.
 QString textoSoma(const Field& soma) {
-  return soma.isNull() ? QString() : QString::number(soma.asFloat(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+  return soma.isNull() ? QString()
+                       : QString::number(soma.asFloat(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, const Loja& loja, const QString& emissao) {
@@ -148,8 +150,10 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
   Par(stub2, 0, QStringLiteral("Data de devolução:"), QStringLiteral("____/____/________"), 30);
   Par(stub3, 0, QStringLiteral("Cliente:"), loja.nome, 14);
   Par(stub3, 130, QStringLiteral("Código:"), loja.codigo, 14);
-  Par(stub4, 0, QStringLiteral("Qtde itens devolvidos:"), textoSoma(contagem.fieldByName(QStringLiteral("qtddevol"))), 36);
-  Par(stub4, 70, QStringLiteral("Valor itens devolvidos:"), textoSoma(contagem.fieldByName(QStringLiteral("valor_total"))), 37);
+  Par(stub4, 0, QStringLiteral("Qtde itens devolvidos:"), textoSoma(contagem.fieldByName(QStringLiteral("qtddevol"))),
+      36);
+  Par(stub4, 70, QStringLiteral("Valor itens devolvidos:"),
+      textoSoma(contagem.fieldByName(QStringLiteral("valor_total"))), 37);
   const QString linhaEmBranco = QStringLiteral("______________________________");
   return Banda()
       .linha({})
@@ -157,12 +161,14 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
       .linha(impostos1)
       .linha(impostos2)
       .linha(impostos3)
-      .linha({{0, QStringLiteral("OBS: Empresas enquadradas no SIMPLES GAÚCHO: \"Desconsiderar os campos base cálculo do "
-                                 "ICMS e Valor do ICMS\"")}})
+      .linha(
+          {{0, QStringLiteral("OBS: Empresas enquadradas no SIMPLES GAÚCHO: \"Desconsiderar os campos base cálculo do "
+                              "ICMS e Valor do ICMS\"")}})
       .linha(motivo)
       .linha(notas)
-      .linha({{0, QStringLiteral("Favor acondicionar bem o volume com os produtos a serem devolvidos para evitar avarias "
-                                 "no transporte"),
+      .linha({{0,
+               QStringLiteral("Favor acondicionar bem o volume com os produtos a serem devolvidos para evitar avarias "
+                              "no transporte"),
                true}})
       .linha({{0, QString(110, QLatin1Char('-'))}})
       .linha(stub1)

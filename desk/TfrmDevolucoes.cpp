@@ -125,9 +125,12 @@ void espelhaFiltro(Table& leitor, const Table& origem) {
   leitor.setFiltered(false);
   leitor.setFilter(origem.filter());
   leitor.setFiltered(origem.filtered());
-  if (!origem.active()) leitor.close();
-  else if (leitor.active()) leitor.refresh();
-  else leitor.open();
+  if (!origem.active())
+    leitor.close();
+  else if (leitor.active())
+    leitor.refresh();
+  else
+    leitor.open();
 }
 
 // The reader shows the rows whose first key fields are those of the master's current row; a
@@ -208,7 +211,8 @@ QWidget* TfrmDevolucoes::criaPaginaNotas() {
   tbshtNotasItens = nomeia(new QWidget(this), "tbshtNotasItens");
   auto* pagina = new QVBoxLayout(tbshtNotasItens);
   auto* emissao = new QHBoxLayout();
-  rdbtnEmissaoTodas = nomeia(new QRadioButton(QStringLiteral("Todas datas permitidas"), tbshtNotasItens), "rdbtnEmissaoTodas");
+  rdbtnEmissaoTodas =
+      nomeia(new QRadioButton(QStringLiteral("Todas datas permitidas"), tbshtNotasItens), "rdbtnEmissaoTodas");
   rdbtnEmissaoTodas->setChecked(true);
   rdbtnEmissaoSomente = nomeia(new QRadioButton(QStringLiteral("Somente em"), tbshtNotasItens), "rdbtnEmissaoSomente");
   DateTimePicker1 = nomeia(new QDateEdit(tbshtNotasItens), "DateTimePicker1");

@@ -1,3 +1,5 @@
+#include "desk/Devolucoes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,7 +12,6 @@
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
-#include "desk/Devolucoes.h"
 #include "tests/support/PastaDevolucoes.h"
 
 namespace {
@@ -97,8 +98,9 @@ TEST(DataMinimaEmissao, CadaDiaDaSemana) {
     int diasAtras;
   };
   // 9 March 2026 is a Monday.
-  const Caso casos[] = {{QDate(2026, 3, 9), 6},  {QDate(2026, 3, 10), 6}, {QDate(2026, 3, 11), 6}, {QDate(2026, 3, 12), 5},
-                        {QDate(2026, 3, 13), 4}, {QDate(2026, 3, 14), 4}, {QDate(2026, 3, 15), 5}};
+  const Caso casos[] = {{QDate(2026, 3, 9), 6},  {QDate(2026, 3, 10), 6}, {QDate(2026, 3, 11), 6},
+                        {QDate(2026, 3, 12), 5}, {QDate(2026, 3, 13), 4}, {QDate(2026, 3, 14), 4},
+                        {QDate(2026, 3, 15), 5}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.hoje.toString(Qt::ISODate).toStdString());
     const QDateTime agora(c.hoje, QTime(17, 45));
@@ -125,7 +127,9 @@ TEST_F(DevolucoesTest, FalhaAoTrocarAsTabelasDeProdutos) {
   QFile::remove(dados() + "PRODUTOSSP.DB");
   abre();
   EXPECT_FALSE(BancoDadosOK);
-  EXPECT_EQ(textos(), QStringList{"Ocorreu um erro ao abrir o banco de dados.\rReinicie a aplicação para que as correções sejam feitas"});
+  EXPECT_EQ(textos(),
+            QStringList{
+                "Ocorreu um erro ao abrir o banco de dados.\rReinicie a aplicação para que as correções sejam feitas"});
 }
 
 TEST_F(DevolucoesTest, PrazoDeDevolucaoDoItem) {
@@ -219,7 +223,8 @@ TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {
   RespostasTexto::limpa();
   digita(10, 501, QStringLiteral("2"), QLatin1Char('5'));
   EXPECT_EQ(RespostasTexto::perguntas().last().padrao, "5");
-  EXPECT_EQ(regras.tblITENS_DA_NOTA_FISCAL.fieldByName("CODIGO_DO_PRODUTO").asInteger(), 502) << "moved to the next item";
+  EXPECT_EQ(regras.tblITENS_DA_NOTA_FISCAL.fieldByName("CODIGO_DO_PRODUTO").asInteger(), 502)
+      << "moved to the next item";
   digita(10, 502, QStringLiteral("7"));
   digita(11, 501, QStringLiteral("1"));
   EXPECT_EQ(textos(), QStringList());
@@ -269,7 +274,8 @@ TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {
     QString mensagem;
   };
   const Recusa recusas[] = {
-      {"acima do recebido", QStringLiteral("4"), "A quantidade a ser devolvida não pode ser superior a quantidade recebida"},
+      {"acima do recebido", QStringLiteral("4"),
+       "A quantidade a ser devolvida não pode ser superior a quantidade recebida"},
       {"decimal", QStringLiteral("2,5"), "A quantidade a ser devolvida deve ser um número inteiro"},
       {"letra", QStringLiteral("x"), "A quantidade a ser devolvida deve ser um número inteiro"},
       {"cancelado", std::nullopt, {}},
@@ -324,9 +330,9 @@ TEST_F(DevolucoesTest, ArquivoDeTesteNovoNaPasta) {
   EXPECT_FALSE(QFile::exists(pasta + "alvo"));
   const QList<QByteArray> linhas = conteudo(arquivo).split('\n');
   ASSERT_EQ(linhas.size(), 3);
-  EXPECT_TRUE(linhas[0].startsWith(QByteArray("0") + "0000000001" + "0001006" + "0001234" + "0000000011" + "13032026100000" +
-                                   "000000002"));
-  EXPECT_TRUE(linhas[1].startsWith(QByteArray("1") + "0000000001" + "000501" + "00000010" + "12032026" + "007" + "0030" +
-                                   "0000000020" + "000000002"));
+  EXPECT_TRUE(linhas[0].startsWith(QByteArray("0") + "0000000001" + "0001006" + "0001234" + "0000000011" +
+                                   "13032026100000" + "000000002"));
+  EXPECT_TRUE(linhas[1].startsWith(QByteArray("1") + "0000000001" + "000501" + "00000010" + "12032026" + "007" +
+                                   "0030" + "0000000020" + "000000002"));
   EXPECT_TRUE(linhas[1].endsWith("TESTE de DEVOLUCAO....\r"));
 }

@@ -1,3 +1,5 @@
+#include "desk/RelDevolucoes.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -6,7 +8,6 @@
 
 #include "core/db/ErroBanco.h"
 #include "core/platform/Impressoras.h"
-#include "desk/RelDevolucoes.h"
 #include "tests/support/PastaDevolucoes.h"
 #include "tests/support/TextoPdf.h"
 
@@ -21,9 +22,10 @@ class RelDevolucoesTest : public PastaDevolucoes {
     logo.fill(Qt::darkBlue);
     ASSERT_TRUE(logo.save(pasta() + "logo.png"));
     escreve(pasta() + "e-Norva.ini",
-            "[Devolucao]\nNomeEmpresa=Distribuidora Exemplo Ltda\nLogotipo=" + (pasta() + "logo.png").toUtf8() + "\n"
-            "[Filial1006]\nEndereco=\"Rua das Flores, 100\"\nMunicipio=Porto Alegre\nFoneFax=(51) 3333-4444\n"
-            "Bairro=Centro\nUF=RS\nCEP=90000-000\nCNPJ=11222333000144\n");
+            "[Devolucao]\nNomeEmpresa=Distribuidora Exemplo Ltda\nLogotipo=" + (pasta() + "logo.png").toUtf8() +
+                "\n"
+                "[Filial1006]\nEndereco=\"Rua das Flores, 100\"\nMunicipio=Porto Alegre\nFoneFax=(51) 3333-4444\n"
+                "Bairro=Centro\nUF=RS\nCEP=90000-000\nCNPJ=11222333000144\n");
   }
   void TearDown() override {
     Impressoras::usaSistema();
@@ -75,15 +77,15 @@ TEST_F(RelDevolucoesTest, AutorizacaoComNotasDeOrigemESomas) {
   devolvido(8, Filial, 99, 501, 1, 1);  // another request
   ImprimeDevolucao(banco, 7, "PRODUTOSSP");
   const QStringList l = linhas();
-  for (const QString& esperado :
+  for (const char* esperado :
        {"AUTORIZAÇÃO DE DEVOLUÇÃO", "Distribuidora Exemplo Ltda", "Endereço: Rua das Flores, 100",
         "Município: Porto Alegre", "UF: RS", "CEP: 90000-000", "CNPJ: 11222333000144",
         "Natureza da Operação: DEVOLUÇÃO DE VENDA DE MERCADORIA - (E1)", "Autorização número: 7",
         "Nome / Razão Social: Farmácia 1234", "Código: 1234", "CNPJ / CPF: 12345678000199",
         "501 30 PRODUTO 501 5,00 CX 2 3,33 6,67 18,00%", "Valor total prod R$ 1.234,50", "Valor do ICMS R$ 18,25",
-        "Motivo da devolução: Produto avariado", "Notas origem: 10,20,30",
-        "Qtde itens devolvidos: 7", "Valor itens devolvidos: 14,1666666666667"}) {
-    SCOPED_TRACE(esperado.toStdString());
+        "Motivo da devolução: Produto avariado", "Notas origem: 10,20,30", "Qtde itens devolvidos: 7",
+        "Valor itens devolvidos: 14,1666666666667"}) {
+    SCOPED_TRACE(esperado);
     EXPECT_TRUE(tem(l, esperado)) << l.join('\n').toStdString();
   }
   EXPECT_FALSE(tem(l, "Rota: ")) << "no route: the store's data all the same, the route empty";
@@ -95,8 +97,12 @@ TEST_F(RelDevolucoesTest, AutorizacaoComNotasDeOrigemESomas) {
 
 TEST_F(RelDevolucoesTest, FilialSemCabecalhoESolicitacaoVazia) {
   insere("DISTRIBUIDORAS", {{"CODIGO_DA_ENT_COMERCIAL_1", 2002}, {"NOME_ENTIDADE_COMERCIAL", "OUTRA"}});
-  insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 2002}, {"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"NOME_ENTIDADE_COMERCIAL", "Loja RJ"}});
-  insere("ROTAS_DE_ENTREGA", {{"CODIGO_DA_ENT_COMERCIAL_1", 2002}, {"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DA_ROTA_DE_ENTREGA", "R12"}});
+  insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
+                      {"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                      {"NOME_ENTIDADE_COMERCIAL", "Loja RJ"}});
+  insere(
+      "ROTAS_DE_ENTREGA",
+      {{"CODIGO_DA_ENT_COMERCIAL_1", 2002}, {"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DA_ROTA_DE_ENTREGA", "R12"}});
   solicitacao(3, Loja);
   devolvido(3, 2002, 40, 501, 1, 1);
   ImprimeDevolucao(banco, 3, "PRODUTOSSP");

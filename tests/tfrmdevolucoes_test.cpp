@@ -1,3 +1,5 @@
+#include "desk/TfrmDevolucoes.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include "core/PerguntaTexto.h"
 #include "core/UMensagem.h"
 #include "core/platform/Impressoras.h"
-#include "desk/TfrmDevolucoes.h"
 #include "desk/TfrmSelecaoLoja.h"
 #include "tests/support/PastaDevolucoes.h"
 #include "tests/support/TextoPdf.h"
