@@ -35,8 +35,8 @@ class Devolucoes {
 
   void FormCreate();
   void cmbxClienteChange(int codigo);
-  void rdbtnEmissaoTodasClick();                 // filter A
-  void DateTimePicker1Change(const QDate& dia);  // filter B
+  void rdbtnEmissaoTodasClick();                 // the store's invoices of every permitted day
+  void DateTimePicker1Change(const QDate& dia);  // its invoices of that day
   void spdbtnNovoPedidoClick();
   // A key typed on the items grid; a double click passes the character of code 1.
   void bvDBGrid2KeyPress(QChar tecla);
