@@ -10,6 +10,10 @@ struct Celula {
   bool negrito = false;
   bool direita = false;
   double pontos = 7;
+  // A picture file drawn in place of the text, this high from the line's top, its width in
+  // proportion; a file that cannot be read draws nothing.
+  QString imagem{};
+  double alturaMm = 0;
 };
 
 using LinhaRelatorio = QList<Celula>;

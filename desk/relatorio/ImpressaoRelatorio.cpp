@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -36,8 +37,21 @@ void escolheFonte(QPainter& pintor, const Celula& celula) {
   pintor.setFont(fonte);
 }
 
+void desenhaImagem(QPainter& pintor, const Celula& celula, double topoMm, double pixelsPorMm) {
+  const QImage imagem(celula.imagem);
+  if (imagem.isNull()) return;
+  const double larguraMm = celula.alturaMm * imagem.width() / imagem.height();
+  pintor.drawImage(QRectF(celula.x * pixelsPorMm, topoMm * pixelsPorMm, larguraMm * pixelsPorMm,
+                          celula.alturaMm * pixelsPorMm),
+                   imagem);
+}
+
 void desenhaLinha(QPainter& pintor, const LinhaRelatorio& linha, double topoMm, double pixelsPorMm) {
   for (const Celula& celula : linha) {
+    if (!celula.imagem.isEmpty()) {
+      desenhaImagem(pintor, celula, topoMm, pixelsPorMm);
+      continue;
+    }
     escolheFonte(pintor, celula);
     const QFont& fonte = pintor.font();
     double x = celula.x * pixelsPorMm;
