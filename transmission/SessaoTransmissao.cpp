@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "core/AcessoBanco.h"
+#include "core/Arquivos.h"
+#include "core/Formatos.h"
 #include "core/Consultas.h"
 #include "core/Pacotes.h"
 #include "core/Sistema.h"
@@ -84,6 +86,10 @@ void SessaoTransmissao::esperaMensagens() {
   espera.exec();
 }
 
+void SessaoTransmissao::pausa() {
+  for (int i = 0; i < 10 && !parar_; ++i) esperaMensagens();
+}
+
 void SessaoTransmissao::encerraSeParado() {
   QCoreApplication::processEvents();
   if (terminando() || parar_) throw Fim();
@@ -155,7 +161,10 @@ void SessaoTransmissao::etapas() {
   }
   enviaMensagens();
   if (!linhaDedicada_) timerStatus.start(1000);
-  if (const QString erro = ftp_.mudaPasta(QStringLiteral("Saida")); !erro.isEmpty()) throw ErroSessao(erro);
+  entraPasta({});
+  entraPasta(QStringLiteral("Saida"));
+  if (!instalacao) verificaVersao();
+  recuperaArquivos(instalacao);
   terminaNormalmente(true);
 }
 
@@ -513,3 +522,222 @@ void SessaoTransmissao::enviaMensagens() {
   }
   mensagens.close();
 }
+
+// --- Downloads -------------------------------------------------------------------------------
+
+namespace {
+QString codigoLoja(const Table& clientes) {
+  return QString::number(Arredonda(clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asFloat()));
+}
+
+QDateTime dataDoCampo(const Table& clientes, const char* campo) {
+  const Field& f = clientes.fieldByName(QLatin1String(campo));
+  return f.isNull() ? QDateTime() : f.asDateTime();
+}
+}  // namespace
+
+void SessaoTransmissao::entraPasta(const QString& pasta) {
+  if (const QString erro = ftp_.mudaPasta(pasta); !erro.isEmpty()) throw ErroSessao(erro);
+}
+
+void SessaoTransmissao::verificaVersao() {
+  Informa(QStringLiteral("Verificando atualização de versão..."));
+  QCoreApplication::processEvents();
+  timeOut.stop();
+  QStringList nomes = ListaArquivosServidor(QStringLiteral("40_CAX0000000*.ZIP"));
+  nomes.sort();
+  liga(timeOut);
+  if (nomes.isEmpty()) return;
+  const QString ultimo = nomes.last();
+  const std::optional<qint64> versao = VersaoDoPacote(ultimo);
+  bool programaOk = false;
+  const qint64 programa = versao_.toLongLong(&programaOk);
+  if (!versao || !programaOk) {
+    Informa(QStringLiteral("Versão ilegível no pacote de atualização ") + ultimo + QStringLiteral(" ou no programa (") +
+            versao_ + u')');
+    return;
+  }
+  if (*versao <= programa) return;
+  encerraSeParado();
+  recebidos_ += int(TransfereArquivos(ultimo, DiretorioArquivos, true).size());
+  Informa(QStringLiteral("Há uma atualização de versão"));
+}
+
+void SessaoTransmissao::recuperaArquivos(bool instalacao) {
+  Informa(QStringLiteral("Recuperando arquivos disponíveis..."));
+  QCoreApplication::processEvents();
+  clientes_->first();
+  if (clientes_->eof()) clientes_->setFiltered(false);  // deactivated stores take part then
+  if (instalacao)
+    liga(timeOut);
+  else
+    adicionaMascarasDasLojas();
+  trabalhaMascaras(instalacao);
+  timeOut.stop();
+}
+
+void SessaoTransmissao::adicionaMascarasDasLojas() {
+  QList<MascaraEsperada>& esperados = estado_.ArquivosEsperados;
+  auto adiciona = [&esperados](const QString& mascara, const QDateTime& data) {
+    for (const MascaraEsperada& e : std::as_const(esperados))
+      if (e.mascara.section(u'=', 0, 0).compare(mascara, Qt::CaseInsensitive) == 0) return;
+    esperados << MascaraEsperada{MascaraComData(mascara, data), false};
+  };
+  for (clientes_->first(); !clientes_->eof(); clientes_->next()) {
+    const QString filial = ComZeros(clientes_->fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(), 7);
+    const QString uf = clientes_->fieldByName(QStringLiteral("UF")).asString();
+    const bool simples = clientes_->fieldByName(QStringLiteral("OPTANTE_SIMPLES")).asString() == QLatin1String("S");
+    if (!uf.isEmpty())
+      adiciona(QStringLiteral("40_CPC") + filial + u'*' + uf + (simples ? QStringLiteral("_SN") : QString()) +
+                   QStringLiteral(".ZIP"),
+               dataDoCampo(*clientes_, "ATUALIZACAO_PRECOS"));
+    adiciona(QStringLiteral("40_CPE") + filial + u'*' + uf + QStringLiteral(".ZIP"),
+             dataDoCampo(*clientes_, "ATUALIZACAO_ESTOQUE"));
+    adiciona(QStringLiteral("40_CPM") + filial + QStringLiteral("*.ZIP"), dataDoCampo(*clientes_, "ATUALIZACAO_PROMOCOES"));
+    adiciona(QStringLiteral("40_CBA") + filial + QStringLiteral("*.ZIP"),
+             dataDoCampo(*clientes_, "ATUALIZACAO_ABRANGENCIAS"));
+  }
+}
+
+// Every wanted mask is worked off while the first store row is current; each row then fetches
+// its master data and its own folder.
+void SessaoTransmissao::trabalhaMascaras(bool instalacao) {
+  QList<MascaraEsperada>& esperados = estado_.ArquivosEsperados;
+  QString codigo, loja;  // of the row the table stands on
+  clientes_->first();
+  while ((!parar_ && !esperados.isEmpty()) || !clientes_->eof()) {
+    QCoreApplication::processEvents();
+    if (terminando() || parar_ || (clientes_->eof() && esperados.isEmpty())) break;
+    liga(timeOut);
+    QCoreApplication::processEvents();
+    if (!clientes_->eof()) {
+      codigo = codigoLoja(*clientes_);
+      loja = ComZeros(codigo, 7);
+    }
+    while (!esperados.isEmpty()) {
+      QCoreApplication::processEvents();
+      if (parar_) {
+        if (instalacao) esperados.clear();
+        break;
+      }
+      const MascaraEsperada primeira = esperados.first();
+      try {
+        const QStringList recebidos = TransfereArquivos(primeira.mascara, DiretorioArquivos, true);
+        recebidos_ += int(recebidos.size());
+        if (!recebidos.isEmpty())
+          RemoveMascarasAtendidas(recebidos, esperados);
+        else if (!primeira.aguarda)
+          esperados.removeFirst();
+        else
+          pausa();
+      } catch (const std::exception& e) {
+        Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e));
+        erro_ = QStringLiteral("erro");
+        esperados.removeFirst();
+      }
+    }
+    esperados.clear();
+    if (!instalacao) {
+      encerraSeParado();
+      AdicionaAcao(QStringLiteral("Verificando arquivos (") + codigo + QStringLiteral(")..."));
+      recebeDaLoja(codigo, QStringLiteral("40_CAD*") + loja + QStringLiteral("*.ZIP"));
+      recebeDaLoja(codigo, loja + QStringLiteral("/40_C*.ZIP"));
+    }
+    QCoreApplication::processEvents();
+    if (!linhaDedicada_ && !timerStatus.isActive()) timerStatus.start();
+    if (parar_) break;
+    clientes_->next();
+  }
+  if (!instalacao && !loja.isEmpty()) recebeDaLoja(codigo, loja + QStringLiteral("/40_C*.ZIP"));
+}
+
+void SessaoTransmissao::recebeDaLoja(const QString& codigo, const QString& entrada) {
+  try {
+    recebidos_ += int(TransfereArquivos(entrada, DiretorioArquivos, true).size());
+  } catch (const std::exception& e) {
+    Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e));
+    erro_ = QStringLiteral("erro");
+  }
+}
+
+QStringList SessaoTransmissao::TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes) {
+  const MascaraServidor m = SeparaMascara(entrada);
+  const QString anterior = ftp_.pastaAtual();
+  if (!m.pasta.isEmpty()) entraPasta(anterior.isEmpty() ? m.pasta : anterior + u'/' + m.pasta);
+  const QStringList recebidos = recebe(m, pasta, pacotes);
+  if (!m.pasta.isEmpty()) entraPasta(anterior);
+  return recebidos;
+}
+
+QStringList SessaoTransmissao::recebe(const MascaraServidor& m, const QString& pasta, bool pacotes) {
+  QStringList recebidos;
+  if (parar_) return recebidos;
+  QCoreApplication::processEvents();
+  const QList<ArquivoServidor> listados = listaMascara(m.mascara);
+  if (listados.isEmpty())
+    liga(timeOut);
+  else
+    timeOut.stop();
+  QCoreApplication::processEvents();
+  for (const ArquivoServidor& arquivo : listados) {
+    timeOut.stop();
+    if (parar_) break;
+    if (m.data.isValid() && !(arquivo.modificado.isValid() && arquivo.modificado > m.data)) continue;
+    if (recebeArquivo(arquivo, pasta, pacotes)) recebidos << arquivo.nome;
+  }
+  return recebidos;
+}
+
+bool SessaoTransmissao::recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes) {
+  QString motivo = NomeRecusado(arquivo.nome);
+  if (motivo.isEmpty() && pacotes) motivo = PacoteRecusado(arquivo.nome);
+  if (!motivo.isEmpty()) {
+    recusa(arquivo.nome, motivo);
+    return false;
+  }
+  AdicionaAcao(arquivo.nome + QStringLiteral(" (") + FormataFloat(QStringLiteral("###,###,##0"), double(arquivo.tamanho)) +
+               QStringLiteral(" bytes)"));
+  janela_.MostraArquivo(arquivo.nome);
+  tamanhoTransferencia_ = arquivo.tamanho;
+  janela_.MostraProgresso(0, tamanhoTransferencia_);
+  QCoreApplication::processEvents();
+  const QString erro = ftp_.baixa(arquivo, pasta + arquivo.nome);
+  tamanhoTransferencia_ = 0;
+  if (!erro.isEmpty()) {
+    recusa(arquivo.nome, erro);
+    return false;
+  }
+  QCoreApplication::processEvents();
+  ApagaArquivo(arquivo.nome);
+  QFile local(pasta + arquivo.nome);
+  if (arquivo.modificado.isValid() && local.open(QIODevice::ReadWrite))
+    local.setFileTime(arquivo.modificado, QFileDevice::FileModificationTime);
+  return true;
+}
+
+void SessaoTransmissao::recusa(const QString& nome, const QString& motivo) {
+  recusados_.insert(ftp_.pastaAtual() + u'/' + nome);
+  // The reason first: the log keeps the start of a long line.
+  Informa(QStringLiteral("Arquivo não recuperado (") + motivo + QStringLiteral("): ") + nome);
+}
+
+QList<ArquivoServidor> SessaoTransmissao::listaMascara(const QString& mascara) {
+  // The server may not expand wildcards: its folder is listed and matched here, case ignored.
+  QList<ArquivoServidor> arquivos;
+  for (const ArquivoServidor& arquivo : ftp_.lista())
+    if (CasaMascara(arquivo.nome, mascara) && !recusados_.contains(ftp_.pastaAtual() + u'/' + arquivo.nome))
+      arquivos << arquivo;
+  return arquivos;
+}
+
+QStringList SessaoTransmissao::ListaArquivosServidor(const QString& mascara) {
+  QStringList nomes;
+  if (parar_) return nomes;
+  QCoreApplication::processEvents();
+  for (const ArquivoServidor& arquivo : listaMascara(mascara)) nomes << arquivo.nome;
+  return nomes;
+}
+
+// The file is deleted by the name the server listed: on a server where letter case counts,
+// another case of the name may be another file, not yet received.
+void SessaoTransmissao::ApagaArquivo(const QString& nome) { ftp_.apaga(nome); }
