@@ -3,6 +3,7 @@
 // server files that are not taken; and the rules of the wanted masks.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,6 +179,57 @@ TEST_F(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
                                      "40_CRP0001001000123400000000076.ZIP"}));
   EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + "40_CRP0001001000123400000000070.ZIP"), "de antes");
   EXPECT_EQ(QDir(pasta.pasta()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("x.ZIP")), QStringList());
+}
+
+TEST_F(Recebimento, TrocaComOSistemaGerencialDaLoja) {
+  prepara({"--conta-loja", "loja1234:segredo", "--recusa", "CPD*00000002.TXT"});
+  const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  const QList<QPair<const char*, QVariant>> campos{
+      {"ENVIAR_E_RECEBER_ARQUIVOS", true}, {"USUARIO_CONEXAO", "loja1234"}, {"SENHA_CONEXAO", "segredo"},
+      {"MASCARA_ESPELHOS", "ESP*.TXT"},    {"DIRETORIO_ESPELHOS", gerencial}, {"MASCARA_PRECOS", "PRE*.TXT"},
+      {"DIRETORIO_PRECOS", gerencial},     {"MASCARA_RETORNOS", "RET*.TXT"},  {"DIRETORIO_RETORNOS", gerencial}};
+  for (const auto& [nome, valor] : campos) defineLoja(nome, valor);
+  for (const char* nome : {"ESP1.TXT", "PRE1.TXT", "RET1.TXT", "RET2.TXT"}) {
+    QFile f(propria + nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("conteudo de ") + nome);
+  }
+  pasta.escreve(QStringLiteral("gerencial/fat1.txt"), "FATURAR 1\r\n");
+  pasta.escreve(QStringLiteral("gerencial/fat2.txt"), "FATURAR 2\r\n");
+  QStringList faturar{QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat1.txt"),
+                      QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat2.txt")};
+  QStringList importar;
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), &faturar, &importar, nullptr, {}, false, true, true);
+
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  EXPECT_EQ(PastaTransmissao::leArquivo(propria + "CPD0001001000123400000001.TXT"), "FATURAR 1\r\n");
+  // Only the file sent is set aside; the refused one waits, and its copy stays in the work folder.
+  EXPECT_EQ(QDir(gerencial).entryList(QDir::Files, QDir::Name),
+            QStringList({"ESP1.TXT", "PRE1.TXT", "RET1.TXT", "RET2.TXT", "fat1.txt20260320_140509", "fat2.txt"}));
+  EXPECT_EQ(trabalho(), QStringList({"CPD0001001000123400000002.TXT"}));
+  EXPECT_EQ(PastaTransmissao::leArquivo(gerencial + "RET2.TXT"), "conteudo de RET2.TXT");
+  EXPECT_EQ(QDir(propria).entryList(QDir::Files), QStringList({"CPD0001001000123400000001.TXT"}));
+  EXPECT_EQ(importar, QStringList({"Arquivos do sistema gerencial:",
+                                   "Espelhos de nf: 1\rAtualização de Preços: 1\rRetornos de pedido: 2\r\n"}));
+  const QString texto = logTodo();
+  for (const char* linha : {"Pedido p/ faturamento enviado (0001234-", "Erro ao enviar pedido p/ faturamento (0001234-",
+                            "Verifique se o diretório de promoções é válido", "Arquivo(s) de preço recuperado(s) com sucesso"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha;
+  EXPECT_FALSE(texto.contains(QStringLiteral("segredo")));
+
+  // Prices once a day; a refused login of the store's account keeps the window with "Fechar".
+  QFile(propria + "PRE2.TXT").open(QIODevice::WriteOnly);
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, {}, false, true, true);
+  EXPECT_TRUE(QFile::exists(propria + "PRE2.TXT"));
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Verifique se o diretório de preços é válido")));
+  defineLoja("SENHA_CONEXAO", "errada");
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, {}, false, true, true);
+  ASSERT_NE(frmComunicacao, nullptr);
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao transmitir arquivos da loja 1234: ")));
+  frmComunicacao->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(MascarasEsperadas, DataPastaEMascarasAtendidas) {

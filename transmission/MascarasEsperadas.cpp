@@ -17,7 +17,7 @@ MascaraServidor SeparaMascara(const QString& entrada) {
 }
 
 QString MascaraComData(const QString& mascara, const QDateTime& data) {
-  // Seventeen digits so that the date read back is the one written, to the millisecond.
+  // Ten decimals, so that the date read back is the one written, to the millisecond.
   const QString dias = data.isValid() ? QString::number(DiaNumero(data), 'f', 10) : QStringLiteral("0");
   return mascara + u'=' + QString(dias).replace(u'.', u',');
 }

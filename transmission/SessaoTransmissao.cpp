@@ -23,6 +23,7 @@
 #include "transmission/TextoEnviado.h"
 
 class SessaoTransmissao::Fim {};
+class SessaoTransmissao::AoFim {};
 
 namespace {
 const QString NomeEntrada = QStringLiteral("eNorva");
@@ -165,6 +166,7 @@ void SessaoTransmissao::etapas() {
   entraPasta(QStringLiteral("Saida"));
   if (!instalacao) verificaVersao();
   recuperaArquivos(instalacao);
+  if (!instalacao) trocaArquivosGerenciais();
   terminaNormalmente(true);
 }
 
@@ -209,6 +211,7 @@ void SessaoTransmissao::sempre() {
   discador.desliga(discada_, EsperaDesligamentoMs);
   QString status;
   discador.apagaEntrada(NomeEntrada, status);
+  if (!resumo_.isEmpty()) estado_.ResumoGerencial = resumo_;
   timeOut.stop();
   timerStatus.stop();
 }
@@ -741,3 +744,165 @@ QStringList SessaoTransmissao::ListaArquivosServidor(const QString& mascara) {
 // The file is deleted by the name the server listed: on a server where letter case counts,
 // another case of the name may be another file, not yet received.
 void SessaoTransmissao::ApagaArquivo(const QString& nome) { ftp_.apaga(nome); }
+
+// --- Management-system relay -----------------------------------------------------------------
+
+struct SessaoTransmissao::PassoGerencial {
+  const char* mascara;
+  const char* pasta;
+  const char* sucesso;
+  const char* nenhum;
+  const char* resumo;
+  const char* falha;
+  const char* vazio;
+  bool atende;  // received files satisfy the wanted masks
+  bool inicia;  // starts the summary afresh
+};
+
+namespace {
+QString campo(const Table& t, const char* nome) { return t.fieldByName(QLatin1String(nome)).asString(); }
+
+QString comBarra(const QString& pasta) { return pasta.endsWith(u'/') ? pasta : pasta + u'/'; }
+}  // namespace
+
+void SessaoTransmissao::trocaArquivosGerenciais() {
+  timeOut.stop();
+  resumo_.clear();
+  const int lojas = clientes_->recordCount();
+  int linha = 0;
+  try {
+    for (clientes_->first(); !clientes_->eof(); clientes_->next()) {
+      ++linha;
+      encerraSeParado();
+      if (!clientes_->fieldByName(QStringLiteral("ENVIAR_E_RECEBER_ARQUIVOS")).asBoolean()) continue;
+      const QString codigo = codigoLoja(*clientes_);
+      try {
+        trocaDaLoja(codigo, linha >= lojas);
+      } catch (const std::exception& e) {
+        erro_ = QStringLiteral("Erro ao transmitir arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e);
+        Informa(erro_);
+      }
+    }
+  } catch (const AoFim&) {
+  }
+}
+
+void SessaoTransmissao::trocaDaLoja(const QString& codigo, bool ultima) {
+  ftp_.desconecta();
+  AcessoFtp acesso = ftp_.acesso();
+  acesso.usuario = campo(*clientes_, "USUARIO_CONEXAO");
+  acesso.senha = campo(*clientes_, "SENHA_CONEXAO");
+  ftp_.defineAcesso(acesso);
+  if (const QString erro = ftp_.conecta(); !erro.isEmpty()) throw ErroSessao(erro);
+  const QString filial = ComZeros(clientes_->fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(), 7);
+  enviaFaturamento(filial, ComZeros(codigo, 7));
+  static const PassoGerencial espelhos{"MASCARA_ESPELHOS", "DIRETORIO_ESPELHOS",
+                                       "Arquivo(s) de espelho de nf recuperado(s) com sucesso",
+                                       "Nenhum arquivo de espelho de nf foi recuperado", "Espelhos de nf: ",
+                                       "Erro ao recuperar os espelhos de nf da loja ",
+                                       "Verifique se o diretório de espelhos de nf é válido", true, true};
+  static const PassoGerencial seguintes[] = {
+      {"MASCARA_PROMOCOES", "DIRETORIO_PROMOCOES", "Arquivo(s) de promoções recuperado(s) com sucesso",
+       "Nenhum arquivo de promoções foi recuperado", "Promoções: ", "Erro ao recuperar os arquivos de promoções da loja ",
+       "Verifique se o diretório de promoções é válido", false, false},
+      {"MASCARA_TITULOS", "DIRETORIO_TITULOS", "Arquivo(s) de títulos recuperado(s) com sucesso",
+       "Nenhum arquivo de títulos foi recuperado", "Títulos: ", "Erro ao recuperar os arquivos de títulos da loja ",
+       "Verifique se o diretório de títulos é válido", false, false},
+      {"MASCARA_RETORNOS", "DIRETORIO_RETORNOS", "Arquivo(s) de retorno de pedido recuperado(s) com sucesso",
+       "Nenhum arquivo de retorno de pedido foi recuperado", "Retornos de pedido: ",
+       "Erro ao recuperar os arquivos de retorno de pedido da loja ",
+       "Verifique se o diretório de retorno de pedido é válido", true, false},
+  };
+  auto tempo = [this, ultima] { ultima ? liga(timeOut) : timeOut.stop(); };
+  tempo();
+  recebeGerencial(espelhos, codigo);
+  tempo();
+  recebePrecos(codigo, filial);
+  for (const PassoGerencial& passo : seguintes) {
+    tempo();
+    recebeGerencial(passo, codigo);
+  }
+}
+
+void SessaoTransmissao::enviaFaturamento(const QString& filial, const QString& loja) {
+  const QString nome = QStringLiteral("PEDIDO_FATURAR") + filial + u'|' + loja;
+  int contador = 0;
+  while (const std::optional<QString> caminho = proximoComando(nome)) {
+    ++contador;
+    const QString texto = QStringLiteral("CPD") + filial + loja + ComZeros(contador, 8) + QStringLiteral(".TXT");
+    const QString copia = DiretorioArquivos + texto;
+    const QString arquivo = QStringLiteral(" (") + loja + u'-' + *caminho + u')';
+    QFile::remove(copia);
+    const bool copiado = QFile::copy(*caminho, copia);
+    Informa(QStringLiteral("Enviando pedido p/ faturamento") + arquivo);
+    QCoreApplication::processEvents();
+    const QString erro = copiado ? envia(copia) : QStringLiteral("Arquivo ") + *caminho + QStringLiteral(" não encontrado!");
+    if (erro.isEmpty()) {
+      ++enviados_;
+      Informa(QStringLiteral("Pedido p/ faturamento enviado") + arquivo);
+      estado_.ArquivosEsperados << MascaraEsperada{campo(*clientes_, "MASCARA_RETORNOS"), true};
+      QFile::remove(copia);
+      // Only a file the distributor has is set aside; a failed one is offered again.
+      RenomeiaArquivoEnviado(*caminho);
+    } else {
+      Informa(QStringLiteral("Erro ao enviar pedido p/ faturamento") + arquivo + QStringLiteral(": ") + erro);
+    }
+    removeComando(nome);
+  }
+}
+
+void SessaoTransmissao::recebeGerencial(const PassoGerencial& passo, const QString& codigo) {
+  const QString mascara = campo(*clientes_, passo.mascara), pasta = campo(*clientes_, passo.pasta);
+  if (mascara.isEmpty() || pasta.isEmpty()) {
+    Informa(QString::fromUtf8(passo.vazio));
+    return;
+  }
+  QCoreApplication::processEvents();
+  if (terminando() || parar_) throw AoFim();
+  try {
+    const QStringList recebidos = TransfereArquivos(mascara, comBarra(pasta), false);
+    recebidos_ += int(recebidos.size());
+    Informa(QString::fromUtf8(recebidos.isEmpty() ? passo.nenhum : passo.sucesso));
+    if (!recebidos.isEmpty() && passo.atende) RemoveMascarasAtendidas(recebidos, estado_.ArquivosEsperados);
+    const QString parte = QString::fromUtf8(passo.resumo) + QString::number(recebidos.size());
+    resumo_ = passo.inicia ? parte : resumo_ + u'\r' + parte;
+  } catch (const std::exception& e) {
+    Informa(QString::fromUtf8(passo.falha) + codigo + QStringLiteral(": ") + TextoDaFalha(e));
+    erro_ = QStringLiteral("erro");
+  }
+}
+
+void SessaoTransmissao::recebePrecos(const QString& codigo, const QString& filial) {
+  const QDateTime ultima = dataDoCampo(*clientes_, "ATUALIZACAO_PRECOS_GER");
+  const QDate hoje = AmbienteTransmissao::agora().date();
+  if (ultima.isValid() && hoje <= ultima.date()) {
+    Informa(QStringLiteral("Verifique se o diretório de preços é válido"));
+    return;
+  }
+  const QString pasta = config_.pastaPrecos(filial.toInt(), campo(*clientes_, "UF"));
+  try {
+    if (!pasta.isEmpty()) entraPasta(pasta);
+    QCoreApplication::processEvents();
+    if (terminando() || parar_) throw AoFim();
+    const QString mascara = campo(*clientes_, "MASCARA_PRECOS");
+    if (!mascara.trimmed().isEmpty()) {
+      const QStringList recebidos = TransfereArquivos(mascara, comBarra(campo(*clientes_, "DIRETORIO_PRECOS")), false);
+      recebidos_ += int(recebidos.size());
+      if (recebidos.isEmpty()) {
+        Informa(QStringLiteral("Nenhum arquivo de preço foi recuperado"));
+      } else {
+        Informa(QStringLiteral("Arquivo(s) de preço recuperado(s) com sucesso"));
+        clientes_->edit();
+        clientes_->fieldByName(QStringLiteral("ATUALIZACAO_PRECOS_GER")).setAsDateTime(QDateTime(hoje, QTime(0, 0)));
+        clientes_->post();
+        SalvaTabela(*clientes_);
+      }
+      resumo_ += QStringLiteral("\rAtualização de Preços: ") + QString::number(recebidos.size());
+    }
+  } catch (const std::exception& e) {
+    Informa(QStringLiteral("Erro ao recuperar o arquivo de preços da loja ") + codigo + QStringLiteral(": ") +
+            TextoDaFalha(e));
+    erro_ = QStringLiteral("erro");
+  }
+  entraPasta({});
+}

@@ -111,6 +111,15 @@ class SessaoTransmissao {
   void recusa(const QString& nome, const QString& motivo);
   void entraPasta(const QString& pasta);
 
+  // Management-system relay.
+  class AoFim;  // the relay stops and the session ends normally
+  void trocaArquivosGerenciais();
+  void trocaDaLoja(const QString& codigo, bool ultima);
+  void enviaFaturamento(const QString& filial, const QString& loja);
+  struct PassoGerencial;
+  void recebeGerencial(const PassoGerencial& passo, const QString& codigo);
+  void recebePrecos(const QString& codigo, const QString& filial);
+
   Database& banco_;
   Janela& janela_;
   EstadoTransmissao& estado_;
@@ -126,6 +135,7 @@ class SessaoTransmissao {
   int ultimaChaveEstado_ = 0;
   qint64 tamanhoTransferencia_ = 0;
   QString versao_;
+  QString resumo_;           // of the management-system relay
   QSet<QString> recusados_;  // server files ("folder/name") not taken in this session
   std::unique_ptr<Table> clientes_, parametros_, pedidos_, itens_;
 };

@@ -3,7 +3,7 @@
 
     distribuidor.py --pasta PASTA [--porta PORTA] [--usuario U] [--senha S] [--filial N] [--loja N]
                     [--uf UF] [--sem-pacotes | --pacotes TIPO,...] [--versao N] [--recusa MÁSCARA]
-                    [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA]
+                    [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--conta-loja U:S ...]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (master data,
 catalogue, stock and promotion packages of the branch and a newer program, "40_CAX", of version
@@ -18,7 +18,9 @@ serving every item in full; an import-order request ("CTE...ZIP") with an import
 characters 11 to 17) with the store's master data ("40_CAD...ZIP" in "Saida"). For tests,
 --recusa refuses uploads whose name matches the mask (answer 550), --derruba drops the connection
 when such an upload begins, --corta sends only half of a matching file as if it were whole, and
---some makes a matching file vanish when it is asked for. Runs on Debian's interpreter, which has
+--some makes a matching file vanish when it is asked for. A store's own account (--conta-loja, for
+the exchange with the store's management system) logs in to a folder of its own, "Lojas/" + user.
+Runs on Debian's interpreter, which has
 pyftpdlib.
 """
 
@@ -200,6 +202,8 @@ def main(argv):
     analisador.add_argument("--derruba", help="derruba a conexão no envio cujo nome casa com a máscara")
     analisador.add_argument("--corta", help="envia só a metade dos arquivos cujo nome casa com a máscara")
     analisador.add_argument("--some", help="os arquivos cujo nome casa com a máscara somem ao serem pedidos")
+    analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
+                            help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
     args = analisador.parse_args(argv)
 
     tipos = [] if args.sem_pacotes else [t for t in args.pacotes.split(",") if t]
@@ -212,6 +216,11 @@ def main(argv):
 
     autorizador = Autorizador()
     autorizador.add_user(args.usuario, args.senha, str(pasta), perm="elradfmwMT")
+    for conta in args.conta_loja:
+        usuario, senha = conta.split(":", 1)
+        propria = pasta / "Lojas" / usuario
+        propria.mkdir(parents=True, exist_ok=True)
+        autorizador.add_user(usuario, senha, str(propria), perm="elradfmwMT")
     manipulador = Distribuidora
     manipulador.authorizer = autorizador
     manipulador.passive_ports = range(60000, 60100)
