@@ -10,7 +10,8 @@
 #include <optional>
 
 namespace {
-constexpr int EsperaMs = 50;
+// Short: at a transfer's end curl may have work that no socket event announces.
+constexpr int EsperaMs = 10;
 
 size_t leArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
   const qint64 lidos = static_cast<QFile*>(arquivo)->read(destino, qint64(tamanho * n));

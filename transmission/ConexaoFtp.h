@@ -1,6 +1,6 @@
 #pragma once
 // The FTP client of the session on libcurl. Each step is one transfer of a single easy handle on
-// a multi handle, pumped from the window thread: at most 50 ms waiting on the sockets, then the
+// a multi handle, pumped from the window thread: at most 10 ms waiting on the sockets, then the
 // window's pending events, so the stop flag, the timers and the window live during a transfer.
 // The connection stays open between steps (the handle's connection cache).
 #include <QDateTime>
