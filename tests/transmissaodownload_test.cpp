@@ -100,22 +100,26 @@ TEST_F(Recebimento, AtualizacaoDeVersaoSoQuandoMaisNova) {
     QStringList pacotes;  // in Saida
     QString recebido;     // empty: none
     const char* noLog;
+    QStringList opcoes;   // of the distributor
   } casos[] = {
+      {"o pacote da distribuidora", {}, "40_CAX00000000000000-0000004071.ZIP", "Há uma atualização de versão",
+       {"--pacotes", "atualizacao", "--versao", "4071"}},
       {"mais nova", {"40_CAX00000000000000-0000004069.ZIP", "40_CAX00000000000000-0000004071.ZIP"},
-       "40_CAX00000000000000-0000004071.ZIP", "Há uma atualização de versão"},
-      {"a mesma", {"40_CAX00000000000000-0000004070.ZIP"}, {}, nullptr},
+       "40_CAX00000000000000-0000004071.ZIP", "Há uma atualização de versão", {}},
+      {"a mesma", {"40_CAX00000000000000-0000004070.ZIP"}, {}, nullptr, {}},
       // Only the last in text order is looked at.
-      {"a última é mais velha", {"40_CAX00000000000000-0000004071.ZIP", "40_CAX00000000000001-0000000001.ZIP"}, {}, nullptr},
-      {"versão que não é número", {"40_CAX00000000000000-00000040x1.ZIP"}, {}, "Versão ilegível no pacote de atualização"},
+      {"a última é mais velha", {"40_CAX00000000000000-0000004071.ZIP", "40_CAX00000000000001-0000000001.ZIP"}, {}, nullptr, {}},
+      {"versão que não é número", {"40_CAX00000000000000-00000040x1.ZIP"}, {}, "Versão ilegível no pacote de atualização", {}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    prepara({});
+    prepara(caso.opcoes);
     for (const QString& nome : caso.pacotes) poeNoServidor(nome, "programa novo");
     transmite({});
     EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
     EXPECT_EQ(trabalho(), caso.recebido.isEmpty() ? QStringList() : QStringList{caso.recebido});
-    for (const QString& nome : caso.pacotes) EXPECT_EQ(QFile::exists(servidor(nome)), nome != caso.recebido);
+    for (const QString& nome : caso.recebido.isEmpty() ? caso.pacotes : caso.pacotes + QStringList{caso.recebido})
+      EXPECT_EQ(QFile::exists(servidor(nome)), nome != caso.recebido);
     if (caso.noLog) {
       EXPECT_TRUE(logTodo().contains(QString::fromUtf8(caso.noLog))) << logTodo().toStdString();
     }
