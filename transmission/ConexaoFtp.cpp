@@ -5,14 +5,48 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
+#include <optional>
 
 namespace {
-constexpr int EsperaMs = 50;
+// Short: at a transfer's end curl may have work that no socket event announces.
+constexpr int EsperaMs = 10;
 
 size_t leArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
   const qint64 lidos = static_cast<QFile*>(arquivo)->read(destino, qint64(tamanho * n));
   return lidos < 0 ? CURL_READFUNC_ABORT : size_t(lidos);
+}
+
+size_t junta(char* dados, size_t tamanho, size_t n, void* destino) {
+  static_cast<QByteArray*>(destino)->append(dados, qsizetype(tamanho * n));
+  return tamanho * n;
+}
+
+size_t gravaArquivo(char* dados, size_t tamanho, size_t n, void* arquivo) {
+  const qint64 gravados = static_cast<QSaveFile*>(arquivo)->write(dados, qint64(tamanho * n));
+  return gravados < 0 ? 0 : size_t(gravados);
+}
+
+// "type=file;size=10;modify=20260320140509; name": facts up to the first blank, then the name.
+std::optional<ArquivoServidor> linhaMlsd(const QByteArray& linha) {
+  const qsizetype espaco = linha.indexOf(' ');
+  if (espaco <= 0) return std::nullopt;
+  ArquivoServidor arquivo;
+  arquivo.nome = QString::fromUtf8(linha.mid(espaco + 1));
+  bool ehArquivo = false;
+  for (const QByteArray& fato : linha.left(espaco).split(';')) {
+    const qsizetype igual = fato.indexOf('=');
+    const QByteArray chave = fato.left(igual).toLower(), valor = igual < 0 ? QByteArray() : fato.mid(igual + 1);
+    if (chave == "type") ehArquivo = valor.toLower() == "file";
+    if (chave == "size") arquivo.tamanho = valor.toLongLong();
+    if (chave == "modify") {
+      arquivo.modificado = QDateTime::fromString(QString::fromLatin1(valor.left(14)), QStringLiteral("yyyyMMddHHmmss"));
+      arquivo.modificado.setTimeSpec(Qt::UTC);
+    }
+  }
+  if (!ehArquivo || arquivo.nome.isEmpty()) return std::nullopt;
+  return arquivo;
 }
 
 struct IniciaCurl {
@@ -35,6 +69,8 @@ QString ConexaoFtp::url(const QString& caminho) const {
     codificado += (i ? QStringLiteral("/") : QString()) + QString::fromLatin1(QUrl::toPercentEncoding(partes[i]));
   return QStringLiteral("ftp://%1:%2/").arg(acesso_.servidor).arg(acesso_.porta) + codificado;
 }
+
+QString ConexaoFtp::urlNaPasta(const QString& nome) const { return url(pasta_.isEmpty() ? nome : pasta_ + u'/' + nome); }
 
 void ConexaoFtp::preparaHandle() {
   if (!multi_) multi_ = curl_multi_init();
@@ -144,10 +180,63 @@ QString ConexaoFtp::envia(const QString& arquivo) {
   if (!origem.open(QIODevice::ReadOnly)) return QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" não encontrado!");
   preparaHandle();
   const QString nome = QFileInfo(arquivo).fileName();
-  curl_easy_setopt(easy_, CURLOPT_URL, url(pasta_.isEmpty() ? nome : pasta_ + u'/' + nome).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(nome).toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(easy_, CURLOPT_READFUNCTION, leArquivo);
   curl_easy_setopt(easy_, CURLOPT_READDATA, &origem);
   curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, curl_off_t(origem.size()));
   return executa();
+}
+
+QList<ArquivoServidor> ConexaoFtp::lista(QString* erro) {
+  preparaHandle();
+  QByteArray resposta;
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta({}).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, "MLSD");
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, junta);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &resposta);
+  const QString falha = executa();
+  if (erro) *erro = falha;
+  QList<ArquivoServidor> arquivos;
+  if (!falha.isEmpty()) return arquivos;
+  for (QByteArray linha : resposta.split('\n')) {
+    if (linha.endsWith('\r')) linha.chop(1);
+    if (const std::optional<ArquivoServidor> arquivo = linhaMlsd(linha)) arquivos << *arquivo;
+  }
+  return arquivos;
+}
+
+QString ConexaoFtp::baixa(const ArquivoServidor& arquivo, const QString& destino) {
+  QSaveFile local(destino);
+  if (!local.open(QIODevice::WriteOnly)) return local.errorString();
+  preparaHandle();
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(arquivo.nome).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, gravaArquivo);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &local);
+  if (const QString erro = executa(); !erro.isEmpty()) {
+    local.cancelWriting();
+    return erro;
+  }
+  if (local.size() == 0) {
+    local.cancelWriting();
+    return QStringLiteral("arquivo vazio");
+  }
+  if (arquivo.tamanho >= 0 && local.size() != arquivo.tamanho) {
+    local.cancelWriting();
+    return QStringLiteral("recebidos %1 de %2 bytes").arg(local.size()).arg(arquivo.tamanho);
+  }
+  return local.commit() ? QString() : local.errorString();
+}
+
+QString ConexaoFtp::apaga(const QString& nome) {
+  preparaHandle();
+  const QByteArray comando = "DELE " + nome.toUtf8();
+  curl_slist* comandos = curl_slist_append(nullptr, comando.constData());
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta({}).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(easy_, CURLOPT_POSTQUOTE, comandos);
+  const QString erro = executa();
+  curl_easy_setopt(easy_, CURLOPT_POSTQUOTE, nullptr);
+  curl_slist_free_all(comandos);
+  return erro;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The FTP client of the session on libcurl. Each step is one transfer of a single easy handle on
-// a multi handle, pumped from the window thread: at most 50 ms waiting on the sockets, then the
+// a multi handle, pumped from the window thread: at most 10 ms waiting on the sockets, then the
 // window's pending events, so the stop flag, the timers and the window live during a transfer.
 // The connection stays open between steps (the handle's connection cache).
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -15,6 +17,13 @@ struct AcessoFtp {
   QString usuario;
   QString senha;
   bool passivo = true;
+};
+
+// A file of a server folder as its machine listing (MLSD) gives it.
+struct ArquivoServidor {
+  QString nome;
+  qint64 tamanho = -1;   // -1: the server gave no size
+  QDateTime modificado;  // UTC; invalid when the server gave no time
 };
 
 class ConexaoFtp {
@@ -41,12 +50,22 @@ class ConexaoFtp {
   // The text of the failure, empty when the server accepted the whole file.
   QString envia(const QString& arquivo);
 
+  // The files of the current folder; a failure leaves the list empty and says why in erro.
+  QList<ArquivoServidor> lista(QString* erro = nullptr);
+  // Fetches a file of the current folder into destino through a temporary file, which takes the
+  // final name only when it holds as many bytes as the listing gave; an earlier file of that
+  // name is replaced then, and kept otherwise. The text of the failure, empty on success.
+  QString baixa(const ArquivoServidor& arquivo, const QString& destino);
+  // Deletes a file of the current folder; the text of the failure, empty on success.
+  QString apaga(const QString& nome);
+
   std::function<void(qint64 feito)> aoTransferir;  // bytes of the current transfer so far
   std::function<void()> aoAbortar;                // a transfer cut short by the stop flag
   std::function<void()> aoDesconectar;
 
  private:
   QString url(const QString& caminho) const;
+  QString urlNaPasta(const QString& nome) const;
   void preparaHandle();
   // Runs the prepared transfer to its end; the text of the failure, empty on success.
   QString executa();

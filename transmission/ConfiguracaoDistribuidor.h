@@ -11,5 +11,10 @@ struct ConfiguracaoDistribuidor {
   QString usuario;          // also the dial-up entry's account
   QString senha;
 
+  // The server folder of a branch's prices for the management systems ("PastaPrecos" + branch,
+  // + state for the branches that have one per state); empty: the current folder.
+  QString pastaPrecos(int filial, const QString& uf) const;
+  QString precos1001, precos1006SC, precos1006, precos1008RS, precos1008;
+
   static ConfiguracaoDistribuidor le();
 };

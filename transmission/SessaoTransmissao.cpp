@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "core/AcessoBanco.h"
+#include "core/Arquivos.h"
+#include "core/Formatos.h"
 #include "core/Consultas.h"
 #include "core/Pacotes.h"
 #include "core/Sistema.h"
@@ -21,6 +23,7 @@
 #include "transmission/TextoEnviado.h"
 
 class SessaoTransmissao::Fim {};
+class SessaoTransmissao::AoFim {};
 
 namespace {
 const QString NomeEntrada = QStringLiteral("eNorva");
@@ -82,6 +85,10 @@ void SessaoTransmissao::esperaMensagens() {
   QEventLoop espera;
   QTimer::singleShot(50, &espera, &QEventLoop::quit);
   espera.exec();
+}
+
+void SessaoTransmissao::pausa() {
+  for (int i = 0; i < 10 && !parar_; ++i) esperaMensagens();
 }
 
 void SessaoTransmissao::encerraSeParado() {
@@ -155,7 +162,11 @@ void SessaoTransmissao::etapas() {
   }
   enviaMensagens();
   if (!linhaDedicada_) timerStatus.start(1000);
-  if (const QString erro = ftp_.mudaPasta(QStringLiteral("Saida")); !erro.isEmpty()) throw ErroSessao(erro);
+  entraPasta({});
+  entraPasta(QStringLiteral("Saida"));
+  if (!instalacao) verificaVersao();
+  recuperaArquivos(instalacao);
+  if (!instalacao) trocaArquivosGerenciais();
   terminaNormalmente(true);
 }
 
@@ -200,6 +211,7 @@ void SessaoTransmissao::sempre() {
   discador.desliga(discada_, EsperaDesligamentoMs);
   QString status;
   discador.apagaEntrada(NomeEntrada, status);
+  if (!resumo_.isEmpty()) estado_.ResumoGerencial = resumo_;
   timeOut.stop();
   timerStatus.stop();
 }
@@ -512,4 +524,385 @@ void SessaoTransmissao::enviaMensagens() {
     if (!zip.isEmpty()) QFile::remove(DiretorioArquivos + zip);
   }
   mensagens.close();
+}
+
+// --- Downloads -------------------------------------------------------------------------------
+
+namespace {
+QString codigoLoja(const Table& clientes) {
+  return QString::number(Arredonda(clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asFloat()));
+}
+
+QDateTime dataDoCampo(const Table& clientes, const char* campo) {
+  const Field& f = clientes.fieldByName(QLatin1String(campo));
+  return f.isNull() ? QDateTime() : f.asDateTime();
+}
+}  // namespace
+
+void SessaoTransmissao::entraPasta(const QString& pasta) {
+  if (const QString erro = ftp_.mudaPasta(pasta); !erro.isEmpty()) throw ErroSessao(erro);
+}
+
+void SessaoTransmissao::verificaVersao() {
+  Informa(QStringLiteral("Verificando atualização de versão..."));
+  QCoreApplication::processEvents();
+  timeOut.stop();
+  QStringList nomes = ListaArquivosServidor(QStringLiteral("40_CAX0000000*.ZIP"));
+  nomes.sort();
+  liga(timeOut);
+  if (nomes.isEmpty()) return;
+  const QString ultimo = nomes.last();
+  const std::optional<qint64> versao = VersaoDoPacote(ultimo);
+  bool programaOk = false;
+  const qint64 programa = versao_.toLongLong(&programaOk);
+  if (!versao || !programaOk) {
+    Informa(QStringLiteral("Versão ilegível no pacote de atualização ") + ultimo + QStringLiteral(" ou no programa (") +
+            versao_ + u')');
+    return;
+  }
+  if (*versao <= programa) return;
+  encerraSeParado();
+  recebidos_ += int(TransfereArquivos(ultimo, DiretorioArquivos, true).size());
+  Informa(QStringLiteral("Há uma atualização de versão"));
+}
+
+void SessaoTransmissao::recuperaArquivos(bool instalacao) {
+  Informa(QStringLiteral("Recuperando arquivos disponíveis..."));
+  QCoreApplication::processEvents();
+  clientes_->first();
+  if (clientes_->eof()) clientes_->setFiltered(false);  // deactivated stores take part then
+  if (instalacao)
+    liga(timeOut);
+  else
+    adicionaMascarasDasLojas();
+  trabalhaMascaras(instalacao);
+  timeOut.stop();
+}
+
+void SessaoTransmissao::adicionaMascarasDasLojas() {
+  QList<MascaraEsperada>& esperados = estado_.ArquivosEsperados;
+  auto adiciona = [&esperados](const QString& mascara, const QDateTime& data) {
+    for (const MascaraEsperada& e : std::as_const(esperados))
+      if (e.mascara.section(u'=', 0, 0).compare(mascara, Qt::CaseInsensitive) == 0) return;
+    esperados << MascaraEsperada{MascaraComData(mascara, data), false};
+  };
+  for (clientes_->first(); !clientes_->eof(); clientes_->next()) {
+    const QString filial = ComZeros(clientes_->fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(), 7);
+    const QString uf = clientes_->fieldByName(QStringLiteral("UF")).asString();
+    const bool simples = clientes_->fieldByName(QStringLiteral("OPTANTE_SIMPLES")).asString() == QLatin1String("S");
+    if (!uf.isEmpty())
+      adiciona(QStringLiteral("40_CPC") + filial + u'*' + uf + (simples ? QStringLiteral("_SN") : QString()) +
+                   QStringLiteral(".ZIP"),
+               dataDoCampo(*clientes_, "ATUALIZACAO_PRECOS"));
+    adiciona(QStringLiteral("40_CPE") + filial + u'*' + uf + QStringLiteral(".ZIP"),
+             dataDoCampo(*clientes_, "ATUALIZACAO_ESTOQUE"));
+    adiciona(QStringLiteral("40_CPM") + filial + QStringLiteral("*.ZIP"), dataDoCampo(*clientes_, "ATUALIZACAO_PROMOCOES"));
+    adiciona(QStringLiteral("40_CBA") + filial + QStringLiteral("*.ZIP"),
+             dataDoCampo(*clientes_, "ATUALIZACAO_ABRANGENCIAS"));
+  }
+}
+
+// Every wanted mask is worked off while the first store row is current; each row then fetches
+// its master data and its own folder.
+void SessaoTransmissao::trabalhaMascaras(bool instalacao) {
+  QList<MascaraEsperada>& esperados = estado_.ArquivosEsperados;
+  QString codigo, loja;  // of the row the table stands on
+  clientes_->first();
+  while ((!parar_ && !esperados.isEmpty()) || !clientes_->eof()) {
+    QCoreApplication::processEvents();
+    if (terminando() || parar_ || (clientes_->eof() && esperados.isEmpty())) break;
+    liga(timeOut);
+    QCoreApplication::processEvents();
+    if (!clientes_->eof()) {
+      codigo = codigoLoja(*clientes_);
+      loja = ComZeros(codigo, 7);
+    }
+    while (!esperados.isEmpty()) {
+      QCoreApplication::processEvents();
+      if (parar_) {
+        if (instalacao) esperados.clear();
+        break;
+      }
+      const MascaraEsperada primeira = esperados.first();
+      try {
+        const QStringList recebidos = TransfereArquivos(primeira.mascara, DiretorioArquivos, true);
+        recebidos_ += int(recebidos.size());
+        if (!recebidos.isEmpty())
+          RemoveMascarasAtendidas(recebidos, esperados);
+        else if (!primeira.aguarda)
+          esperados.removeFirst();
+        else
+          pausa();
+      } catch (const std::exception& e) {
+        Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e));
+        erro_ = QStringLiteral("erro");
+        esperados.removeFirst();
+      }
+    }
+    esperados.clear();
+    if (!instalacao) {
+      encerraSeParado();
+      AdicionaAcao(QStringLiteral("Verificando arquivos (") + codigo + QStringLiteral(")..."));
+      recebeDaLoja(codigo, QStringLiteral("40_CAD*") + loja + QStringLiteral("*.ZIP"));
+      recebeDaLoja(codigo, loja + QStringLiteral("/40_C*.ZIP"));
+    }
+    QCoreApplication::processEvents();
+    if (!linhaDedicada_ && !timerStatus.isActive()) timerStatus.start();
+    if (parar_) break;
+    clientes_->next();
+  }
+  if (!instalacao && !loja.isEmpty()) recebeDaLoja(codigo, loja + QStringLiteral("/40_C*.ZIP"));
+}
+
+void SessaoTransmissao::recebeDaLoja(const QString& codigo, const QString& entrada) {
+  try {
+    recebidos_ += int(TransfereArquivos(entrada, DiretorioArquivos, true).size());
+  } catch (const std::exception& e) {
+    Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e));
+    erro_ = QStringLiteral("erro");
+  }
+}
+
+QStringList SessaoTransmissao::TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes) {
+  const MascaraServidor m = SeparaMascara(entrada);
+  const QString anterior = ftp_.pastaAtual();
+  if (!m.pasta.isEmpty()) entraPasta(anterior.isEmpty() ? m.pasta : anterior + u'/' + m.pasta);
+  const QStringList recebidos = recebe(m, pasta, pacotes);
+  if (!m.pasta.isEmpty()) entraPasta(anterior);
+  return recebidos;
+}
+
+QStringList SessaoTransmissao::recebe(const MascaraServidor& m, const QString& pasta, bool pacotes) {
+  QStringList recebidos;
+  if (parar_) return recebidos;
+  QCoreApplication::processEvents();
+  const QList<ArquivoServidor> listados = listaMascara(m.mascara);
+  if (listados.isEmpty())
+    liga(timeOut);
+  else
+    timeOut.stop();
+  QCoreApplication::processEvents();
+  for (const ArquivoServidor& arquivo : listados) {
+    timeOut.stop();
+    if (parar_) break;
+    if (m.data.isValid() && !(arquivo.modificado.isValid() && arquivo.modificado > m.data)) continue;
+    if (recebeArquivo(arquivo, pasta, pacotes)) recebidos << arquivo.nome;
+  }
+  return recebidos;
+}
+
+bool SessaoTransmissao::recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes) {
+  QString motivo = NomeRecusado(arquivo.nome);
+  if (motivo.isEmpty() && pacotes) motivo = PacoteRecusado(arquivo.nome);
+  if (!motivo.isEmpty()) {
+    recusa(arquivo.nome, motivo);
+    return false;
+  }
+  AdicionaAcao(arquivo.nome + QStringLiteral(" (") + FormataFloat(QStringLiteral("###,###,##0"), double(arquivo.tamanho)) +
+               QStringLiteral(" bytes)"));
+  janela_.MostraArquivo(arquivo.nome);
+  tamanhoTransferencia_ = arquivo.tamanho;
+  janela_.MostraProgresso(0, tamanhoTransferencia_);
+  QCoreApplication::processEvents();
+  const QString erro = ftp_.baixa(arquivo, pasta + arquivo.nome);
+  tamanhoTransferencia_ = 0;
+  if (!erro.isEmpty()) {
+    recusa(arquivo.nome, erro);
+    return false;
+  }
+  QCoreApplication::processEvents();
+  ApagaArquivo(arquivo.nome);
+  QFile local(pasta + arquivo.nome);
+  if (arquivo.modificado.isValid() && local.open(QIODevice::ReadWrite))
+    local.setFileTime(arquivo.modificado, QFileDevice::FileModificationTime);
+  return true;
+}
+
+void SessaoTransmissao::recusa(const QString& nome, const QString& motivo) {
+  recusados_.insert(ftp_.pastaAtual() + u'/' + nome);
+  // The reason first: the log keeps the start of a long line.
+  Informa(QStringLiteral("Arquivo não recuperado (") + motivo + QStringLiteral("): ") + nome);
+}
+
+QList<ArquivoServidor> SessaoTransmissao::listaMascara(const QString& mascara) {
+  // The server may not expand wildcards: its folder is listed and matched here, case ignored.
+  QList<ArquivoServidor> arquivos;
+  for (const ArquivoServidor& arquivo : ftp_.lista())
+    if (CasaMascara(arquivo.nome, mascara) && !recusados_.contains(ftp_.pastaAtual() + u'/' + arquivo.nome))
+      arquivos << arquivo;
+  return arquivos;
+}
+
+QStringList SessaoTransmissao::ListaArquivosServidor(const QString& mascara) {
+  QStringList nomes;
+  if (parar_) return nomes;
+  QCoreApplication::processEvents();
+  for (const ArquivoServidor& arquivo : listaMascara(mascara)) nomes << arquivo.nome;
+  return nomes;
+}
+
+// The file is deleted by the name the server listed: on a server where letter case counts,
+// another case of the name may be another file, not yet received.
+void SessaoTransmissao::ApagaArquivo(const QString& nome) { ftp_.apaga(nome); }
+
+// --- Management-system relay -----------------------------------------------------------------
+
+struct SessaoTransmissao::PassoGerencial {
+  const char* mascara;
+  const char* pasta;
+  const char* sucesso;
+  const char* nenhum;
+  const char* resumo;
+  const char* falha;
+  const char* vazio;
+  bool atende;  // received files satisfy the wanted masks
+  bool inicia;  // starts the summary afresh
+};
+
+namespace {
+QString campo(const Table& t, const char* nome) { return t.fieldByName(QLatin1String(nome)).asString(); }
+
+QString comBarra(const QString& pasta) { return pasta.endsWith(u'/') ? pasta : pasta + u'/'; }
+}  // namespace
+
+void SessaoTransmissao::trocaArquivosGerenciais() {
+  timeOut.stop();
+  resumo_.clear();
+  const int lojas = clientes_->recordCount();
+  int linha = 0;
+  try {
+    for (clientes_->first(); !clientes_->eof(); clientes_->next()) {
+      ++linha;
+      encerraSeParado();
+      if (!clientes_->fieldByName(QStringLiteral("ENVIAR_E_RECEBER_ARQUIVOS")).asBoolean()) continue;
+      const QString codigo = codigoLoja(*clientes_);
+      try {
+        trocaDaLoja(codigo, linha >= lojas);
+      } catch (const std::exception& e) {
+        erro_ = QStringLiteral("Erro ao transmitir arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e);
+        Informa(erro_);
+      }
+    }
+  } catch (const AoFim&) {
+  }
+}
+
+void SessaoTransmissao::trocaDaLoja(const QString& codigo, bool ultima) {
+  ftp_.desconecta();
+  AcessoFtp acesso = ftp_.acesso();
+  acesso.usuario = campo(*clientes_, "USUARIO_CONEXAO");
+  acesso.senha = campo(*clientes_, "SENHA_CONEXAO");
+  ftp_.defineAcesso(acesso);
+  if (const QString erro = ftp_.conecta(); !erro.isEmpty()) throw ErroSessao(erro);
+  const QString filial = ComZeros(clientes_->fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(), 7);
+  enviaFaturamento(filial, ComZeros(codigo, 7));
+  static const PassoGerencial espelhos{"MASCARA_ESPELHOS", "DIRETORIO_ESPELHOS",
+                                       "Arquivo(s) de espelho de nf recuperado(s) com sucesso",
+                                       "Nenhum arquivo de espelho de nf foi recuperado", "Espelhos de nf: ",
+                                       "Erro ao recuperar os espelhos de nf da loja ",
+                                       "Verifique se o diretório de espelhos de nf é válido", true, true};
+  static const PassoGerencial seguintes[] = {
+      {"MASCARA_PROMOCOES", "DIRETORIO_PROMOCOES", "Arquivo(s) de promoções recuperado(s) com sucesso",
+       "Nenhum arquivo de promoções foi recuperado", "Promoções: ", "Erro ao recuperar os arquivos de promoções da loja ",
+       "Verifique se o diretório de promoções é válido", false, false},
+      {"MASCARA_TITULOS", "DIRETORIO_TITULOS", "Arquivo(s) de títulos recuperado(s) com sucesso",
+       "Nenhum arquivo de títulos foi recuperado", "Títulos: ", "Erro ao recuperar os arquivos de títulos da loja ",
+       "Verifique se o diretório de títulos é válido", false, false},
+      {"MASCARA_RETORNOS", "DIRETORIO_RETORNOS", "Arquivo(s) de retorno de pedido recuperado(s) com sucesso",
+       "Nenhum arquivo de retorno de pedido foi recuperado", "Retornos de pedido: ",
+       "Erro ao recuperar os arquivos de retorno de pedido da loja ",
+       "Verifique se o diretório de retorno de pedido é válido", true, false},
+  };
+  auto tempo = [this, ultima] { ultima ? liga(timeOut) : timeOut.stop(); };
+  tempo();
+  recebeGerencial(espelhos, codigo);
+  tempo();
+  recebePrecos(codigo, filial);
+  for (const PassoGerencial& passo : seguintes) {
+    tempo();
+    recebeGerencial(passo, codigo);
+  }
+}
+
+void SessaoTransmissao::enviaFaturamento(const QString& filial, const QString& loja) {
+  const QString nome = QStringLiteral("PEDIDO_FATURAR") + filial + u'|' + loja;
+  int contador = 0;
+  while (const std::optional<QString> caminho = proximoComando(nome)) {
+    ++contador;
+    const QString texto = QStringLiteral("CPD") + filial + loja + ComZeros(contador, 8) + QStringLiteral(".TXT");
+    const QString copia = DiretorioArquivos + texto;
+    const QString arquivo = QStringLiteral(" (") + loja + u'-' + *caminho + u')';
+    QFile::remove(copia);
+    const bool copiado = QFile::copy(*caminho, copia);
+    Informa(QStringLiteral("Enviando pedido p/ faturamento") + arquivo);
+    QCoreApplication::processEvents();
+    const QString erro = copiado ? envia(copia) : QStringLiteral("Arquivo ") + *caminho + QStringLiteral(" não encontrado!");
+    if (erro.isEmpty()) {
+      ++enviados_;
+      Informa(QStringLiteral("Pedido p/ faturamento enviado") + arquivo);
+      estado_.ArquivosEsperados << MascaraEsperada{campo(*clientes_, "MASCARA_RETORNOS"), true};
+      QFile::remove(copia);
+      // Only a file the distributor has is set aside; a failed one is offered again.
+      RenomeiaArquivoEnviado(*caminho);
+    } else {
+      Informa(QStringLiteral("Erro ao enviar pedido p/ faturamento") + arquivo + QStringLiteral(": ") + erro);
+    }
+    removeComando(nome);
+  }
+}
+
+void SessaoTransmissao::recebeGerencial(const PassoGerencial& passo, const QString& codigo) {
+  const QString mascara = campo(*clientes_, passo.mascara), pasta = campo(*clientes_, passo.pasta);
+  if (mascara.isEmpty() || pasta.isEmpty()) {
+    Informa(QString::fromUtf8(passo.vazio));
+    return;
+  }
+  QCoreApplication::processEvents();
+  if (terminando() || parar_) throw AoFim();
+  try {
+    const QStringList recebidos = TransfereArquivos(mascara, comBarra(pasta), false);
+    recebidos_ += int(recebidos.size());
+    Informa(QString::fromUtf8(recebidos.isEmpty() ? passo.nenhum : passo.sucesso));
+    if (!recebidos.isEmpty() && passo.atende) RemoveMascarasAtendidas(recebidos, estado_.ArquivosEsperados);
+    const QString parte = QString::fromUtf8(passo.resumo) + QString::number(recebidos.size());
+    resumo_ = passo.inicia ? parte : resumo_ + u'\r' + parte;
+  } catch (const std::exception& e) {
+    Informa(QString::fromUtf8(passo.falha) + codigo + QStringLiteral(": ") + TextoDaFalha(e));
+    erro_ = QStringLiteral("erro");
+  }
+}
+
+void SessaoTransmissao::recebePrecos(const QString& codigo, const QString& filial) {
+  const QDateTime ultima = dataDoCampo(*clientes_, "ATUALIZACAO_PRECOS_GER");
+  const QDate hoje = AmbienteTransmissao::agora().date();
+  if (ultima.isValid() && hoje <= ultima.date()) {
+    Informa(QStringLiteral("Verifique se o diretório de preços é válido"));
+    return;
+  }
+  const QString pasta = config_.pastaPrecos(filial.toInt(), campo(*clientes_, "UF"));
+  try {
+    if (!pasta.isEmpty()) entraPasta(pasta);
+    QCoreApplication::processEvents();
+    if (terminando() || parar_) throw AoFim();
+    const QString mascara = campo(*clientes_, "MASCARA_PRECOS");
+    if (!mascara.trimmed().isEmpty()) {
+      const QStringList recebidos = TransfereArquivos(mascara, comBarra(campo(*clientes_, "DIRETORIO_PRECOS")), false);
+      recebidos_ += int(recebidos.size());
+      if (recebidos.isEmpty()) {
+        Informa(QStringLiteral("Nenhum arquivo de preço foi recuperado"));
+      } else {
+        Informa(QStringLiteral("Arquivo(s) de preço recuperado(s) com sucesso"));
+        clientes_->edit();
+        clientes_->fieldByName(QStringLiteral("ATUALIZACAO_PRECOS_GER")).setAsDateTime(QDateTime(hoje, QTime(0, 0)));
+        clientes_->post();
+        SalvaTabela(*clientes_);
+      }
+      resumo_ += QStringLiteral("\rAtualização de Preços: ") + QString::number(recebidos.size());
+    }
+  } catch (const std::exception& e) {
+    Informa(QStringLiteral("Erro ao recuperar o arquivo de preços da loja ") + codigo + QStringLiteral(": ") +
+            TextoDaFalha(e));
+    erro_ = QStringLiteral("erro");
+  }
+  entraPasta({});
 }

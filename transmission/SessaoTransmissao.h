@@ -1,9 +1,11 @@
 #pragma once
 // One session with the distributor on the window thread: connection over a dedicated line or
-// a dial-up entry made for the occasion, FTP login, the uploads, and the end that reports what
-// went each way. The window only shows it, through Janela.
+// a dial-up entry made for the occasion, FTP login, the uploads, the version check and the
+// downloads, and the end that reports what went each way. The window only shows it, through Janela.
 #include <QDateTime>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <optional>
 
@@ -11,6 +13,7 @@
 #include "transmission/ConexaoFtp.h"
 #include "transmission/ConfiguracaoDistribuidor.h"
 #include "transmission/EstadoTransmissao.h"
+#include "transmission/MascarasEsperadas.h"
 
 class Database;
 class Table;
@@ -86,6 +89,36 @@ class SessaoTransmissao {
   // The answer to a file sent ("RP", "TS", "RE"), looked for in the store's server folder.
   void aguardaResposta(const QString& loja, const QString& tipo, const QString& enviado);
   void esperaMensagens();
+  void pausa();  // between two looks for a package still awaited
+
+  // Downloads.
+  void verificaVersao();
+  void recuperaArquivos(bool instalacao);
+  void adicionaMascarasDasLojas();
+  void trabalhaMascaras(bool instalacao);
+  // Fetches a mask of the store's; a failure is reported with the store's code.
+  void recebeDaLoja(const QString& codigo, const QString& entrada);
+  // Fetches the files of the mask ("folder/" in front and "=date" behind allowed) into pasta and
+  // deletes them on the server; the names received. Only package names are taken when pacotes.
+  // A failure other than that of one file raises.
+  QStringList TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes);
+  QStringList recebe(const MascaraServidor& m, const QString& pasta, bool pacotes);
+  bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes);
+  QList<ArquivoServidor> listaMascara(const QString& mascara);
+  QStringList ListaArquivosServidor(const QString& mascara);
+  void ApagaArquivo(const QString& nome);
+  // Leaves a server file alone for the rest of the session, with a line saying why.
+  void recusa(const QString& nome, const QString& motivo);
+  void entraPasta(const QString& pasta);
+
+  // Management-system relay.
+  class AoFim;  // the relay stops and the session ends normally
+  void trocaArquivosGerenciais();
+  void trocaDaLoja(const QString& codigo, bool ultima);
+  void enviaFaturamento(const QString& filial, const QString& loja);
+  struct PassoGerencial;
+  void recebeGerencial(const PassoGerencial& passo, const QString& codigo);
+  void recebePrecos(const QString& codigo, const QString& filial);
 
   Database& banco_;
   Janela& janela_;
@@ -102,5 +135,7 @@ class SessaoTransmissao {
   int ultimaChaveEstado_ = 0;
   qint64 tamanhoTransferencia_ = 0;
   QString versao_;
+  QString resumo_;           // of the management-system relay
+  QSet<QString> recusados_;  // server files ("folder/name") not taken in this session
   std::unique_ptr<Table> clientes_, parametros_, pedidos_, itens_;
 };

@@ -9,10 +9,12 @@
 
 DistribuidorLocal::DistribuidorLocal(const QStringList& opcoes) : porta_(portaLivre()) {
   servidor_.setProcessChannelMode(QProcess::MergedChannels);
+  // The import driver moves the test's current folder into a program folder that goes away.
+  servidor_.setWorkingDirectory(dir_.path());
   servidor_.start(QStringLiteral("/usr/bin/python3"),
                   QStringList{QStringLiteral(SOURCE_DIR "/tools/distribuidor/distribuidor.py"), QStringLiteral("--pasta"),
-                              pasta(), QStringLiteral("--porta"), QString::number(porta_),
-                              QStringLiteral("--sem-pacotes")} +
+                              pasta(), QStringLiteral("--porta"), QString::number(porta_)} +
+                      (opcoes.contains(QStringLiteral("--pacotes")) ? QStringList() : QStringList{QStringLiteral("--sem-pacotes")}) +
                       opcoes);
   QByteArray saida;
   while (!saida.contains("Distribuidora de exemplo em") && servidor_.waitForReadyRead(30000)) saida += servidor_.readAll();

@@ -1,6 +1,7 @@
 #pragma once
-// The sample distributor (tools/distribuidor) on a free loopback port, laid out without
-// packages in a temporary folder, and the program's settings pointing the session at it.
+// The sample distributor (tools/distribuidor) on a free loopback port, laid out in a temporary
+// folder without packages unless the options name them ("--pacotes"), and the program's settings
+// pointing the session at it.
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,7 @@
 
 class DistribuidorLocal {
  public:
-  // Extra options of the server ("--recusa", "*.ZIP" ...).
+  // Extra options of the server ("--recusa", "*.ZIP", "--pacotes", "catalogo" ...).
   explicit DistribuidorLocal(const QStringList& opcoes = {});
   ~DistribuidorLocal();
 

@@ -52,6 +52,18 @@ void PastaTransmissao::criaPedido(qint64 numero, const QList<Valores>& itens, co
   SalvaTabela(linhas);
 }
 
+void PastaTransmissao::defineConexao(const QString& tipo, bool passivo) {
+  Table parametros(*banco_, QStringLiteral("PARAMETROS_DO_SISTEMA"));
+  parametros.open();
+  parametros.isEmpty() ? parametros.append() : parametros.edit();
+  parametros.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).setAsString(tipo);
+  parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(passivo);
+  parametros.fieldByName(QStringLiteral("MODEM")).setAsString(QStringLiteral("Modem USB"));
+  parametros.fieldByName(QStringLiteral("PARAMETROS_DE_CONEXAO")).setAsString(QStringLiteral("0,"));
+  parametros.post();
+  SalvaTabela(parametros);
+}
+
 QStringList PastaTransmissao::linhasDe(const QString& tabela, const QStringList& campos) {
   Table t(*banco_, tabela);
   t.open();

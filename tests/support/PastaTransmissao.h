@@ -28,6 +28,9 @@ class PastaTransmissao : public ProgramaDesk {
   // An order of the store (branch 1001, store 1234) created on 18/03/2026 09:30, with its items
   // (each the fields of one row of ITENS_DOS_PEDIDOS_DE_VENDA besides the order key).
   void criaPedido(qint64 numero, const QList<Valores>& itens, const Valores& pedido = {});
+  // The connection row of PARAMETROS_DO_SISTEMA: type ("A": dedicated line), passive FTP, a
+  // modem "Modem USB" and the dial prefix "0,".
+  void defineConexao(const QString& tipo = QStringLiteral("A"), bool passivo = true);
   // Rows of a table as texts "FIELD=value;..." of the named fields, in key order.
   QStringList linhasDe(const QString& tabela, const QStringList& campos);
 

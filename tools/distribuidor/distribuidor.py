@@ -2,21 +2,31 @@
 """The sample distributor: an FTP server on loopback laid out as the distributor's.
 
     distribuidor.py --pasta PASTA [--porta PORTA] [--usuario U] [--senha S] [--filial N] [--loja N]
-                    [--uf UF] [--sem-pacotes] [--recusa MÁSCARA] [--derruba MÁSCARA]
+                    [--uf UF] [--sem-pacotes | --pacotes TIPO,...] [--versao N] [--recusa MÁSCARA]
+                    [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--conta-loja U:S ...]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (master data,
-catalogue, stock and promotion packages of the branch; none with --sem-pacotes) and one folder per
-store code (7 digits) under "Saida" for the store's own packages, then serves it until stopped.
+catalogue, stock and promotion packages of the branch and a newer program, "40_CAX", of version
+--versao; --pacotes names the kinds laid out, none with --sem-pacotes) and one folder per store
+code (7 digits) under "Saida" for the store's own packages, then serves it until stopped. The
+server does not expand wildcards; listings come as LIST, NLST and MLSD.
 
-An order file that a store sends ("CPD" + branch + store + order number + ".ZIP" in "Entrada")
-is answered with an order-return package for that order ("40_CRP...ZIP" in the store's folder),
-serving every item in full. For tests, --recusa refuses uploads whose name matches the mask
-(answer 550) and --derruba drops the connection when such an upload begins. Runs on Debian's
-interpreter, which has pyftpdlib.
+What a store sends is answered: an order file ("CPD" + branch + store + order number + ".ZIP" in
+"Entrada") with an order-return package for that order ("40_CRP...ZIP" in the store's folder),
+serving every item in full; an import-order request ("CTE...ZIP") with an imported order
+("40_CTS...ZIP" in the store's folder); a registration notice ("CIO...ZIP", the store code in
+characters 11 to 17) with the store's master data ("40_CAD...ZIP" in "Saida"). For tests,
+--recusa refuses uploads whose name matches the mask (answer 550), --derruba drops the connection
+when such an upload begins, --corta sends only half of a matching file as if it were whole, and
+--some makes a matching file vanish when it is asked for. A store's own account (--conta-loja, for
+the exchange with the store's management system) logs in to a folder of its own, "Lojas/" + user.
+Runs on Debian's interpreter, which has
+pyftpdlib.
 """
 
 import argparse
 import fnmatch
+import os
 import pathlib
 import random
 import subprocess
@@ -49,19 +59,25 @@ def gera(saida, tipo, *argumentos):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def prepara(pasta, filial, loja, uf, com_pacotes):
-    """The folders and a first set of packages for one store of one branch."""
+TIPOS_PREPARADOS = ("cadastro", "catalogo", "estoque", "promocoes", "atualizacao")
+
+
+def prepara(pasta, filial, loja, uf, tipos, versao):
+    """The folders and a first set of packages of the kinds named for one store of one branch."""
     saida = pasta / "Saida"
     (pasta / "Entrada").mkdir(parents=True)
     saida.mkdir()
     (saida / f"{loja:07d}").mkdir()
-    if not com_pacotes:
-        return
-    gera(saida, "cadastro", "--filial", str(filial), "--loja", str(loja))
-    gera(saida, "catalogo", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
-    gera(saida, "estoque", "--filial", str(filial), "--uf", uf, "--produtos", "2000")
-    gera(saida, "promocoes", "--filial", str(filial), "--uf", uf, "--produtos", "2000", "--loja", str(loja))
-    gera(saida, "atualizacao", "--pasta-programas", PASTA_PROGRAMAS)
+    produtos = ("--filial", str(filial), "--uf", uf, "--produtos", "2000")
+    argumentos = {
+        "cadastro": ("--filial", str(filial), "--loja", str(loja)),
+        "catalogo": produtos,
+        "estoque": produtos,
+        "promocoes": (*produtos, "--loja", str(loja)),
+        "atualizacao": ("--pasta-programas", PASTA_PROGRAMAS, "--versao", str(versao)),
+    }
+    for nome in tipos:
+        gera(saida, nome, *argumentos[nome])
 
 
 # --- Answers to what the stores send --------------------------------------------------------
@@ -97,11 +113,36 @@ def responde_pedido(arquivo, saida, senha):
     return [p.nome for p in feitos]
 
 
+def responde_importacao(arquivo, saida):
+    """An imported order for an import-order request ("CTE" + branch + store + counter)."""
+    filial, loja = int(arquivo.name[3:10]), int(arquivo.name[10:17])
+    gera(saida / f"{loja:07d}", "importados", "--filial", str(filial), "--loja", str(loja), "--itens", "2")
+
+
+def responde_instalacao(arquivo, saida):
+    """The store's master data for a registration notice; the store code is in its name."""
+    gera(saida, "cadastro", "--filial", "1001", "--loja", str(int(arquivo.name[10:17])))
+
+
 class Distribuidora(FTPHandler):
     recusa = None
     derruba = None
+    corta = None
+    some = None
     senha_pacotes = None
     auth_failed_timeout = 0.2
+
+    def ftp_RETR(self, arquivo):
+        nome = pathlib.PurePath(arquivo).name
+        if self.some and fnmatch.fnmatch(nome, self.some):
+            os.remove(arquivo)
+        elif self.corta and fnmatch.fnmatch(nome, self.corta):
+            conteudo = pathlib.Path(arquivo).read_bytes()
+            metade = tempfile.NamedTemporaryFile(delete=False)
+            metade.write(conteudo[: len(conteudo) // 2])
+            metade.close()
+            return super().ftp_RETR(metade.name)
+        return super().ftp_RETR(arquivo)
 
     def ftp_STOR(self, arquivo, mode="w"):
         nome = pathlib.PurePath(arquivo).name
@@ -116,15 +157,23 @@ class Distribuidora(FTPHandler):
 
     def on_file_received(self, arquivo):
         caminho = pathlib.Path(arquivo)
-        if caminho.parent.name == "Entrada" and fnmatch.fnmatch(caminho.name, "CPD*.ZIP"):
-            threading.Thread(target=self.responde, args=(caminho,), daemon=True).start()
+        if caminho.parent.name != "Entrada":
+            return
+        saida = caminho.parent.parent / "Saida"
+        respostas = {"CPD*.ZIP": lambda: responde_pedido(caminho, saida, self.senha_pacotes),
+                     "CTE*.ZIP": lambda: responde_importacao(caminho, saida),
+                     "CIO*.ZIP": lambda: responde_instalacao(caminho, saida)}
+        for mascara, responde in respostas.items():
+            if fnmatch.fnmatch(caminho.name, mascara):
+                threading.Thread(target=self.responde, args=(caminho.name, responde), daemon=True).start()
 
-    def responde(self, caminho):
+    @staticmethod
+    def responde(nome, responde):
         try:
-            nomes = responde_pedido(caminho, caminho.parent.parent / "Saida", self.senha_pacotes)
-            print(f"{caminho.name} respondido com {', '.join(nomes)}", flush=True)
+            responde()
+            print(f"{nome} respondido", flush=True)
         except Exception as erro:  # noqa: BLE001  (a bad file is reported, the server goes on)
-            print(f"{caminho.name} sem resposta: {erro}", flush=True)
+            print(f"{nome} sem resposta: {erro}", flush=True)
 
 
 class Autorizador(DummyAuthorizer):
@@ -146,21 +195,39 @@ def main(argv):
     analisador.add_argument("--loja", type=int, default=1234)
     analisador.add_argument("--uf", default="RS")
     analisador.add_argument("--sem-pacotes", action="store_true", help="só as pastas, sem pacotes")
+    analisador.add_argument("--pacotes", default=",".join(TIPOS_PREPARADOS),
+                            help="tipos de pacote preparados, separados por vírgula")
+    analisador.add_argument("--versao", type=int, default=4071, help="versão curta do programa novo")
     analisador.add_argument("--recusa", help="recusa os envios cujo nome casa com a máscara")
     analisador.add_argument("--derruba", help="derruba a conexão no envio cujo nome casa com a máscara")
+    analisador.add_argument("--corta", help="envia só a metade dos arquivos cujo nome casa com a máscara")
+    analisador.add_argument("--some", help="os arquivos cujo nome casa com a máscara somem ao serem pedidos")
+    analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
+                            help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
     args = analisador.parse_args(argv)
 
+    tipos = [] if args.sem_pacotes else [t for t in args.pacotes.split(",") if t]
+    desconhecidos = set(tipos) - set(TIPOS_PREPARADOS)
+    if desconhecidos:
+        analisador.error(f"tipos desconhecidos: {', '.join(sorted(desconhecidos))}")
     pasta = pathlib.Path(args.pasta).resolve()
     if not pasta.exists():
-        prepara(pasta, args.filial, args.loja, args.uf, not args.sem_pacotes)
+        prepara(pasta, args.filial, args.loja, args.uf, tipos, args.versao)
 
     autorizador = Autorizador()
     autorizador.add_user(args.usuario, args.senha, str(pasta), perm="elradfmwMT")
+    for conta in args.conta_loja:
+        usuario, senha = conta.split(":", 1)
+        propria = pasta / "Lojas" / usuario
+        propria.mkdir(parents=True, exist_ok=True)
+        autorizador.add_user(usuario, senha, str(propria), perm="elradfmwMT")
     manipulador = Distribuidora
     manipulador.authorizer = autorizador
     manipulador.passive_ports = range(60000, 60100)
     manipulador.recusa = args.recusa
     manipulador.derruba = args.derruba
+    manipulador.corta = args.corta
+    manipulador.some = args.some
     manipulador.senha_pacotes = pacotes.senha_padrao()
     servidor = FTPServer(("127.0.0.1", args.porta), manipulador)
     print(f"Distribuidora de exemplo em ftp://127.0.0.1:{args.porta} ({pasta})", flush=True)

@@ -1,0 +1,266 @@
+// The downloads of a session against the sample distributor on loopback: a whole session from an
+// order sent to its return imported, the version check, the dates of the wanted masks, and the
+// server files that are not taken; and the rules of the wanted masks.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "core/AcessoBanco.h"
+#include "core/db/Table.h"
+#include "core/importacao/ImportaPacotes.h"
+#include "tests/support/DistribuidorLocal.h"
+#include "tests/support/PastaTransmissao.h"
+#include "transmission/MascarasEsperadas.h"
+#include "transmission/TfrmComunicacao.h"
+#include "transmission/UComunicacao.h"
+
+namespace {
+class Recebimento : public ::testing::Test {
+ protected:
+  void prepara(const QStringList& opcoes) {
+    distribuidor = std::make_unique<DistribuidorLocal>(opcoes);
+    ASSERT_TRUE(distribuidor->pronto());
+    distribuidor->configura(pasta.pasta());
+    pasta.defineConexao();
+  }
+  void transmite(const QStringList& pedidos, bool permanece = false) {
+    IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, pedidos, permanece,
+                      true, true, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+  }
+  QString servidor(const QString& relativo) const { return distribuidor->pasta() + QStringLiteral("Saida/") + relativo; }
+  void poeNoServidor(const QString& relativo, const QByteArray& conteudo,
+                     const QDateTime& quando = QDateTime(QDate(2026, 3, 19), QTime(12, 0))) const {
+    QFile f(servidor(relativo));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << relativo.toStdString();
+    f.write(conteudo);
+    f.flush();
+    f.setFileTime(quando, QFileDevice::FileModificationTime);
+  }
+  QStringList trabalho() const { return QDir(pasta.trabalho()).entryList(QDir::Files, QDir::Name); }
+  QString logTodo() const { return pasta.log().join(u'\n'); }
+  void defineLoja(const char* campo, const QVariant& valor) {
+    Table clientes(pasta.banco(), QStringLiteral("CLIENTES"));
+    clientes.open();
+    clientes.edit();
+    clientes.fieldByName(QLatin1String(campo)).setValue(valor);
+    clientes.post();
+    SalvaTabela(clientes);
+  }
+
+  PastaTransmissao pasta;
+  std::unique_ptr<DistribuidorLocal> distribuidor;
+};
+
+TEST_F(Recebimento, SessaoInteiraDoPedidoAoRetornoImportado) {
+  prepara({"--uf", "RJ", "--pacotes", "catalogo,estoque,promocoes"});
+  QHash<QString, QDateTime> horarios;
+  for (const QFileInfo& f : QDir(servidor({})).entryInfoList(QDir::Files)) horarios[f.fileName()] = f.lastModified();
+  ASSERT_EQ(horarios.size(), 4);
+  pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+
+  // Waiting for the return: the session ends when it arrives.
+  transmite({QStringLiteral("0001001;0001234;00000000057")}, true);
+
+  EXPECT_EQ(frmComunicacao, nullptr);
+  const QStringList recebidos = trabalho();
+  ASSERT_EQ(recebidos.size(), 5) << recebidos.join(u' ').toStdString();
+  EXPECT_EQ(recebidos.filter(QStringLiteral("40_CRP0001001000123400000000057")).size(), 1);
+  for (auto i = horarios.cbegin(); i != horarios.cend(); ++i) {
+    EXPECT_TRUE(recebidos.contains(i.key())) << i.key().toStdString();
+    // The listing gives whole seconds.
+    EXPECT_EQ(QFileInfo(pasta.trabalho() + i.key()).lastModified().toSecsSinceEpoch(), i.value().toSecsSinceEpoch())
+        << i.key().toStdString();
+    EXPECT_FALSE(QFile::exists(servidor(i.key())));
+  }
+  EXPECT_TRUE(QDir(servidor(QStringLiteral("0001234"))).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Recuperados 5 arquivos"))) << logTodo().toStdString();
+
+  QProgressBar progresso;
+  QLabel titulo, status;
+  bool lojas = false, pedidos = false, produtos = false, promocoes = false, mensagens = false;
+  QString erros;
+  AtualizaArquivosRecebidos(pasta.trabalho(), pasta.banco(), progresso, titulo, status, lojas, pedidos, produtos,
+                            promocoes, mensagens, erros);
+  EXPECT_TRUE(pedidos && produtos && promocoes) << erros.toStdString();
+  EXPECT_EQ(pasta.linhasDe(QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"),
+                           {QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("QUANTIDADE_ATENDIDA")}),
+            QStringList({"NUMERO_DO_PEDIDO=57;QUANTIDADE_ATENDIDA=3"}));
+  EXPECT_GT(pasta.linhasDaTabela(QStringLiteral("PRODUTOSRJ")), 1000);
+  EXPECT_GT(pasta.linhasDaTabela(QStringLiteral("PROMOCOES")), 0);
+}
+
+TEST_F(Recebimento, AtualizacaoDeVersaoSoQuandoMaisNova) {
+  struct Caso {
+    const char* nome;
+    QStringList pacotes;  // in Saida
+    QString recebido;     // empty: none
+    const char* noLog;
+    QStringList opcoes;   // of the distributor
+  } casos[] = {
+      {"o pacote da distribuidora", {}, "40_CAX00000000000000-0000004071.ZIP", "Há uma atualização de versão",
+       {"--pacotes", "atualizacao", "--versao", "4071"}},
+      {"mais nova", {"40_CAX00000000000000-0000004069.ZIP", "40_CAX00000000000000-0000004071.ZIP"},
+       "40_CAX00000000000000-0000004071.ZIP", "Há uma atualização de versão", {}},
+      {"a mesma", {"40_CAX00000000000000-0000004070.ZIP"}, {}, nullptr, {}},
+      // Only the last in text order is looked at.
+      {"a última é mais velha", {"40_CAX00000000000000-0000004071.ZIP", "40_CAX00000000000001-0000000001.ZIP"}, {}, nullptr, {}},
+      {"versão que não é número", {"40_CAX00000000000000-00000040x1.ZIP"}, {}, "Versão ilegível no pacote de atualização", {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    prepara(caso.opcoes);
+    for (const QString& nome : caso.pacotes) poeNoServidor(nome, "programa novo");
+    transmite({});
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+    EXPECT_EQ(trabalho(), caso.recebido.isEmpty() ? QStringList() : QStringList{caso.recebido});
+    for (const QString& nome : caso.recebido.isEmpty() ? caso.pacotes : caso.pacotes + QStringList{caso.recebido})
+      EXPECT_EQ(QFile::exists(servidor(nome)), nome != caso.recebido);
+    if (caso.noLog) {
+      EXPECT_TRUE(logTodo().contains(QString::fromUtf8(caso.noLog))) << logTodo().toStdString();
+    }
+    for (const QString& nome : trabalho()) QFile::remove(pasta.trabalho() + nome);
+  }
+}
+
+TEST_F(Recebimento, SoArquivosMaisNovosQueADataDaLoja) {
+  prepara({});
+  const QDateTime ultima(QDate(2026, 3, 19), QTime(12, 0));
+  defineLoja("ATUALIZACAO_ESTOQUE", ultima);
+  poeNoServidor(QStringLiteral("40_CPE00010010000000RJ.ZIP"), "mesma hora", ultima);
+  poeNoServidor(QStringLiteral("40_CPE00010010000001RJ.ZIP"), "um segundo depois", ultima.addSecs(1));
+  // A store that never imported a catalogue takes every one.
+  defineLoja("ATUALIZACAO_PRECOS", QVariant());
+  poeNoServidor(QStringLiteral("40_CPC00010010000000RJ.ZIP"), "catálogo", ultima.addYears(-5));
+  transmite({});
+  EXPECT_EQ(trabalho(), QStringList({"40_CPC00010010000000RJ.ZIP", "40_CPE00010010000001RJ.ZIP"}));
+  EXPECT_TRUE(QFile::exists(servidor(QStringLiteral("40_CPE00010010000000RJ.ZIP"))));
+}
+
+TEST_F(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
+  prepara({"--corta", "*70.ZIP", "--some", "*71.ZIP"});
+  const QString loja = QStringLiteral("0001234/");
+  struct Caso {
+    QString nome;
+    const char* motivo;  // empty: received
+  } casos[] = {
+      {"40_CRP0001001000123400000000070.ZIP", "transfer closed"},
+      {"40_CRP0001001000123400000000071.ZIP", "No such file"},
+      {"40_CRP0001001000123400000000072.ZIP", "arquivo vazio"},
+      {"40_CRP 001001000123400000000073.ZIP", "filial ou loja sem dígitos no nome"},
+      {"40_CRPçãoé01000123400000000074.ZIP", "filial ou loja sem dígitos no nome"},
+      {"40_CRP00010010001234" + QString(225, u'X') + ".ZIP", "nome longo demais"},
+      {"40_CRP0001001000123400\\..\\x.ZIP", "caractere inválido no nome"},
+      {"40_CRP0001001000123400000000075 é.ZIP", ""},
+      {"40_CRP0001001000123400000000076.ZIP", ""},
+  };
+  for (const Caso& caso : casos)
+    poeNoServidor(loja + caso.nome, caso.nome.contains(QLatin1String("72.ZIP")) ? QByteArray() : QByteArray(4000, 'z'));
+  // A file of the truncated one's name from before keeps its content.
+  pasta.escreve(QStringLiteral("Arquivos/40_CRP0001001000123400000000070.ZIP"), "de antes");
+
+  transmite({});
+
+  EXPECT_EQ(frmComunicacao, nullptr);
+  const QString texto = logTodo();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome.toStdString());
+    const bool recebido = *caso.motivo == 0;
+    EXPECT_EQ(QFile::exists(servidor(loja + caso.nome)), !recebido && !caso.nome.contains(QLatin1String("71.ZIP")));
+    if (recebido) {
+      EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + caso.nome), QByteArray(4000, 'z'));
+    } else {
+      // The log keeps the start of a long line.
+      const QString linha = (QStringLiteral("Arquivo não recuperado (") + QString::fromUtf8(caso.motivo)).left(150);
+      EXPECT_TRUE(texto.contains(linha)) << texto.toStdString();
+    }
+  }
+  EXPECT_EQ(trabalho(), QStringList({"40_CRP0001001000123400000000070.ZIP", "40_CRP0001001000123400000000075 é.ZIP",
+                                     "40_CRP0001001000123400000000076.ZIP"}));
+  EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + "40_CRP0001001000123400000000070.ZIP"), "de antes");
+  EXPECT_EQ(QDir(pasta.pasta()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("x.ZIP")), QStringList());
+}
+
+TEST_F(Recebimento, TrocaComOSistemaGerencialDaLoja) {
+  prepara({"--conta-loja", "loja1234:segredo", "--recusa", "CPD*00000002.TXT"});
+  const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  const QList<QPair<const char*, QVariant>> campos{
+      {"ENVIAR_E_RECEBER_ARQUIVOS", true}, {"USUARIO_CONEXAO", "loja1234"}, {"SENHA_CONEXAO", "segredo"},
+      {"MASCARA_ESPELHOS", "ESP*.TXT"},    {"DIRETORIO_ESPELHOS", gerencial}, {"MASCARA_PRECOS", "PRE*.TXT"},
+      {"DIRETORIO_PRECOS", gerencial},     {"MASCARA_RETORNOS", "RET*.TXT"},  {"DIRETORIO_RETORNOS", gerencial}};
+  for (const auto& [nome, valor] : campos) defineLoja(nome, valor);
+  for (const char* nome : {"ESP1.TXT", "PRE1.TXT", "RET1.TXT", "RET2.TXT"}) {
+    QFile f(propria + nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("conteudo de ") + nome);
+  }
+  pasta.escreve(QStringLiteral("gerencial/fat1.txt"), "FATURAR 1\r\n");
+  pasta.escreve(QStringLiteral("gerencial/fat2.txt"), "FATURAR 2\r\n");
+  QStringList faturar{QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat1.txt"),
+                      QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat2.txt")};
+  QStringList importar;
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), &faturar, &importar, nullptr, {}, false, true, true);
+
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  EXPECT_EQ(PastaTransmissao::leArquivo(propria + "CPD0001001000123400000001.TXT"), "FATURAR 1\r\n");
+  // Only the file sent is set aside; the refused one waits, and its copy stays in the work folder.
+  EXPECT_EQ(QDir(gerencial).entryList(QDir::Files, QDir::Name),
+            QStringList({"ESP1.TXT", "PRE1.TXT", "RET1.TXT", "RET2.TXT", "fat1.txt20260320_140509", "fat2.txt"}));
+  EXPECT_EQ(trabalho(), QStringList({"CPD0001001000123400000002.TXT"}));
+  EXPECT_EQ(PastaTransmissao::leArquivo(gerencial + "RET2.TXT"), "conteudo de RET2.TXT");
+  EXPECT_EQ(QDir(propria).entryList(QDir::Files), QStringList({"CPD0001001000123400000001.TXT"}));
+  EXPECT_EQ(importar, QStringList({"Arquivos do sistema gerencial:",
+                                   "Espelhos de nf: 1\rAtualização de Preços: 1\rRetornos de pedido: 2\r\n"}));
+  const QString texto = logTodo();
+  for (const char* linha : {"Pedido p/ faturamento enviado (0001234-", "Erro ao enviar pedido p/ faturamento (0001234-",
+                            "Verifique se o diretório de promoções é válido", "Arquivo(s) de preço recuperado(s) com sucesso"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha;
+  EXPECT_FALSE(texto.contains(QStringLiteral("segredo")));
+
+  // Prices once a day; a refused login of the store's account keeps the window with "Fechar".
+  QFile(propria + "PRE2.TXT").open(QIODevice::WriteOnly);
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, {}, false, true, true);
+  EXPECT_TRUE(QFile::exists(propria + "PRE2.TXT"));
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Verifique se o diretório de preços é válido")));
+  defineLoja("SENHA_CONEXAO", "errada");
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, {}, false, true, true);
+  ASSERT_NE(frmComunicacao, nullptr);
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao transmitir arquivos da loja 1234: ")));
+  frmComunicacao->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(MascarasEsperadas, DataPastaEMascarasAtendidas) {
+  const QDateTime quando(QDate(2026, 3, 19), QTime(12, 0, 1));
+  const MascaraServidor m = SeparaMascara(MascaraComData(QStringLiteral("0001234/40_CPE0001001*RJ.ZIP"), quando));
+  EXPECT_EQ(m.pasta, QStringLiteral("0001234"));
+  EXPECT_EQ(m.mascara, QStringLiteral("40_CPE0001001*RJ.ZIP"));
+  EXPECT_EQ(m.data, quando);
+  EXPECT_FALSE(SeparaMascara(MascaraComData(QStringLiteral("40_CPM*.ZIP"), {})).data.isValid());
+
+  struct Caso {
+    const char* nome;
+    QStringList recebidos;
+    int restantes;
+  } casos[] = {
+      {"o nome atende a primeira", {"40_CRP0001001000123400000000057.ZIP"}, 1},
+      {"letra minúscula não atende", {"40_crp0001001000123400000000057.zip"}, 2},
+      // Only the first mask is compared: the second's file, looked at first, is not counted.
+      {"dois de uma vez", {"40_CRP0001001000123400000000057.ZIP", "40_CRP0001001000123400000000058.ZIP"}, 1},
+      {"na ordem inversa", {"40_CRP0001001000123400000000058.ZIP", "40_CRP0001001000123400000000057.ZIP"}, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    QList<MascaraEsperada> esperados{{QStringLiteral("0001234/40_CRP0001001000123400000000057*.ZIP"), true},
+                                     {QStringLiteral("0001234/40_CRP0001001000123400000000058*.ZIP"), true}};
+    RemoveMascarasAtendidas(caso.recebidos, esperados);
+    EXPECT_EQ(esperados.size(), caso.restantes);
+  }
+}
+}  // namespace
