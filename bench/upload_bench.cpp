@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
+#include "core/ArquivoIni.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -119,9 +119,11 @@ int main(int argc, char** argv) {
   QByteArray saida;
   while (!saida.contains("Distribuidora de exemplo em") && servidor.waitForReadyRead(30000)) saida += servidor.readAll();
   {
-    QSettings s(PastaPrograma() + QStringLiteral("e-Norva.ini"), QSettings::IniFormat);
-    s.setValue(QStringLiteral("Distribuidor/Servidor"), QStringLiteral("127.0.0.1"));
-    s.setValue(QStringLiteral("Distribuidor/Porta"), porta);
+    const QString arquivo = PastaPrograma() + QStringLiteral("e-Norva.ini");
+    ArquivoIni ini;
+    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Porta"), QString::number(porta));
+    ini.grava(arquivo);
   }
 
   QStringList marcados;

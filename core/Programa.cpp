@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
+
+#include "core/ArquivoIni.h"
 
 namespace {
 QString& pastaDefinida() {
@@ -23,9 +24,12 @@ QString PastaPrograma() {
 
 void DefinePastaPrograma(const QString& pasta) { pastaDefinida() = pasta.isEmpty() ? QString() : comBarra(pasta); }
 
+// Read as written, each time: a comma or quote is part of the value, and a file rewritten since
+// the last read is never answered from a cache.
 QString Configuracao(const QString& secao, const QString& chave, const QString& padrao) {
-  QSettings s(PastaPrograma() + QStringLiteral("e-Norva.ini"), QSettings::IniFormat);
-  return s.value(secao + '/' + chave, padrao).toString();
+  ArquivoIni ini;
+  if (!ini.carrega(PastaPrograma() + QStringLiteral("e-Norva.ini"))) return padrao;
+  return ini.valor(secao, chave, padrao);
 }
 
 QString SenhaSessao() { return Configuracao(QStringLiteral("Banco"), QStringLiteral("SenhaSessao"), QStringLiteral("tralhagumbrix71")); }

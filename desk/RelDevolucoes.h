@@ -4,7 +4,7 @@
 // The distributor's company name, logo and branch texts come from the configuration file, empty
 // when not set: section "Devolucao" with "NomeEmpresa" and "Logotipo" (a picture file's path);
 // section "Filial" + branch code with "Endereco", "Municipio", "FoneFax", "Bairro", "UF", "CEP" and
-// "CNPJ". A text with a comma is written in double quotes there.
+// "CNPJ".
 #include <QString>
 
 class Database;

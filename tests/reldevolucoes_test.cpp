@@ -24,7 +24,7 @@ class RelDevolucoesTest : public PastaDevolucoes {
     escreve(pasta() + "e-Norva.ini",
             "[Devolucao]\nNomeEmpresa=Distribuidora Exemplo Ltda\nLogotipo=" + (pasta() + "logo.png").toUtf8() +
                 "\n"
-                "[Filial1006]\nEndereco=\"Rua das Flores, 100\"\nMunicipio=Porto Alegre\nFoneFax=(51) 3333-4444\n"
+                "[Filial1006]\nEndereco=Rua das Flores, 100\nMunicipio=Porto Alegre\nFoneFax=(51) 3333-4444\n"
                 "Bairro=Centro\nUF=RS\nCEP=90000-000\nCNPJ=11222333000144\n");
   }
   void TearDown() override {

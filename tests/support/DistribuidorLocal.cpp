@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSettings>
 #include <QTcpServer>
 #include <QThread>
+
+#include "core/ArquivoIni.h"
 
 DistribuidorLocal::DistribuidorLocal(const QStringList& opcoes) : porta_(portaLivre()) {
   servidor_.setProcessChannelMode(QProcess::MergedChannels);
@@ -33,11 +34,15 @@ int DistribuidorLocal::portaLivre() {
 }
 
 void DistribuidorLocal::configura(const QString& programa, const QString& senha) const {
-  QSettings s(programa + QStringLiteral("e-Norva.ini"), QSettings::IniFormat);
-  s.setValue(QStringLiteral("Distribuidor/Servidor"), QStringLiteral("127.0.0.1"));
-  s.setValue(QStringLiteral("Distribuidor/ServidorDiscado"), QStringLiteral("127.0.0.1"));
-  s.setValue(QStringLiteral("Distribuidor/Porta"), porta_);
-  s.setValue(QStringLiteral("Distribuidor/Senha"), senha);
+  const QString arquivo = programa + QStringLiteral("e-Norva.ini");
+  ArquivoIni ini;
+  ini.carrega(arquivo);
+  const QString secao = QStringLiteral("Distribuidor");
+  ini.defineValor(secao, QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+  ini.defineValor(secao, QStringLiteral("ServidorDiscado"), QStringLiteral("127.0.0.1"));
+  ini.defineValor(secao, QStringLiteral("Porta"), QString::number(porta_));
+  ini.defineValor(secao, QStringLiteral("Senha"), senha);
+  ini.grava(arquivo);
 }
 
 bool DistribuidorLocal::esperaArquivo(const QString& relativo) const {
