@@ -9,13 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/DistribuidorBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
-#include "core/ArquivoIni.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/DadosInstalados.h"
@@ -54,11 +53,6 @@ QString geraCatalogo(const QString& pasta, int produtos) {
   return QDir(pasta).entryList({QStringLiteral("40_CPC*.ZIP")}).value(0);
 }
 
-int portaLivre() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  return s.serverPort();
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,22 +74,8 @@ int main(int argc, char** argv) {
   preencheBanco(banco);
   const QString nome = geraCatalogo(pacotes, produtos);
 
-  const int porta = portaLivre();
-  QProcess servidor;
-  servidor.setProcessChannelMode(QProcess::MergedChannels);
-  servidor.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SOURCE_DIR "/tools/distribuidor/distribuidor.py"), QStringLiteral("--pasta"),
-                  PastaPrograma() + QStringLiteral("ftp"), QStringLiteral("--porta"), QString::number(porta),
-                  QStringLiteral("--sem-pacotes")});
-  QByteArray saida;
-  while (!saida.contains("Distribuidora de exemplo em") && servidor.waitForReadyRead(30000)) saida += servidor.readAll();
-  {
-    const QString arquivo = PastaPrograma() + QStringLiteral("e-Norva.ini");
-    ArquivoIni ini;
-    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
-    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Porta"), QString::number(porta));
-    ini.grava(arquivo);
-  }
+  DistribuidorBench distribuidor;
+  const int porta = distribuidor.porta();
   const QString noServidor = PastaPrograma() + QStringLiteral("ftp/Saida/") + nome;
   QFile::copy(pacotes + nome, noServidor);
 
@@ -114,8 +94,6 @@ int main(int argc, char** argv) {
                                       QStringLiteral("ftp://127.0.0.1:%1/Saida/").arg(porta) + nome});
   curl.waitForFinished(-1);
   const qint64 ferramenta = std::max<qint64>(1, relogio.elapsed());
-  servidor.kill();
-  servidor.waitForFinished();
   FechaLog();
 
   const qint64 tamanho = QFileInfo(pacotes + nome).size();

@@ -7,13 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/DistribuidorBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
-#include "core/ArquivoIni.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -83,11 +82,6 @@ QStringList escrevePacotes(Database& banco, const QString& pasta, int pedidos) {
   return nomes;
 }
 
-int portaLivre() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  return s.serverPort();
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,22 +103,8 @@ int main(int argc, char** argv) {
   preencheBanco(banco, pedidos);
   const QStringList nomes = escrevePacotes(banco, pacotes, pedidos);
 
-  const int porta = portaLivre();
-  QProcess servidor;
-  servidor.setProcessChannelMode(QProcess::MergedChannels);
-  servidor.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(SOURCE_DIR "/tools/distribuidor/distribuidor.py"), QStringLiteral("--pasta"),
-                  PastaPrograma() + QStringLiteral("ftp"), QStringLiteral("--porta"), QString::number(porta),
-                  QStringLiteral("--sem-pacotes")});
-  QByteArray saida;
-  while (!saida.contains("Distribuidora de exemplo em") && servidor.waitForReadyRead(30000)) saida += servidor.readAll();
-  {
-    const QString arquivo = PastaPrograma() + QStringLiteral("e-Norva.ini");
-    ArquivoIni ini;
-    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
-    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Porta"), QString::number(porta));
-    ini.grava(arquivo);
-  }
+  DistribuidorBench distribuidor;
+  const int porta = distribuidor.porta();
 
   QStringList marcados;
   for (int n = 1; n <= pedidos; ++n) marcados << chave(n);
@@ -143,8 +123,6 @@ int main(int argc, char** argv) {
                                       QStringLiteral("ftp://127.0.0.1:%1/Entrada/").arg(porta)});
   curl.waitForFinished(-1);
   const qint64 ferramenta = std::max<qint64>(1, relogio.elapsed());
-  servidor.kill();
-  servidor.waitForFinished();
   FechaLog();
 
   const int enviados = QDir(PastaPrograma() + QStringLiteral("ftp/Entrada")).entryList(QDir::Files).size();
