@@ -5,15 +5,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
+#include "bench/Mediana.h"
+#include "bench/ProgramaBench.h"
 #include "bench/Tamanho.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
-#include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "core/platform/Impressoras.h"
@@ -95,23 +93,11 @@ int main(int argc, char** argv) {
   const int pedidos = Tamanho(argc, argv, 100, 3);
   const int itens = Tamanho(argc, argv, 50, 5);
   const int execucoes = Tamanho(argc, argv, 3, 1);
-  RespostasMensagem::ativa();
-  QTemporaryDir pasta;
-  const QString dados = pasta.path() + QStringLiteral("/Dados");
-  CriaDadosInstalados(dados);
-  Database banco(dados);
-  banco.addPassword(SenhaSessao());
+  ProgramaBench programa;
+  Database& banco = programa.banco;
   insereLoja(banco);
   inserePedidos(banco, pedidos, itens);
-  const QString arquivo = pasta.path() + QStringLiteral("/pedidos.pdf");
+  const QString arquivo = PastaPrograma() + QStringLiteral("pedidos.pdf");
   Impressoras::simula({QStringLiteral("bench")}, arquivo);
-  std::vector<double> tempos;
-  for (int i = 0; i < execucoes; ++i) {
-    const double ms = relatorio(banco, pedidos, arquivo);
-    if (ms < 0) return 1;
-    tempos.push_back(ms);
-  }
-  std::sort(tempos.begin(), tempos.end());
-  std::printf("orders_report_ms %.1f\n", tempos[tempos.size() / 2]);
-  return 0;
+  return ImprimeMediana("orders_report_ms", execucoes, [&] { return relatorio(banco, pedidos, arquivo); });
 }
