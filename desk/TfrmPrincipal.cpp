@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -29,6 +30,7 @@
 #include "desk/TfrmArquivoLojas.h"
 #include "desk/TfrmDupPed.h"
 #include "desk/TfrmPedidoTransmitir.h"
+#include "desk/TfrmPromocoes.h"
 #include "desk/TfrmSelecaoLoja.h"
 #include "desk/TfrmSplash.h"
 
@@ -178,6 +180,7 @@ QWidget* TfrmPrincipal::criaPaginas() {
   pnlProdutos = paginaProdutos->pnlProdutos;
   stctxtAtualizacaoPrecos = paginaProdutos->stctxtAtualizacaoPrecos;
   gridProdutos = paginaProdutos->gridProdutos;
+  connect(paginaProdutos->btnPromocoes, &QPushButton::clicked, this, &TfrmPrincipal::btnPromocoesClick);
   paginaProdutos->criaPedido = [this] {
     qint64 numero = 0;
     bool criado = false;
@@ -344,6 +347,24 @@ void TfrmPrincipal::gridPEDITENSDblClick() {
     if (atual.isValid()) dados_.tblITENS_DOS_PEDIDOS_DE_VENDA.setRecNo(atual.row() + 1);
     pedidos_.gridPEDITENSDblClick();
   });
+}
+
+QList<EntradaLoja> TfrmPrincipal::entradasLojas() const {
+  QList<EntradaLoja> lojas;
+  for (int i = 0; i < cmbxCliente->count(); ++i)
+    lojas << EntradaLoja{cmbxCliente->itemText(i), cmbxCliente->itemData(i).toInt()};
+  return lojas;
+}
+
+// The browser's errors are ignored.
+void TfrmPrincipal::btnPromocoesClick() {
+  try {
+    TfrmPromocoes janela(dados_.dtbsOffLine, entradasLojas(),
+                         cmbxCliente->currentIndex() < 0 ? -1 : cmbxCliente->currentData().toInt(),
+                         paginaProdutos->cmbxPromocoes->currentIndex(), this);
+    janela.exec();
+  } catch (const std::exception&) {
+  }
 }
 
 // The order under the orders cursor becomes the current order.
@@ -529,10 +550,8 @@ void TfrmPrincipal::AtualizaGradesPedidos() {
 // OperacoesPedidos::Janela -------------------------------------------------------------------------
 
 void TfrmPrincipal::SelecionaArquivosPedidos() {
-  QList<EntradaLoja> lojas;
-  for (int i = 0; i < cmbxCliente->count(); ++i) lojas << EntradaLoja{cmbxCliente->itemText(i), cmbxCliente->itemData(i).toInt()};
-  ::SelecionaArquivosPedidos(dados_.dtbsOffLine, lojas, cmbxCliente->currentData().toInt(), dados_.PedidosFaturar,
-                             dados_.PedidosImportar);
+  ::SelecionaArquivosPedidos(dados_.dtbsOffLine, entradasLojas(), cmbxCliente->currentData().toInt(),
+                             dados_.PedidosFaturar, dados_.PedidosImportar);
 }
 
 int TfrmPrincipal::SolicitaPromocaoNegociada(QString& Codigo, ModoPromocaoNegociada& Modo) {

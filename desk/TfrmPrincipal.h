@@ -107,6 +107,7 @@ class TfrmPrincipal : public QMainWindow,
   void gridPEDITENSDblClick();
   void btnProdutosClick();
   void btnPedidosClick();
+  void btnPromocoesClick();
 
  public:
   // Every error that no handler caught, also from the application's event dispatch.
@@ -128,6 +129,7 @@ class TfrmPrincipal : public QMainWindow,
   void criaPaginaPedidos();
   QTableView* criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo);
   void pedidoRolou();
+  QList<EntradaLoja> entradasLojas() const;  // the store list's texts and codes
   void mostraPedidoNaGrade();
   template <typename Acao>
   void protege(Acao acao);
