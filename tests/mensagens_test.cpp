@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,6 +22,7 @@ TEST(Mensagens, ShowsTheMessagesReadOnly) {
   EXPECT_EQ(frmMensagens, janela.data());
   EXPECT_TRUE(janela->isVisible());
   EXPECT_FALSE(janela->isModal());
+  EXPECT_LE((janela->geometry().center() - janela->screen()->availableGeometry().center()).manhattanLength(), 10);
   EXPECT_EQ(janela->windowTitle(), QString::fromUtf8("Mensagens da atualização"));
   ASSERT_NE(memo(janela), nullptr);
   EXPECT_TRUE(memo(janela)->isReadOnly());

@@ -1,6 +1,7 @@
 #include "core/gui/TfrmMensagens.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@ TfrmMensagens::TfrmMensagens()
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromUtf8("Mensagens da atualização"));
   resize(520, 360);
+  if (QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
