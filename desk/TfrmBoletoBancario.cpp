@@ -6,7 +6,7 @@
 #include <QWebEngineView>
 
 #include "core/db/ErroBanco.h"
-#include "desk/BarraFechar.h"
+#include "core/gui/BarraFechar.h"
 #include "desk/BoletoBancario.h"
 #include "desk/PaginaBoleto.h"
 

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "desk/BarraFechar.h"
+#include "core/gui/BarraFechar.h"
 #include "desk/Controles.h"
 
 TfrmEstatisticasOL* frmEstatisticasOL = nullptr;

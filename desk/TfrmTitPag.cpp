@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "desk/BarraFechar.h"
+#include "core/gui/BarraFechar.h"
 #include "desk/Controles.h"
 #include "desk/TfrmBoletoBancario.h"
 

@@ -1,4 +1,4 @@
-#include "desk/BarraFechar.h"
+#include "core/gui/BarraFechar.h"
 
 #include <QResizeEvent>
 #include <QToolButton>
