@@ -9,15 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/DistribuidorBench.h"
+#include "bench/ProgramaBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
-#include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "transmission/UComunicacao.h"
@@ -58,18 +57,13 @@ QString geraCatalogo(const QString& pasta, int produtos) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  RespostasMensagem::ativa();
   const int produtos = Tamanho(argc, argv, 50000, 2000);
-  QTemporaryDir programa;
-  DefinePastaPrograma(programa.path());
-  const QString dados = PastaPrograma() + QStringLiteral("Dados");
+  ProgramaBench programa;
+  Database& banco = programa.banco;
   const QString trabalho = PastaPrograma() + QStringLiteral("Arquivos/");
   const QString pacotes = PastaPrograma() + QStringLiteral("Pacotes/");
-  CriaDadosInstalados(dados);
   QDir().mkpath(trabalho);
   QDir().mkpath(pacotes);
-  Database banco(dados);
-  banco.addPassword(SenhaSessao());
   AbreLog(banco);
   preencheBanco(banco);
   const QString nome = geraCatalogo(pacotes, produtos);

@@ -7,16 +7,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/DistribuidorBench.h"
+#include "bench/ProgramaBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
-#include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "transmission/ArquivoPedido.h"
@@ -87,18 +86,13 @@ QStringList escrevePacotes(Database& banco, const QString& pasta, int pedidos) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  RespostasMensagem::ativa();
   const int pedidos = Tamanho(argc, argv, 100, 5);
-  QTemporaryDir programa;
-  DefinePastaPrograma(programa.path());
-  const QString dados = PastaPrograma() + QStringLiteral("Dados");
+  ProgramaBench programa;
+  Database& banco = programa.banco;
   const QString trabalho = PastaPrograma() + QStringLiteral("Arquivos/");
   const QString pacotes = PastaPrograma() + QStringLiteral("Pacotes/");
-  CriaDadosInstalados(dados);
   QDir().mkpath(trabalho);
   QDir().mkpath(pacotes);
-  Database banco(dados);
-  banco.addPassword(SenhaSessao());
   AbreLog(banco);
   preencheBanco(banco, pedidos);
   const QStringList nomes = escrevePacotes(banco, pacotes, pedidos);
