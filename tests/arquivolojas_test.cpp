@@ -16,6 +16,7 @@
 #include "core/db/Database.h"
 #include "desk/ConfiguracaoLojas.h"
 #include "desk/TfrmArquivoLojas.h"
+#include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {
@@ -63,12 +64,6 @@ class Editor : public ::testing::Test {
     clientes.post();
     SalvaTabela(clientes);
   }
-  QStringList textos() {
-    QStringList t;
-    for (const PerguntaMensagem& p : RespostasMensagem::perguntas()) t << p.texto;
-    RespostasMensagem::limpa();
-    return t;
-  }
   QString cfg() const { return programa.pasta() + "PCaravela.CFG"; }
 
   ProgramaDesk programa;
@@ -82,7 +77,7 @@ TEST_F(Editor, SalvarGravaCadaLojaNaOrdemDoArquivoELerDevolveOsValores) {
     RespostasMensagem::enfileira(mrYes);
     QTest::mouseClick(janela.spdbtnSalvarConfig, Qt::LeftButton);
   }
-  EXPECT_EQ(textos(), QStringList{"Deseja salvar as configurações do sistema gerencial?"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Deseja salvar as configurações do sistema gerencial?"});
   QStringList esperado{"[00010010000123]"};
   for (const QString& chave : ConfiguracaoLojas::Chaves()) esperado << chave + '=' + antes123[ConfiguracaoLojas::Chaves().indexOf(chave)];
   esperado << "[00010010001234]";
@@ -97,7 +92,7 @@ TEST_F(Editor, SalvarGravaCadaLojaNaOrdemDoArquivoELerDevolveOsValores) {
     RespostasMensagem::enfileira(mrYes);
     QTest::mouseClick(janela.spdbtnLerConfig, Qt::LeftButton);
   }
-  EXPECT_EQ(textos(), QStringList{"Deseja ler as configurações do sistema gerencial?"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Deseja ler as configurações do sistema gerencial?"});
   EXPECT_EQ(valores(ProgramaDesk::Loja), antes1234);
   EXPECT_EQ(valores(123), antes123);
 }
@@ -108,7 +103,7 @@ TEST_F(Editor, LojaSemSecaoFicaComoEstavaEChaveVaziaEsvaziaOCampo) {
   TfrmArquivoLojas janela(banco);
   RespostasMensagem::enfileira(mrYes);
   QTest::mouseClick(janela.spdbtnLerConfig, Qt::LeftButton);
-  EXPECT_EQ(textos(), (QStringList{"Deseja ler as configurações do sistema gerencial?",
+  EXPECT_EQ(TextosPerguntados(), (QStringList{"Deseja ler as configurações do sistema gerencial?",
                                    "O arquivo de configuração não tem seção para as lojas abaixo, que ficaram como "
                                    "estavam:\r00010010001234"}));
   EXPECT_EQ(valores(ProgramaDesk::Loja), antes1234);
@@ -152,7 +147,7 @@ TEST_F(Editor, RespostaNaoOuArquivoRuimNaoMudaNada) {
       RespostasMensagem::enfileira(caso.resposta);
       QTest::mouseClick(caso.ler ? janela.spdbtnLerConfig : janela.spdbtnSalvarConfig, Qt::LeftButton);
     }
-    const QStringList vistos = textos();
+    const QStringList vistos = TextosPerguntados();
     ASSERT_EQ(vistos.size(), caso.mensagem.isEmpty() ? 1 : 2);
     if (!caso.mensagem.isEmpty()) EXPECT_EQ(vistos[1], caso.mensagem);
     EXPECT_EQ(valores(ProgramaDesk::Loja), antes1234);
@@ -179,7 +174,7 @@ TEST_F(Editor, EscolhaDePastaPreencheOCampoERecusaPastaLongaOuInexistente) {
   RespostasPasta::enfileira(programa.pasta() + "naoexiste");
   for (int i = 0; i < 3; ++i) QTest::mouseClick(botao, Qt::LeftButton);
   EXPECT_EQ(janela.edicao("DIRETORIO_RETORNOS")->text(), antes);
-  const QStringList vistos = textos();
+  const QStringList vistos = TextosPerguntados();
   ASSERT_EQ(vistos.size(), 2);
   EXPECT_EQ(vistos[0], "O nome da pasta tem mais de 64 caracteres e não cabe no cadastro:\r" + longa);
   EXPECT_EQ(vistos[1], "A pasta não existe ou não pode ser lida:\r" + programa.pasta() + "naoexiste");
@@ -207,7 +202,7 @@ TEST_F(Editor, EdicaoDaLinhaSituacaoEDataDeAbrangencia) {
   QTest::mouseClick(janela.chckbxENVIAR_E_RECEBER_ARQUIVOS, Qt::LeftButton);
   janela.edicao("ATUALIZACAO_PROMOCOES")->clear();
   QTest::mouseClick(janela.nbPost, Qt::LeftButton);
-  EXPECT_TRUE(textos().isEmpty());
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
 
   Table clientes(banco, "CLIENTES");
   clientes.open();

@@ -127,7 +127,7 @@ TEST_F(DevolucoesTest, FalhaAoTrocarAsTabelasDeProdutos) {
   QFile::remove(dados() + "PRODUTOSSP.DB");
   abre();
   EXPECT_FALSE(BancoDadosOK);
-  EXPECT_EQ(textos(),
+  EXPECT_EQ(TextosPerguntados(),
             QStringList{
                 "Ocorreu um erro ao abrir o banco de dados.\rReinicie a aplicação para que as correções sejam feitas"});
 }
@@ -171,7 +171,7 @@ TEST_F(DevolucoesTest, PrazoDeDevolucaoDoItem) {
     ASSERT_TRUE(regras.tblITENS_DA_NOTA_FISCAL.locate("CODIGO_DO_PRODUTO", {c.produto}));
     RespostasMensagem::limpa();
     EXPECT_EQ(regras.VerificaPrazoDevolucao(), c.mensagem.isEmpty());
-    EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+    EXPECT_EQ(TextosPerguntados(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
   }
 }
 
@@ -180,13 +180,13 @@ TEST_F(DevolucoesTest, NovaSolicitacaoNumeradaEntreLojas) {
   janela.lojas.enqueue(Loja);
   RespostasTexto::enfileira(QStringLiteral("   "));
   regras.spdbtnNovoPedidoClick();
-  EXPECT_EQ(textos(), QStringList{"O motivo para devolução de mercadorias é obrigatório"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"O motivo para devolução de mercadorias é obrigatório"});
   EXPECT_FALSE(regras.TemSolicitacao());
 
   novaSolicitacao(OutraLoja, QStringLiteral("  Validade vencida "));
   EXPECT_EQ(janela.selecionadas, QList<int>{OutraLoja}) << "the list entry found by store code";
   EXPECT_EQ(regras.CodigoLoja, QString::number(OutraLoja));
-  textos();
+  TextosPerguntados();
   novaSolicitacao(Loja);
   EXPECT_EQ(janela.selecionadas, QList<int>({OutraLoja, Loja}));
   ASSERT_TRUE(regras.TemSolicitacao());
@@ -214,12 +214,12 @@ TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {
   abre();
 
   digita(10, 501, QStringLiteral("2"));
-  EXPECT_EQ(textos(), QStringList{"Você precisa criar uma solicitação de devolução antes de inserir os itens"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Você precisa criar uma solicitação de devolução antes de inserir os itens"});
   EXPECT_TRUE(devolvidos().isEmpty());
   EXPECT_TRUE(RespostasTexto::perguntas().isEmpty());
 
   novaSolicitacao(Loja);
-  textos();
+  TextosPerguntados();
   RespostasTexto::limpa();
   digita(10, 501, QStringLiteral("2"), QLatin1Char('5'));
   EXPECT_EQ(RespostasTexto::perguntas().last().padrao, "5");
@@ -227,7 +227,7 @@ TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {
       << "moved to the next item";
   digita(10, 502, QStringLiteral("7"));
   digita(11, 501, QStringLiteral("1"));
-  EXPECT_EQ(textos(), QStringList());
+  EXPECT_EQ(TextosPerguntados(), QStringList());
   EXPECT_EQ(devolvidos(), (QMap<QString, int>{{"1/10/501", 2}, {"1/10/502", 7}, {"1/11/501", 1}}));
 
   // Proration: the invoice item's value divided by its quantity, times the returned one.
@@ -285,7 +285,7 @@ TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {
     SCOPED_TRACE(r.nome);
     digita(10, 501, r.resposta, QLatin1Char('9'));
     EXPECT_EQ(RespostasTexto::perguntas().last().padrao, "2") << "the held quantity, whatever the key";
-    EXPECT_EQ(textos(), r.mensagem.isEmpty() ? QStringList() : QStringList{r.mensagem});
+    EXPECT_EQ(TextosPerguntados(), r.mensagem.isEmpty() ? QStringList() : QStringList{r.mensagem});
     EXPECT_EQ(devolvidos(), antes);
     EXPECT_EQ(regras.tblITENS_DA_NOTA_FISCAL.fieldByName("CODIGO_DO_PRODUTO").asInteger(), 501) << "stays";
   }

@@ -13,6 +13,7 @@
 #include "core/UMensagem.h"
 #include "desk/DadosPrincipal.h"
 #include "desk/TfrmDupPed.h"
+#include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {
@@ -57,12 +58,6 @@ class Duplicacao : public ::testing::Test {
   static void escolheLinha(TfrmDupPed& j, int linha) {
     j.gridPedidos->setCurrentIndex(j.gridPedidos->model()->index(linha, 0));
   }
-  QStringList textos() {
-    QStringList t;
-    for (const PerguntaMensagem& p : RespostasMensagem::perguntas()) t << p.titulo + ": " + p.texto;
-    RespostasMensagem::limpa();
-    return t;
-  }
 
   ProgramaDesk programa;
   DadosPrincipal dados;
@@ -78,7 +73,7 @@ TEST_F(Duplicacao, ConfirmarDevolveAChaveDaLinhaEscolhidaEMoveOCursorPrincipal) 
   EXPECT_EQ(vistas, 2);  // the store's orders only, as the main window shows them
   EXPECT_EQ(chave, (ChavePedido{Filial, Loja, 12}));
   EXPECT_EQ(dados.tblPEDIDOS_DE_VENDA.fieldByName("NUMERO_DO_PEDIDO").asLargeInt(), 12);
-  EXPECT_EQ(textos(), QStringList{"Duplicação de pedido: Confirma a duplicação do pedido 12 ?"});
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Duplicação de pedido: Confirma a duplicação do pedido 12 ?"});
 }
 
 TEST_F(Duplicacao, NaoFecharOuCaixaDeFecharDevolvemZeros) {
@@ -113,6 +108,6 @@ TEST_F(Duplicacao, SemPedidoNaGradeAChaveTemFilialZero) {
   const ChavePedido chave = seleciona([](TfrmDupPed& j) { QTest::mouseClick(j.spdbtnDuplicar, Qt::LeftButton); });
   EXPECT_EQ(vistas, 0);
   EXPECT_EQ(chave.filial, 0);
-  EXPECT_EQ(textos(), QStringList{"Duplicação de pedido: Confirma a duplicação do pedido  ?"});
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Duplicação de pedido: Confirma a duplicação do pedido  ?"});
 }
 }  // namespace

@@ -25,6 +25,7 @@
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmQtdeSolicitada.h"
 #include "desk/TfrmSelecaoLoja.h"
+#include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {
@@ -131,12 +132,6 @@ class EntradaItens : public ::testing::Test {
            janela->findChild<QLabel*>("stctxtItens")->text() + " / " +
            janela->findChild<QLabel*>("stctxtUnidades")->text();
   }
-  QStringList mensagens() {
-    QStringList l;
-    for (const PerguntaMensagem& p : RespostasMensagem::perguntas()) l << p.titulo + ": " + p.texto;
-    RespostasMensagem::limpa();
-    return l;
-  }
 
   ProgramaDesk programa;
   TfrmQtdeSolicitada prompt;
@@ -187,7 +182,7 @@ TEST_F(EntradaItens, DigitoEnterEDuploCliqueInseremAlteramERemovem) {
   EXPECT_TRUE(abriu);
   EXPECT_EQ(itens(), QStringList{"3=2||"});
   EXPECT_EQ(linha(), 4);
-  EXPECT_TRUE(mensagens().isEmpty());
+  EXPECT_TRUE(PerguntasFeitas().isEmpty());
 }
 
 // A product found by its code or barcode is the one with that code, even where its description
@@ -221,7 +216,7 @@ TEST_F(EntradaItens, LocalizaPorCodigoECodigoDeBarras) {
     tecla('1', digita(c.digitado, c.localizar));
     EXPECT_EQ(produtoAtual(), c.produto ? c.produto : 6);
     EXPECT_EQ(modelo().CodigoProdutoAtual(), janela->dados().tblPRODUTOS.fieldByName("CODIGO_DO_PRODUTO").asLargeInt());
-    EXPECT_EQ(mensagens(), esperadas);
+    EXPECT_EQ(PerguntasFeitas(), esperadas);
   }
   EXPECT_TRUE(itens().isEmpty());
 }
@@ -246,7 +241,7 @@ TEST_F(EntradaItens, LetraBuscaADescricaoMaisProxima) {
     EXPECT_EQ(produtoAtual(), c.produto);
     EXPECT_EQ(linha(), modelo().linhaAtual());
   }
-  EXPECT_TRUE(mensagens().isEmpty());
+  EXPECT_TRUE(PerguntasFeitas().isEmpty());
 }
 
 // Without an order the key asks to create one; the item then goes to the product the key was
@@ -268,7 +263,7 @@ TEST_F(EntradaItens, SemPedidoPerguntaECriaParaOProdutoDaTecla) {
   RespostasMensagem::enfileira(mrNo);
   tecla('4');
   EXPECT_FALSE(abriu);
-  EXPECT_EQ(mensagens(), QStringList{": Você precisa selecionar ou criar um pedido\rDeseja criar um pedido agora?"});
+  EXPECT_EQ(PerguntasFeitas(), QStringList{": Você precisa selecionar ou criar um pedido\rDeseja criar um pedido agora?"});
   EXPECT_EQ(programa.linhasDaTabela("PEDIDOS_DE_VENDA"), 0);
 
   RespostasMensagem::enfileira(mrYes);
@@ -295,21 +290,21 @@ TEST_F(EntradaItens, PedidoEnviadoExcluidoEFalhaDeGravacao) {
   for (char c : {'5', '\r'}) {
     tecla(c);
     EXPECT_FALSE(abriu);
-    EXPECT_EQ(mensagens(), QStringList{": Você não pode alterar um pedido já enviado\rVocê deve criar outro pedido"});
+    EXPECT_EQ(PerguntasFeitas(), QStringList{": Você não pode alterar um pedido já enviado\rVocê deve criar outro pedido"});
   }
 
   novoPedido();
   dados.Pedido.PedidoExcluido = true;
   tecla('5');
   EXPECT_FALSE(abriu);
-  EXPECT_EQ(mensagens(), QStringList{": Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"});
+  EXPECT_EQ(PerguntasFeitas(), QStringList{": Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"});
 
   dados.Pedido.PedidoExcluido = false;
   vaiPara(2);
   dados.tblITENS_DOS_PEDIDOS_DE_VENDA.close();
   tecla('2', enter());
   EXPECT_TRUE(abriu);
-  const QStringList falha = mensagens();
+  const QStringList falha = PerguntasFeitas();
   ASSERT_EQ(falha.size(), 1);
   EXPECT_TRUE(falha.first().startsWith(": Ocorreu o seguinte erro ao gravar o item do pedido:\r"));
   EXPECT_TRUE(itens().isEmpty());
@@ -343,7 +338,7 @@ TEST_F(EntradaItens, PromocoesAutomaticasPelaFilialDaLoja) {
   // The automatic promotion goes with the item; without promotions in force there is no picker.
   vaiPara(2);
   tecla('2', enter());
-  EXPECT_EQ(mensagens(), QStringList{"Lista de promoções: Não há promoções ativas ou cadastradas"});
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Lista de promoções: Não há promoções ativas ou cadastradas"});
   EXPECT_EQ(itens(), QStringList{"3=2||"});
 }
 
@@ -391,7 +386,7 @@ TEST_F(EntradaItens, PromocaoEscolhidaNoSeletorOuPelaVisao) {
   ASSERT_EQ(produtoAtual(), 4);
   tecla('3', enter());
   EXPECT_EQ(itens(), (QStringList{"3=2|000778|2,5", "4=3|000778|10"}));
-  EXPECT_TRUE(mensagens().isEmpty());
+  EXPECT_TRUE(PerguntasFeitas().isEmpty());
 }
 
 // An empty catalogue or a state without a product table: keys open nothing and say nothing.

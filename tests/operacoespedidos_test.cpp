@@ -25,6 +25,7 @@
 #include "desk/TfrmPedidoTransmitir.h"
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmSelecaoLoja.h"
+#include "tests/support/Perguntas.h"
 #include "tests/support/PrincipalAberto.h"
 #include "tests/support/ProgramaDesk.h"
 
@@ -97,12 +98,6 @@ class Operacoes : public ::testing::Test {
     });
     janela.mnPedidosAplicarPromocaoNegociada->trigger();
   }
-  QStringList textos() {
-    QStringList t;
-    for (const PerguntaMensagem& p : RespostasMensagem::perguntas()) t << p.texto;
-    RespostasMensagem::limpa();
-    return t;
-  }
 
   ProgramaDesk programa;
   TfrmPrincipal janela;
@@ -132,7 +127,7 @@ TEST_F(Operacoes, PromocaoNegociadaPorAbrangenciaRecalculaOsTotais) {
     aplica(caso.opcao, caso.codigo);
     EXPECT_EQ(itens(numero), caso.itens);
     EXPECT_EQ(totais(numero), caso.totais);
-    EXPECT_TRUE(textos().isEmpty());
+    EXPECT_TRUE(TextosPerguntados().isEmpty());
     const QString liquido = caso.totais.section(' ', 3) + ",00";
     EXPECT_EQ(janela.stctxtValorLiquido->text(), liquido);
   }
@@ -148,7 +143,7 @@ TEST_F(Operacoes, PromocaoNegociadaRecusaPedidoEnviadoOuExcluidoEFecharNaoMudaNa
   janela.mnPedidosExcluir->trigger();
   RespostasMensagem::limpa();
   aplica(1, "000123");
-  EXPECT_EQ(textos(), QStringList{"Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"});
   EXPECT_EQ(itens(numero), antes);
 
   const qint64 enviado = pedidoComItens();
@@ -158,7 +153,7 @@ TEST_F(Operacoes, PromocaoNegociadaRecusaPedidoEnviadoOuExcluidoEFecharNaoMudaNa
   pedidos.post();
   SalvaTabela(pedidos);
   aplica(1, "000123");
-  EXPECT_EQ(textos(), QStringList{"Você não pode alterar um pedido já enviado\rVocê deve criar outro pedido"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Você não pode alterar um pedido já enviado\rVocê deve criar outro pedido"});
   EXPECT_EQ(itens(enviado), antes);
   EXPECT_EQ(totais(enviado), "3 16 50 43");
 }
@@ -169,14 +164,14 @@ TEST_F(Operacoes, DuplicarCriaACopiaEAvisaONumero) {
   RespostasMensagem::enfileira(mrYes);
   quandoAbrir<TfrmDupPed>([](TfrmDupPed& d) { QTest::mouseClick(d.spdbtnDuplicar, Qt::LeftButton); });
   janela.mnPedidosDuplicar->trigger();
-  EXPECT_EQ(textos(), (QStringList{"Confirma a duplicação do pedido 1 ?", "Foi criado o pedido 2"}));
+  EXPECT_EQ(TextosPerguntados(), (QStringList{"Confirma a duplicação do pedido 1 ?", "Foi criado o pedido 2"}));
   EXPECT_EQ(dados().Pedido.NumeroPedidoAtual, origem + 1);
   EXPECT_EQ(itens(origem + 1), (QStringList{"1::", "2:000345:", "3:000346:"}));
   EXPECT_EQ(totais(origem + 1), "3 16 50 50");
 
   quandoAbrir<TfrmDupPed>([](TfrmDupPed& d) { QTest::mouseClick(d.spdbtnCancelar, Qt::LeftButton); });
   janela.mnPedidosDuplicar->trigger();
-  EXPECT_TRUE(textos().isEmpty());
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
   EXPECT_EQ(programa.linhasDaTabela("PEDIDOS_DE_VENDA"), 2);
 }
 
@@ -192,7 +187,7 @@ TEST_F(Operacoes, DuplicarPedidoQueNaoExisteMaisAvisaENaoGravaNada) {
     QTest::mouseClick(d.spdbtnDuplicar, Qt::LeftButton);
   });
   janela.mnPedidosDuplicar->trigger();
-  EXPECT_EQ(textos(), (QStringList{"Confirma a duplicação do pedido 1 ?",
+  EXPECT_EQ(TextosPerguntados(), (QStringList{"Confirma a duplicação do pedido 1 ?",
                                    "O pedido 1 não existe mais e não pode ser duplicado"}));
   EXPECT_EQ(programa.linhasDaTabela("PEDIDOS_DE_VENDA"), 0);
   EXPECT_EQ(programa.linhasDaTabela("STATUS_EM_PEDIDOS"), 1);
@@ -231,7 +226,7 @@ TEST_F(Operacoes, ImportacaoSemPastaPerguntaEOfereceOCadastroDeLojas) {
     QTest::mouseClick(p.spdbtnOK, Qt::LeftButton);
   });
   janela.mnPedidosImportar->trigger();
-  EXPECT_TRUE(textos().isEmpty());
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
   EXPECT_EQ(dados().PedidosFaturar, QStringList{"0001001|0001234=" + programa.pasta() + "PCaravela.est"});
   EXPECT_TRUE(dados().PedidosImportar.isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "desk/DadosPrincipal.h"
 #include "desk/LinhaProduto.h"
 #include "desk/PedidosPrincipal.h"
+#include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {
@@ -137,12 +138,6 @@ class Pedidos : public ::testing::Test {
     EXPECT_TRUE(regras.CriaPedidoDeCompra(true, 0, 0, 0, numero));
     return numero;
   }
-  QStringList textos() {
-    QStringList t;
-    for (const PerguntaMensagem& p : RespostasMensagem::perguntas()) t << p.texto;
-    RespostasMensagem::limpa();
-    return t;
-  }
 
   ProgramaDesk programa;
   DadosPrincipal dados;
@@ -191,7 +186,7 @@ TEST_F(Pedidos, InsereAlteraERemoveMantemOsTotaisEALista) {
   ASSERT_TRUE(pedido().RemoveItemPedido(dipirona));
   esperaTotais(gravado.pedido(numero), 0, 0, 0, 0);
   EXPECT_TRUE(pedido().ItensDoPedido().isEmpty());
-  EXPECT_TRUE(textos().isEmpty());
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
 }
 
 TEST_F(Pedidos, PromocaoAsteriscoEDescontoVazio) {
@@ -207,7 +202,7 @@ TEST_F(Pedidos, PromocaoAsteriscoEDescontoVazio) {
   EXPECT_EQ(itens.fieldByName("CODIGO_DA_PROM_SOLICITADA").asString(), "000345");
   EXPECT_TRUE(itens.fieldByName("DESCONTO_PROMOCAO_SOLIC").isNull());
   esperaTotais(Gravado(programa.dados()).pedido(numero), 2, 5, 11, 11);
-  EXPECT_TRUE(textos().isEmpty());
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
 }
 
 // A newer catalogue changes the price between entry and change or removal: the totals follow
@@ -263,7 +258,7 @@ TEST_F(Pedidos, EntradaRuimNaoGravaNada) {
     SCOPED_TRACE(caso.nome);
     if (caso.prepara) caso.prepara();
     EXPECT_FALSE(caso.opera());
-    EXPECT_EQ(textos(), QStringList{caso.mensagem});
+    EXPECT_EQ(TextosPerguntados(), QStringList{caso.mensagem});
     esperaTotais(gravado.pedido(numero), 1, 1, 2, 2);
     EXPECT_EQ(pedido().ItensDoPedido(), QStringList{"1=1||"});
     pedido().NumeroPedidoAtual = numero;
@@ -279,7 +274,7 @@ TEST_F(Pedidos, FalhaEntreOsDoisPostsNaoDeixaNenhumENaoPassaEmSilencio) {
   EXPECT_FALSE(pedido().InsereItemPedido(Produto(2, 3), 2, "", ""));
   EXPECT_FALSE(pedido().AtualizaItemPedido(Produto(1, 2), 9, "", ""));
   EXPECT_FALSE(pedido().RemoveItemPedido(Produto(1, 2)));
-  EXPECT_EQ(textos(), QStringList(3, "Ocorreu o seguinte erro ao gravar o item do pedido:\rdisco cheio"));
+  EXPECT_EQ(TextosPerguntados(), QStringList(3, "Ocorreu o seguinte erro ao gravar o item do pedido:\rdisco cheio"));
   dados.tblPEDIDOS_DE_VENDA.beforePost = nullptr;
   EXPECT_EQ(pedido().ItensDoPedido(), QStringList{"1=1||"});
   Gravado gravado(programa.dados());
@@ -307,7 +302,7 @@ TEST_F(Pedidos, MuitosItensTotaisEListaConferemComOsItensGravados) {
   }
   for (int i = 1; i < 300; i += 5) ASSERT_TRUE(pedido().RemoveItemPedido(produtos[i]));
   dados.dtbsOffLine.commit();
-  EXPECT_TRUE(textos().isEmpty());
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
 
   Gravado gravado(programa.dados());
   esperaIguais(gravado.pedido(numero), gravado.itens(numero));
@@ -384,7 +379,7 @@ TEST_F(Pedidos, ExclusaoPorStatusDesmarcaERecusaASegunda) {
   dados.PedidosMarcados = {"0001001;0001234;00000000001", "0001001;0001234;00000000009"};
   RespostasMensagem::enfileira(mrNo);
   regras.mnPedidosExcluirClick();
-  EXPECT_EQ(textos(), QStringList{"Confirma a exclusão do pedido 1?"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Confirma a exclusão do pedido 1?"});
   EXPECT_FALSE(pedido().PedidoExcluido);
 
   RespostasMensagem::enfileira(mrYes);
@@ -395,10 +390,10 @@ TEST_F(Pedidos, ExclusaoPorStatusDesmarcaERecusaASegunda) {
   EXPECT_EQ(Gravado(programa.dados()).status(numero), (QStringList{"Pedido criado", "Pedido excluído"}));
   EXPECT_EQ(janela.status, "Pedido excluído");
   EXPECT_FALSE(pedido().InsereItemPedido(Produto(1, 1), 1, "", ""));
-  EXPECT_EQ(textos(), QStringList{"Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"});
 
   regras.mnPedidosExcluirClick();
-  EXPECT_EQ(textos(), QStringList{"Não é possível excluir um pedido já excluído!"});
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Não é possível excluir um pedido já excluído!"});
   EXPECT_EQ(Gravado(programa.dados()).status(numero).size(), 2);
 
   // Loading the order again finds its deletion.

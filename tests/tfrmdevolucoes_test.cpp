@@ -88,7 +88,7 @@ TEST_F(TfrmDevolucoesTest, NovaSolicitacaoQuantidadeEImpressao) {
   EXPECT_EQ(coluna(solicitacoes, 0), QStringList{"1"});
   EXPECT_EQ(coluna(itens, 0), QStringList({"501", "502"}));
   EXPECT_EQ(coluna(itens, 1), QStringList({"PRODUTO 501", "PRODUTO 502"}));
-  textos();
+  TextosPerguntados();
 
   itens->setCurrentIndex(itens->model()->index(0, 0));
   RespostasTexto::enfileira(QStringLiteral("2"));
@@ -104,7 +104,7 @@ TEST_F(TfrmDevolucoesTest, NovaSolicitacaoQuantidadeEImpressao) {
   RespostasTexto::enfileira(QStringLiteral("4"));
   duploClique(itens, 0);
   EXPECT_EQ(coluna(itens, 3), QStringList{"4"});
-  EXPECT_EQ(textos(), QStringList());
+  EXPECT_EQ(TextosPerguntados(), QStringList());
 
   paginas->setCurrentIndex(1);
   EXPECT_TRUE(imprimir->isEnabled());
@@ -115,7 +115,7 @@ TEST_F(TfrmDevolucoesTest, NovaSolicitacaoQuantidadeEImpressao) {
   ASSERT_EQ(paginasPdf.size(), 1);
   EXPECT_TRUE(paginasPdf[0].contains("Autorização número: 1"));
   EXPECT_TRUE(paginasPdf[0].contains("Avaria no transporte"));
-  EXPECT_EQ(textos(), QStringList());
+  EXPECT_EQ(TextosPerguntados(), QStringList());
 
   // A returned item leads back to its invoice item, from the other invoice.
   ASSERT_EQ(notas->currentIndex().row(), 1);

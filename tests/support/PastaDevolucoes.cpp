@@ -80,10 +80,3 @@ void PastaDevolucoes::termos(double produto, const QVariant& aceita, const QVari
                              {"ACEITA_DEVOLUCAO", aceita},
                              {"PRAZO_DEVOLUCAO", prazo}});
 }
-
-QStringList PastaDevolucoes::textos() {
-  QStringList t;
-  for (const PerguntaMensagem& p : RespostasMensagem::perguntas()) t << p.texto;
-  RespostasMensagem::limpa();
-  return t;
-}

@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "tests/support/PastaInstalada.h"
+#include "tests/support/Perguntas.h"
 
 class PastaDevolucoes : public PastaInstalada {
  protected:
@@ -22,6 +23,4 @@ class PastaDevolucoes : public PastaInstalada {
   // Its values derive from `total`: VALOR_BRUTO total * 1.1, VALOR_ICMS total * 0.18, and fixed taxes and discounts.
   void item(qint64 nota, const QDate& emissao, double produto, int quantidade, double total);
   void termos(double produto, const QVariant& aceita, const QVariant& prazo);
-  // The message texts asked since the last call.
-  QStringList textos();
 };
