@@ -5,10 +5,9 @@
 #include <QLineEdit>
 
 #include "core/AcessoBanco.h"
-#include "core/UMensagem.h"
-#include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "core/gui/GrupoRadio.h"
+#include "core/gui/ProtegeAcao.h"
 
 namespace {
 QStringList textosDaLista(const QComboBox* lista) {
@@ -29,20 +28,8 @@ FonteDados::Ligacao& FonteDados::adiciona(const QString& campo) {
   return ligacoes_.back();
 }
 
-// No exception leaves a control's slot: the engine's refusal is shown as the platform showed it.
-template <typename Acao>
-bool FonteDados::protege(Acao acao) {
-  try {
-    acao();
-    return true;
-  } catch (const std::exception& e) {
-    MostraMensagem(QString(), TextoDaFalha(e), mtError, mbOK);
-    return false;
-  }
-}
-
 bool FonteDados::garanteEdicao() {
-  const bool ok = emEdicao() || protege([this] { tabela_.edit(); });
+  const bool ok = emEdicao() || ProtegeAcao([this] { tabela_.edit(); });
   avisaEstado();
   return ok;
 }
@@ -61,7 +48,9 @@ void FonteDados::liga(QLineEdit* edicao, const QString& campo, std::function<QSt
     const QString texto = edicao->text();
     tabela_.fieldByName(campo).setAsString(texto == semTexto ? QString() : texto);
   };
-  connect(edicao, &QLineEdit::textEdited, this, [this, &l] {
+  // Any change but the binding's own, as the platform's edits took a text set by the program too.
+  connect(edicao, &QLineEdit::textChanged, this, [this, &l] {
+    if (mostrando_) return;
     l.pendente = true;
     garanteEdicao();
   });
@@ -104,7 +93,7 @@ void FonteDados::liga(GrupoRadio* grupo, const QString& campo, const QStringList
 
 // A choice goes into the field at once; refused, the control shows the row again.
 void FonteDados::escolheu(Ligacao& l) {
-  if (garanteEdicao() && protege(l.grava)) return;
+  if (garanteEdicao() && ProtegeAcao(l.grava)) return;
   mostra();
 }
 
@@ -112,9 +101,9 @@ bool FonteDados::gravaPendente(Ligacao& l) {
   if (!l.pendente || gravando_) return !l.pendente;
   // The message box takes the focus, which would finish the edit again.
   gravando_ = true;
-  const bool ok = garanteEdicao() && protege(l.grava);
+  const bool ok = garanteEdicao() && ProtegeAcao(l.grava);
   gravando_ = false;
-  if (ok) l.pendente = false;
+  if (ok) exibe(l, &tabela_.fieldByName(l.campo));  // as the field took it: "1/3/26" is 01/03/2026
   return ok;
 }
 
@@ -126,20 +115,21 @@ bool FonteDados::atualizaRegistro() {
 
 void FonteDados::mostra() {
   const bool temLinha = tabela_.active() && (emEdicao() || !tabela_.isEmpty());
-  for (Ligacao& l : ligacoes_) {
-    l.pendente = false;
-    l.mostra(temLinha ? &tabela_.fieldByName(l.campo) : nullptr);
-  }
+  for (Ligacao& l : ligacoes_) exibe(l, temLinha ? &tabela_.fieldByName(l.campo) : nullptr);
   avisaEstado();
   emit linhaMostrada();
 }
 
 void FonteDados::mostraCampo(const QString& campo) {
-  for (Ligacao& l : ligacoes_) {
-    if (l.campo.compare(campo, Qt::CaseInsensitive) != 0) continue;
-    l.pendente = false;
-    l.mostra(&tabela_.fieldByName(campo));
-  }
+  for (Ligacao& l : ligacoes_)
+    if (l.campo.compare(campo, Qt::CaseInsensitive) == 0) exibe(l, &tabela_.fieldByName(campo));
+}
+
+void FonteDados::exibe(Ligacao& l, const Field* f) {
+  mostrando_ = true;
+  l.pendente = false;
+  l.mostra(f);
+  mostrando_ = false;
 }
 
 void FonteDados::avisaEstado() {
@@ -150,7 +140,7 @@ void FonteDados::avisaEstado() {
 
 bool FonteDados::posta() {
   if (!atualizaRegistro()) return false;
-  const bool ok = protege([this] {
+  const bool ok = ProtegeAcao([this] {
     if (!emEdicao()) return;
     tabela_.post();
     SalvaTabela(tabela_);
@@ -164,7 +154,7 @@ bool FonteDados::posta() {
 
 bool FonteDados::move(const std::function<void()>& movimento) {
   if (!posta()) return false;
-  const bool ok = protege(movimento);
+  const bool ok = ProtegeAcao(movimento);
   mostra();
   return ok;
 }
@@ -193,7 +183,7 @@ bool FonteDados::edita() {
 }
 
 bool FonteDados::cancela() {
-  const bool ok = protege([this] { tabela_.cancel(); });
+  const bool ok = ProtegeAcao([this] { tabela_.cancel(); });
   mostra();
   return ok;
 }

@@ -41,7 +41,7 @@ class FonteDados : public QObject {
   DataSetState estado() const;
 
   // A text field takes at most its width. `formata` replaces the field's text in the control
-  // (a display format for a control the user does not edit).
+  // (a display format for a control the user does not edit). A mask is set before binding.
   void liga(QLineEdit* edicao, const QString& campo, std::function<QString(const Field&)> formata = {});
   void liga(QCheckBox* caixa, const QString& campo, const QString& marcado = {}, const QString& desmarcado = {});
   void liga(QComboBox* lista, const QString& campo, const QStringList& valores = {});
@@ -76,11 +76,10 @@ class FonteDados : public QObject {
     bool pendente = false;                     // typed, not yet in the field
   };
   Ligacao& adiciona(const QString& campo);
-  template <typename Acao>
-  bool protege(Acao acao);
   bool garanteEdicao();
   void escolheu(Ligacao& ligacao);
   bool gravaPendente(Ligacao& ligacao);
+  void exibe(Ligacao& ligacao, const Field* f);
   bool emEdicao() const;
   bool move(const std::function<void()>& movimento);
   void avisaEstado();
@@ -88,5 +87,6 @@ class FonteDados : public QObject {
   Table& tabela_;
   std::deque<Ligacao> ligacoes_;  // stays in place as it grows: the controls' slots hold them
   bool gravando_ = false;
+  bool mostrando_ = false;
   DataSetState ultimoEstado_;
 };
