@@ -11,10 +11,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
-#include "core/db/ErroBanco.h"
 #include "core/gui/CaixaPasta.h"
+#include "core/gui/FonteDados.h"
+#include "core/gui/NavegadorRegistro.h"
+#include "core/gui/ProtegeAcao.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -40,18 +41,18 @@ QString codigoAntigo(const Field& f) {
 }
 }  // namespace
 
-// No exception leaves a handler: the engine's refusal is shown as the platform showed it.
 template <typename Acao>
-void TfrmArquivoLojas::protege(Acao acao) {
-  try {
-    acao();
-  } catch (const std::exception& e) {
-    MostraMensagem(QString(), TextoDaFalha(e), mtError, mbOK);
-  }
+void TfrmArquivoLojas::regra(Acao acao) {
+  if (!dtsrcCLIENTES->atualizaRegistro()) return;
+  ProtegeAcao(acao);
+  dtsrcCLIENTES->mostra();
 }
 
 TfrmArquivoLojas::TfrmArquivoLojas(Database& banco)
-    : regras_(banco), rotas_(regras_.tblROTAS_DE_ENTREGA, colunasRotas()), caixaPasta_(std::make_unique<CaixaPasta>()) {
+    : regras_(banco),
+      rotas_(regras_.tblROTAS_DE_ENTREGA, colunasRotas()),
+      dtsrcCLIENTES(new FonteDados(regras_.tblCLIENTES, this)),
+      caixaPasta_(std::make_unique<CaixaPasta>()) {
   setObjectName(QStringLiteral("frmArquivoLojas"));
   setWindowTitle(QStringLiteral("Cadastro"));
   auto* layout = new QVBoxLayout(this);
@@ -72,7 +73,8 @@ TfrmArquivoLojas::TfrmArquivoLojas(Database& banco)
   layout->addLayout(meio);
   layout->addWidget(criaGerencial());
   layout->addWidget(criaBotoes());
-  protege([this] { regras_.FormCreate(); });
+  connect(dtsrcCLIENTES, &FonteDados::linhaMostrada, this, [this] { rotas_.Recarrega(); });
+  ProtegeAcao([this] { regras_.FormCreate(); });
   FormShow();
 }
 
@@ -82,15 +84,12 @@ QLineEdit* TfrmArquivoLojas::liga(QWidget* pai, const QString& campo, bool edita
   auto* edicao = new QLineEdit(pai);
   edicao->setObjectName(QStringLiteral("dbdt") + campo);
   edicao->setEnabled(editavel);
-  const bool data = campo.startsWith(QLatin1String("ATUALIZACAO_"));
-  const Ligacao ligacao{edicao, campo, formato, data};
-  ligacoes_ << ligacao;
-  if (!editavel) return edicao;
-  if (data) {
-    connect(edicao, &QLineEdit::editingFinished, this, [this, ligacao] { editaData(ligacao); });
-  } else {
-    connect(edicao, &QLineEdit::textEdited, this, [this, ligacao](const QString& texto) { editaTexto(ligacao, texto); });
-  }
+  if (campo == QLatin1String("CODIGO_ANTIGO"))
+    dtsrcCLIENTES->liga(edicao, campo, codigoAntigo);
+  else if (!formato.isEmpty())
+    dtsrcCLIENTES->liga(edicao, campo, [formato](const Field& f) { return ModeloGrade::Formata(f, formato); });
+  else
+    dtsrcCLIENTES->liga(edicao, campo);
   return edicao;
 }
 
@@ -125,6 +124,7 @@ QWidget* TfrmArquivoLojas::criaCabecalho() {
   poe(QStringLiteral("Situação"), liga(painel, QStringLiteral("SITUACAODesc"), false));
   chckbxOPTANTE_SIMPLES = nomeia(new QCheckBox(QStringLiteral("Simples Nac."), painel), "chckbxOPTANTE_SIMPLES");
   chckbxOPTANTE_SIMPLES->setEnabled(false);
+  dtsrcCLIENTES->liga(chckbxOPTANTE_SIMPLES, QStringLiteral("OPTANTE_SIMPLES"), QStringLiteral("S"), QStringLiteral("N"));
   poe(QString(), chckbxOPTANTE_SIMPLES);
   poe(QStringLiteral("Atualização de preços"), liga(painel, QStringLiteral("ATUALIZACAO_PRECOS"), true));
   poe(QStringLiteral("Atualização promoções"), liga(painel, QStringLiteral("ATUALIZACAO_PROMOCOES"), true));
@@ -142,12 +142,7 @@ QWidget* TfrmArquivoLojas::criaConexao() {
   layout->addRow(QStringLiteral("Senha"), senha);
   chckbxENVIAR_E_RECEBER_ARQUIVOS = nomeia(new QCheckBox(QStringLiteral("Enviar e receber arquivos do sistema gerencial"), grupo),
                                            "chckbxENVIAR_E_RECEBER_ARQUIVOS");
-  connect(chckbxENVIAR_E_RECEBER_ARQUIVOS, &QCheckBox::clicked, this, [this](bool marcado) {
-    protege([&] {
-      editando();
-      regras_.tblCLIENTES.fieldByName(QStringLiteral("ENVIAR_E_RECEBER_ARQUIVOS")).setAsBoolean(marcado);
-    });
-  });
+  dtsrcCLIENTES->liga(chckbxENVIAR_E_RECEBER_ARQUIVOS, QStringLiteral("ENVIAR_E_RECEBER_ARQUIVOS"));
   layout->addRow(chckbxENVIAR_E_RECEBER_ARQUIVOS);
   return grupo;
 }
@@ -162,13 +157,11 @@ QWidget* TfrmArquivoLojas::criaGerencial() {
     const QString tipo = QLatin1String(l.tipo);
     grade->addWidget(new QLabel(QString::fromUtf8(l.rotulo), grupo), linha, 0);
     QLineEdit* pasta = liga(grupo, QStringLiteral("DIRETORIO_") + tipo, true);
-    pasta->setMaxLength(ArquivoLojas::TamanhoPasta);
     grade->addWidget(pasta, linha, 1);
     auto* escolhe = botao(grupo, qPrintable(QStringLiteral("spdbtn") + tipo), QStringLiteral("..."), pasta->objectName());
     connect(escolhe, &QToolButton::clicked, this, &TfrmArquivoLojas::spdbtnPEDIDOSClick);
     grade->addWidget(escolhe, linha, 2);
     QLineEdit* mascara = liga(grupo, QStringLiteral("MASCARA_") + tipo, true);
-    mascara->setMaxLength(32);
     grade->addWidget(mascara, linha, 3);
     ++linha;
   }
@@ -184,33 +177,26 @@ QToolButton* TfrmArquivoLojas::botao(QWidget* pai, const char* nome, const QStri
 QWidget* TfrmArquivoLojas::criaBotoes() {
   auto* painel = new QWidget(this);
   auto* layout = new QHBoxLayout(painel);
-  auto* navegador = nomeia(new QWidget(painel), "DBNavigator1");
-  auto* botoes = new QHBoxLayout(navegador);
-  Table& lojas = regras_.tblCLIENTES;
-  // Every button but Cancel and Refresh takes the date being typed first, as leaving its edit would.
-  const auto navega = [&](QToolButton*& b, const char* nome, const char* texto, const char* hint, bool guardaDatas,
-                          std::function<void()> acao) {
-    b = botao(navegador, nome, QString::fromUtf8(texto), QString::fromUtf8(hint));
-    connect(b, &QToolButton::clicked, this, [this, acao, guardaDatas] {
-      if (guardaDatas)
-        for (const Ligacao& l : std::as_const(ligacoes_))
-          if (l.data) editaData(l);
-      protege(acao);
-      FormShow();
-    });
-    botoes->addWidget(b);
-  };
-  navega(nbFirst, "nbFirst", "|<", "Primeira loja", true, [&lojas] { lojas.first(); });
-  navega(nbPrior, "nbPrior", "<", "Loja anterior", true, [&lojas] { lojas.prior(); });
-  navega(nbNext, "nbNext", ">", "Próxima Loja", true, [&lojas] { lojas.next(); });
-  navega(nbLast, "nbLast", ">|", "Última loja", true, [&lojas] { lojas.last(); });
-  navega(nbEdit, "nbEdit", "Alterar", "Alterar cadastro", true, [this] { editando(); });
-  navega(nbPost, "nbPost", "Gravar", "Gravar alterações", true, [&lojas] {
-    if (lojas.state() == DataSetState::Edit) lojas.post();
-  });
-  navega(nbCancel, "nbCancel", "Cancelar", "Cancelar alterações", false, [&lojas] { lojas.cancel(); });
-  navega(nbRefresh, "nbRefresh", "Relêr", "Relêr cadastro", false, [&lojas] { lojas.refresh(); });
-  layout->addWidget(navegador);
+  DBNavigator1 = nomeia(new NavegadorRegistro(*dtsrcCLIENTES,
+                                              {{NavegadorRegistro::First, QStringLiteral("Primeira loja")},
+                                               {NavegadorRegistro::Prior, QStringLiteral("Loja anterior")},
+                                               {NavegadorRegistro::Next, QStringLiteral("Próxima Loja")},
+                                               {NavegadorRegistro::Last, QStringLiteral("Última loja")},
+                                               {NavegadorRegistro::Edit, QStringLiteral("Alterar cadastro")},
+                                               {NavegadorRegistro::Post, QStringLiteral("Gravar alterações")},
+                                               {NavegadorRegistro::Cancel, QStringLiteral("Cancelar alterações")},
+                                               {NavegadorRegistro::Refresh, QStringLiteral("Relêr cadastro")}},
+                                              painel),
+                        "DBNavigator1");
+  nbFirst = DBNavigator1->botao(NavegadorRegistro::First);
+  nbPrior = DBNavigator1->botao(NavegadorRegistro::Prior);
+  nbNext = DBNavigator1->botao(NavegadorRegistro::Next);
+  nbLast = DBNavigator1->botao(NavegadorRegistro::Last);
+  nbEdit = DBNavigator1->botao(NavegadorRegistro::Edit);
+  nbPost = DBNavigator1->botao(NavegadorRegistro::Post);
+  nbCancel = DBNavigator1->botao(NavegadorRegistro::Cancel);
+  nbRefresh = DBNavigator1->botao(NavegadorRegistro::Refresh);
+  layout->addWidget(DBNavigator1);
   layout->addStretch(1);
   spdbtnSalvarConfig = botao(painel, "spdbtnSalvarConfig", QStringLiteral("&Salvar"),
                              QStringLiteral("Salvar configuração dos arquivos do sistema gerencial"));
@@ -226,67 +212,21 @@ QWidget* TfrmArquivoLojas::criaBotoes() {
   return painel;
 }
 
-void TfrmArquivoLojas::editando() {
-  Table& lojas = regras_.tblCLIENTES;
-  if (lojas.active() && !lojas.isEmpty() && lojas.state() == DataSetState::Browse) lojas.edit();
-}
-
-void TfrmArquivoLojas::editaTexto(const Ligacao& l, const QString& texto) {
-  protege([&] {
-    editando();
-    regras_.tblCLIENTES.fieldByName(l.campo).setAsString(texto);
-  });
-}
-
-// A date is taken once its edit is left: the text is incomplete while typed.
-void TfrmArquivoLojas::editaData(const Ligacao& l) {
-  Table& lojas = regras_.tblCLIENTES;
-  if (mostrando_ || !lojas.active() || lojas.isEmpty()) return;
-  Field& f = regras_.tblCLIENTES.fieldByName(l.campo);
-  if (l.edicao->text().trimmed() == f.asString()) return;
-  protege([&] {
-    editando();
-    f.setAsString(l.edicao->text());
-  });
-  l.edicao->setText(f.asString());
-}
-
-void TfrmArquivoLojas::FormShow() {
-  Table& lojas = regras_.tblCLIENTES;
-  const bool comLinha = lojas.active() && !lojas.isEmpty();
-  mostrando_ = true;
-  for (const Ligacao& l : std::as_const(ligacoes_)) {
-    QString texto;
-    if (comLinha) {
-      const Field& f = lojas.fieldByName(l.campo);
-      texto = l.campo == QLatin1String("CODIGO_ANTIGO") ? codigoAntigo(f) : ModeloGrade::Formata(f, l.formato);
-    }
-    l.edicao->setText(texto);
-  }
-  chckbxOPTANTE_SIMPLES->setChecked(comLinha && lojas.fieldByName(QStringLiteral("OPTANTE_SIMPLES")).asString() == "S");
-  chckbxENVIAR_E_RECEBER_ARQUIVOS->setChecked(comLinha &&
-                                              lojas.fieldByName(QStringLiteral("ENVIAR_E_RECEBER_ARQUIVOS")).asBoolean());
-  mostrando_ = false;
-  rotas_.Recarrega();
-}
+void TfrmArquivoLojas::FormShow() { dtsrcCLIENTES->mostra(); }
 
 void TfrmArquivoLojas::spdbtnPEDIDOSClick() {
   auto* botao = qobject_cast<QToolButton*>(sender());
   if (!botao) return;
-  protege([&] {
-    QLineEdit* pasta = findChild<QLineEdit*>(botao->toolTip());
-    if (pasta && regras_.spdbtnPEDIDOSClick(pasta->objectName().mid(4))) FormShow();
-  });
+  QLineEdit* pasta = findChild<QLineEdit*>(botao->toolTip());
+  if (pasta) regra([&] { regras_.spdbtnPEDIDOSClick(pasta->objectName().mid(4)); });
 }
 
 void TfrmArquivoLojas::spdbtnSalvarConfigClick() {
-  protege([this] { regras_.spdbtnSalvarConfigClick(); });
-  FormShow();
+  regra([this] { regras_.spdbtnSalvarConfigClick(); });
 }
 
 void TfrmArquivoLojas::spdbtnLerConfigClick() {
-  protege([this] { regras_.spdbtnLerConfigClick(); });
-  FormShow();
+  regra([this] { regras_.spdbtnLerConfigClick(); });
 }
 
 void TfrmArquivoLojas::spdbtnCancelarClick() { done(mrCancel); }

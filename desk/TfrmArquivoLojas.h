@@ -1,15 +1,16 @@
 #pragma once
 // The store file editor: one store of CLIENTES at a time, its connection account, its exchange
 // with its own management system and its update dates editable, the rest shown. Its rules live
-// in ArquivoLojas; the controls show the current row and write what the user changes into it.
+// in ArquivoLojas; the controls are bound to the current row of CLIENTES.
 #include <QDialog>
-#include <QList>
 #include <memory>
 
 #include "desk/ArquivoLojas.h"
 #include "desk/ModeloGrade.h"
 
 class CaixaPasta;
+class FonteDados;
+class NavegadorRegistro;
 class QCheckBox;
 class QLineEdit;
 class QTableView;
@@ -27,6 +28,7 @@ class TfrmArquivoLojas : public QDialog {
   QTableView* gridRotas = nullptr;
   QCheckBox* chckbxOPTANTE_SIMPLES = nullptr;
   QCheckBox* chckbxENVIAR_E_RECEBER_ARQUIVOS = nullptr;
+  NavegadorRegistro* DBNavigator1 = nullptr;
   QToolButton *nbFirst = nullptr, *nbPrior = nullptr, *nbNext = nullptr, *nbLast = nullptr;
   QToolButton *nbEdit = nullptr, *nbPost = nullptr, *nbCancel = nullptr, *nbRefresh = nullptr;
   QToolButton* spdbtnSalvarConfig = nullptr;
@@ -43,26 +45,18 @@ class TfrmArquivoLojas : public QDialog {
   void FormShow();  // shows the current row in the controls
 
  private:
-  struct Ligacao {
-    QLineEdit* edicao;
-    QString campo, formato;
-    bool data;
-  };
   QWidget* criaCabecalho();
   QWidget* criaConexao();
   QWidget* criaGerencial();
   QWidget* criaBotoes();
   QLineEdit* liga(QWidget* pai, const QString& campo, bool editavel, const QString& formato = {});
   QToolButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& hint = {});
+  // Runs a rule of the window with what the user typed in the row first, then shows the row.
   template <typename Acao>
-  void protege(Acao acao);
-  void editaTexto(const Ligacao& l, const QString& texto);
-  void editaData(const Ligacao& l);
-  void editando();
+  void regra(Acao acao);
 
   ArquivoLojas regras_;
   ModeloGrade rotas_;
-  QList<Ligacao> ligacoes_;
+  FonteDados* dtsrcCLIENTES;
   std::unique_ptr<CaixaPasta> caixaPasta_;  // the folder picker while the editor is open
-  bool mostrando_ = false;
 };
