@@ -179,6 +179,13 @@ TEST_F(Comandos, CadaItemBotaoETeclaFazOQueDeve) {
   }
 }
 
+// The occurrence viewer's failure to open is ignored: no window, no message, the desk goes on.
+TEST_F(Comandos, FalhaDoVisualizadorDeOcorrenciasEIgnorada) {
+  ASSERT_TRUE(QFile::remove(programa.dados() + "LOGS_DE_OCORRENCIA.DB"));
+  EXPECT_EQ(efeitos("F9"), QStringList{});
+  EXPECT_TRUE(janela.isVisible());
+}
+
 // F3 on the orders page makes the order under the orders cursor the current order; F4 only
 // switches the page.
 TEST_F(Comandos, F3CarregaOPedidoSobOCursorEF4SoTrocaAPagina) {
