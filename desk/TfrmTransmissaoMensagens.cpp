@@ -27,7 +27,9 @@ QList<ColunaDaGrade> colunasEnviadas() {
           {QStringLiteral("EnviadaDesc"), QStringLiteral("Enviada"), {}, 0}};
 }
 
-QList<ColunaDaGrade> colunasRecebidas() { return {{QStringLiteral("DATA_DE_RECEBIMENTO"), QStringLiteral("Data"), {}, 19}}; }
+QList<ColunaDaGrade> colunasRecebidas() {
+  return {{QStringLiteral("DATA_DE_RECEBIMENTO"), QStringLiteral("Data"), {}, 19}};
+}
 }  // namespace
 
 TfrmTransmissaoMensagens::TfrmTransmissaoMensagens(Database& banco, const QList<EntradaLoja>& lojas, QWidget* pai)

@@ -47,7 +47,8 @@ void TransmissaoMensagens::cmbxClienteChange(int codigo) {
 
 void TransmissaoMensagens::tblMENSAGENS_ENVIOCalcFields(DataSet& tabela) {
   const bool enviada = tabela.fieldByName(QStringLiteral("MENSAGEM_ENVIADA")).asString() == QLatin1String("S");
-  tabela.fieldByName(QStringLiteral("EnviadaDesc")).setAsString(enviada ? QStringLiteral("Sim") : QStringLiteral("Não"));
+  tabela.fieldByName(QStringLiteral("EnviadaDesc"))
+      .setAsString(enviada ? QStringLiteral("Sim") : QStringLiteral("Não"));
 }
 
 void TransmissaoMensagens::spdbtnCriarMensagemClick() { nova_ = MensagemNova{}; }

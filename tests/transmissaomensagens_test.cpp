@@ -134,8 +134,10 @@ TEST_F(Mensagens, ListasDaLojaEscolhida) {
     escolheLoja(*janela, caso.indice);
     EXPECT_EQ(linhas(janela->bvDBGrid1), caso.enviadas);
     EXPECT_EQ(linhas(janela->bvDBGrid2), caso.recebidas);
-    // The newest message written is selected, its text in the memo, nothing editable.
+    // The newest message written is selected, its fields in the edit area, nothing editable.
     EXPECT_EQ(janela->DBMemo3->toPlainText(), QString::fromUtf8(caso.memo));
+    EXPECT_EQ(janela->dbdtContato->text(), caso.enviadas.isEmpty() ? "" : "Bia");
+    EXPECT_EQ(janela->dbcmbxTipo->currentText(), caso.enviadas.isEmpty() ? "" : "Outros");
     EXPECT_TRUE(janela->DBMemo3->isReadOnly());
     EXPECT_TRUE(janela->dbdtContato->isReadOnly());
   }
