@@ -245,6 +245,29 @@ void PaginaProdutos::LocalizaDescricao(const QString& texto) {
   if (modelo_.localizaDescricao(texto) >= 0) AcompanhaCursor();
 }
 
+QList<LinhaLayout> PaginaProdutos::ColunasLayout() const {
+  const QHeaderView* cabecalho = gridProdutos->horizontalHeader();
+  QList<LinhaLayout> colunas;
+  for (int posicao = 0; posicao < cabecalho->count(); ++posicao) {
+    const int coluna = cabecalho->logicalIndex(posicao);
+    colunas << LinhaLayout{coluna, modelo_.headerData(coluna, Qt::Horizontal).toString(),
+                           !cabecalho->isSectionHidden(coluna)};
+  }
+  return colunas;
+}
+
+void PaginaProdutos::AplicaLayout(const QStringList& linhas) {
+  QHeaderView* cabecalho = gridProdutos->horizontalHeader();
+  const int ultima = cabecalho->count() - 1;
+  for (int i = 0; i < linhas.size(); ++i) {
+    const int coluna = ModeloProdutos::Coluna(linhas[i].section('=', 0, 0));
+    if (coluna < 0) continue;
+    cabecalho->moveSection(cabecalho->visualIndex(coluna), qMin(i, ultima));
+    cabecalho->setSectionHidden(coluna, !linhas[i].section('=', 1).startsWith('S'));
+  }
+  modelo_.FormataColunasProdutos(ColunaQuantidade, ColunaTotal, ColunaDesconto, ColunaPromocao);
+}
+
 void PaginaProdutos::MostraAguarde(const QString& texto) {
   if (frmAguarde) frmAguarde->MostraAguarde(texto);
 }
