@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "desk/Controles.h"
 
 TfrmLayout::TfrmLayout(LayoutProdutos::Grade& grade, QWidget* pai)
@@ -14,7 +15,7 @@ TfrmLayout::TfrmLayout(LayoutProdutos::Grade& grade, QWidget* pai)
       regras_(grade) {
   setObjectName(QStringLiteral("frmLayout"));
   setWindowTitle(QStringLiteral("Layout da lista de produtos"));
-  setProperty("HelpContext", 5080);
+  DefineContextoAjuda(this, 5080);
   auto* layout = new QVBoxLayout(this);
   auto* lista = new QHBoxLayout();
   chcklstbxLayout = nomeia(new QListWidget(this), "chcklstbxLayout");

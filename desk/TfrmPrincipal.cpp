@@ -38,6 +38,7 @@
 #include "desk/TfrmDupPed.h"
 #include "desk/TfrmEspelhoNF.h"
 #include "desk/TfrmEstatisticasOL.h"
+#include "desk/TfrmLayout.h"
 #include "desk/TfrmLogs.h"
 #include "desk/TfrmPedidoTransmitir.h"
 #include "desk/TfrmPromocoes.h"
@@ -45,6 +46,7 @@
 #include "desk/TfrmSelecaoLoja.h"
 #include "desk/TfrmSplash.h"
 #include "desk/TfrmTitPag.h"
+#include "desk/TfrmTransmissaoMensagens.h"
 
 TfrmPrincipal* frmPrincipal = nullptr;
 
@@ -139,7 +141,7 @@ void TfrmPrincipal::criaMenu() {
                                      "Transmite arquivos do sistema (pedidos e mensagens)");
   mnTransmissao->addSeparator();
   mnTransmissaoMensagens = criaItem(mnTransmissao, "mnTransmissaoMensagens", "&Mensagens",
-                                    "Apresenta as mensagens enviadas e recebidas");
+                                    "Apresenta as mensagens enviadas e recebidas", &T::mnTransmissaoMensagensClick);
 
   // The three reports are chosen in the one selection window.
   mnRelatorios = nomeia(mnMenu->addMenu(QStringLiteral("&Relatórios")), "mnRelatorios");
@@ -155,7 +157,7 @@ void TfrmPrincipal::criaMenu() {
   mnOpcoesOcorrencias =
       criaItem(mnOpcoes, "mnOpcoesOcorrencias", "&Ocorrências", "Ocorrências do sistema", &T::mnOpcoesOcorrenciasClick);
   Layoutdatabela1 = criaItem(mnOpcoes, "Layoutdatabela1", "Layout da tabela",
-                             "Altera o layout das colunas exibidas no cadastro de produtos");
+                             "Altera o layout das colunas exibidas no cadastro de produtos", &T::Layoutdatabela1Click);
   mnOpcoesSistema = criaItem(mnOpcoes, "mnOpcoesSistema", "&Sistema", "Apresenta os parâmetros do sistema");
 
   mnAjuda = nomeia(mnMenu->addMenu(QStringLiteral("A&juda")), "mnAjuda");
@@ -514,17 +516,7 @@ void TfrmPrincipal::ExibePaineisPrincipais(bool visiveis) {
 }
 
 // Line i moves the column of its field to position i; names of no column are skipped.
-void TfrmPrincipal::AplicaLayout(const QStringList& linhas) {
-  QHeaderView* cabecalho = gridProdutos->horizontalHeader();
-  const int ultima = cabecalho->count() - 1;
-  for (int i = 0; i < linhas.size(); ++i) {
-    const int coluna = CamposGradeProdutos().indexOf(linhas[i].section('=', 0, 0));
-    if (coluna < 0) continue;
-    cabecalho->moveSection(cabecalho->visualIndex(coluna), qMin(i, ultima));
-    cabecalho->setSectionHidden(coluna, !linhas[i].section('=', 1).startsWith('S'));
-  }
-  paginaProdutos->modelo().FormataColunasProdutos(ColunaQuantidade, ColunaTotal, ColunaDesconto, ColunaPromocao);
-}
+void TfrmPrincipal::AplicaLayout(const QStringList& linhas) { paginaProdutos->AplicaLayout(linhas); }
 
 void TfrmPrincipal::DefineConectado(bool conectado) { chckbxConectado->setChecked(conectado); }
 
@@ -715,6 +707,16 @@ void TfrmPrincipal::mnArquivoDevolucoesClick() {
 
 void TfrmPrincipal::mnOpcoesOcorrenciasClick() {
   ignoraErros([this] { TfrmLogs::Mostra(dados_.dtbsOffLine); });
+}
+
+void TfrmPrincipal::mnTransmissaoMensagensClick() {
+  dados_.NovasMensagens = false;
+  ignoraErros([this] { TfrmTransmissaoMensagens::AbreMensagens(dados_.dtbsOffLine, entradasLojas(), this); });
+}
+
+// The editor frees itself when closed.
+void TfrmPrincipal::Layoutdatabela1Click() {
+  ignoraErros([this] { TfrmLayout::Mostra(*paginaProdutos, this); });
 }
 
 void TfrmPrincipal::mnAjudaSobreClick() {

@@ -148,6 +148,8 @@ class TfrmPrincipal : public QMainWindow,
   void mnArquivoDevolucoesClick();
   void mnArquivoEstatsticasOLClick();
   void mnOpcoesOcorrenciasClick();
+  void mnTransmissaoMensagensClick();
+  void Layoutdatabela1Click();
   void mnAjudaSobreClick();
 
  public:

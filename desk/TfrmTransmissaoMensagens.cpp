@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/gui/Ajuda.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -40,7 +41,7 @@ TfrmTransmissaoMensagens::TfrmTransmissaoMensagens(Database& banco, const QList<
       recebidas_(regras_.tblMENSAGENS_RECEBIMENTO, colunasRecebidas()) {
   setObjectName(QStringLiteral("frmTransmissaoMensagens"));
   setWindowTitle(QStringLiteral("Mensagens"));
-  setProperty("HelpContext", 3000);
+  DefineContextoAjuda(this, 3000);
   setMinimumWidth(433);
   criaControles();
   regras_.FormCreate();
