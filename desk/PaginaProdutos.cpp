@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "desk/Controles.h"
@@ -36,8 +37,6 @@ const TipoDeFiltro TiposComValores[] = {
 const QString Faltantes = QStringLiteral("Itens Faltantes");
 const QString Novos = QStringLiteral("Itens Novos");
 const QString Lancamentos = QStringLiteral("Itens Lançamentos");
-
-void ajuda(QWidget* controle, int contexto) { controle->setProperty("HelpContext", contexto); }
 
 void esvazia(QComboBox* lista, bool habilitada) {
   lista->clear();
@@ -70,16 +69,16 @@ QWidget* PaginaProdutos::criaOpcoes() {
   auto* botoes = new QHBoxLayout(pnlOpcoes);
   rdbtnProdutos = nomeia(new QRadioButton(QStringLiteral("Produtos"), pnlOpcoes), "rdbtnProdutos");
   defineHint(rdbtnProdutos, QStringLiteral("Exibe o cadastro de produtos|Exibe todo cadastro de produtos"));
-  ajuda(rdbtnProdutos, 5000);
+  DefineContextoAjuda(rdbtnProdutos, 5000);
   rdbtnProdutos->setChecked(true);
   rdbtnPromocoes = nomeia(new QRadioButton(QStringLiteral("Promoções"), pnlOpcoes), "rdbtnPromocoes");
   defineHint(rdbtnPromocoes, QStringLiteral("Exibe promoçoes da loja selecionada|Exibe todas as promoções ativas para "
                                             "a loja selecionada"));
-  ajuda(rdbtnPromocoes, 5120);
+  DefineContextoAjuda(rdbtnPromocoes, 5120);
   rdbtnFiltro = nomeia(new QRadioButton(QStringLiteral("Filtro"), pnlOpcoes), "rdbtnFiltro");
   defineHint(rdbtnFiltro, QStringLiteral("Filtro de produtos|Filtragem de produtos (por grupo, laboratório, tipo e "
                                          "categoria)"));
-  ajuda(rdbtnFiltro, 5000);
+  DefineContextoAjuda(rdbtnFiltro, 5000);
   for (QRadioButton* b : {rdbtnProdutos, rdbtnPromocoes, rdbtnFiltro}) {
     botoes->addWidget(b);
     connect(b, &QRadioButton::clicked, this, [this] { rdbtnProdutosClick(sender()); });
@@ -114,7 +113,7 @@ QWidget* PaginaProdutos::criaOpcoes() {
   auto* filtro = new QHBoxLayout(pnlFiltro);
   cmbxFiltro = nomeia(new QComboBox(pnlFiltro), "cmbxFiltro");
   cmbxFiltro->setMinimumContentsLength(40);
-  ajuda(cmbxFiltro, 5000);
+  DefineContextoAjuda(cmbxFiltro, 5000);
   connect(cmbxFiltro, &QComboBox::activated, this, &PaginaProdutos::cmbxFiltroChange);
   filtro->addWidget(cmbxFiltro);
 
@@ -131,7 +130,7 @@ QWidget* PaginaProdutos::criaOpcoes() {
 
 void PaginaProdutos::criaGrade() {
   gridProdutos = nomeia(new QTableView(this), "gridProdutos");
-  ajuda(gridProdutos, 5000);
+  DefineContextoAjuda(gridProdutos, 5000);
   gridProdutos->setModel(&modelo_);
   gridProdutos->setItemDelegate(new DesenhoProdutos(gridProdutos));
   gridProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -244,6 +243,29 @@ void PaginaProdutos::AcompanhaCursor() {
 
 void PaginaProdutos::LocalizaDescricao(const QString& texto) {
   if (modelo_.localizaDescricao(texto) >= 0) AcompanhaCursor();
+}
+
+QList<LinhaLayout> PaginaProdutos::ColunasLayout() const {
+  const QHeaderView* cabecalho = gridProdutos->horizontalHeader();
+  QList<LinhaLayout> colunas;
+  for (int posicao = 0; posicao < cabecalho->count(); ++posicao) {
+    const int coluna = cabecalho->logicalIndex(posicao);
+    colunas << LinhaLayout{coluna, modelo_.headerData(coluna, Qt::Horizontal).toString(),
+                           !cabecalho->isSectionHidden(coluna)};
+  }
+  return colunas;
+}
+
+void PaginaProdutos::AplicaLayout(const QStringList& linhas) {
+  QHeaderView* cabecalho = gridProdutos->horizontalHeader();
+  const int ultima = cabecalho->count() - 1;
+  for (int i = 0; i < linhas.size(); ++i) {
+    const int coluna = ModeloProdutos::Coluna(linhas[i].section('=', 0, 0));
+    if (coluna < 0) continue;
+    cabecalho->moveSection(cabecalho->visualIndex(coluna), qMin(i, ultima));
+    cabecalho->setSectionHidden(coluna, !linhas[i].section('=', 1).startsWith('S'));
+  }
+  modelo_.FormataColunasProdutos(ColunaQuantidade, ColunaTotal, ColunaDesconto, ColunaPromocao);
 }
 
 void PaginaProdutos::MostraAguarde(const QString& texto) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "desk/EntradaItem.h"
+#include "desk/LayoutProdutos.h"
 #include "desk/ModeloProdutos.h"
 #include "desk/VisaoProdutos.h"
 
@@ -16,7 +17,10 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
-class PaginaProdutos : public QWidget, private VisaoProdutos::Janela, private EntradaItem::Janela {
+class PaginaProdutos : public QWidget,
+                       public LayoutProdutos::Grade,
+                       private VisaoProdutos::Janela,
+                       private EntradaItem::Janela {
   Q_OBJECT
 
  public:
@@ -57,6 +61,10 @@ class PaginaProdutos : public QWidget, private VisaoProdutos::Janela, private En
   void PrimeiroProduto();
   // FindNearest by description on the view shown; the grid goes to the row found.
   void LocalizaDescricao(const QString& texto);
+  // LayoutProdutos::Grade: line i puts the column of its field at position i and shows it when
+  // "S"; names of no column are skipped.
+  QList<LinhaLayout> ColunasLayout() const override;
+  void AplicaLayout(const QStringList& linhas) override;
 
  public slots:
   void cmbxFiltroTipoChange();

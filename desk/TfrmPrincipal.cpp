@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -21,18 +22,31 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Programa.h"
 #include "core/Sistema.h"
+#include "core/db/ErroBanco.h"
+#include "core/gui/Ajuda.h"
 #include "core/gui/TfrmMensagem.h"
+#include "core/platform/AbreNoSistema.h"
 #include "desk/Controles.h"
 #include "desk/PaginaProdutos.h"
+#include "desk/TfrmAbout.h"
 #include "desk/TfrmAguarde.h"
 #include "desk/TfrmAplicarPromoNegoc.h"
 #include "desk/TfrmArquivoLojas.h"
+#include "desk/TfrmDevolucoes.h"
 #include "desk/TfrmDupPed.h"
+#include "desk/TfrmEspelhoNF.h"
+#include "desk/TfrmEstatisticasOL.h"
+#include "desk/TfrmLayout.h"
+#include "desk/TfrmLogs.h"
 #include "desk/TfrmPedidoTransmitir.h"
 #include "desk/TfrmPromocoes.h"
+#include "desk/TfrmSelecaoDados.h"
 #include "desk/TfrmSelecaoLoja.h"
 #include "desk/TfrmSplash.h"
+#include "desk/TfrmTitPag.h"
+#include "desk/TfrmTransmissaoMensagens.h"
 
 TfrmPrincipal* frmPrincipal = nullptr;
 
@@ -52,6 +66,7 @@ TfrmPrincipal::TfrmPrincipal() {
   layout->addWidget(criaLoja());
   layout->addWidget(criaPaginas(), 1);
   setCentralWidget(centro);
+  criaTeclasEAjuda();
   stsbrStatus = nomeia(new QStatusBar(this), "stsbrStatus");
   setStatusBar(stsbrStatus);
   Timer = nomeia(new QTimer(this), "Timer");
@@ -79,38 +94,74 @@ const QStringList& TfrmPrincipal::CamposGradeProdutos() { return ModeloProdutos:
 void TfrmPrincipal::criaMenu() {
   mnMenu = nomeia(new QMenuBar(this), "mnMenu");
   setMenuBar(mnMenu);
+  using T = TfrmPrincipal;
   mnArquivo = nomeia(mnMenu->addMenu(QStringLiteral("&Arquivo")), "mnArquivo");
-  mnArquivoLojas = nomeia(mnArquivo->addAction(QStringLiteral("&Lojas")), "mnArquivoLojas");
-  mnArquivoLojas->setStatusTip(QStringLiteral("Apresenta o cadastro de lojas"));
-  connect(mnArquivoLojas, &QAction::triggered, this, &TfrmPrincipal::mnArquivoLojasClick);
+  mnArqAtualizacoes = criaItem(mnArquivo, "mnArqAtualizacoes", "&Atualizações", "Atualiza arquivos pendentes");
+  mnArquivoProdutos = criaItem(mnArquivo, "mnArquivoProdutos", "&Produtos", "Apresenta o cadastro de produtos", &T::PGCNTR);
+  mnArquivoPromocoes = criaItem(mnArquivo, "mnArquivoPromocoes", "Pr&omoções", "Apresenta as promoções válidas",
+                                &T::btnPromocoesClick);
+  mnArquivoNotasfiscais = criaItem(mnArquivo, "mnArquivoNotasfiscais", "&Notas fiscais",
+                                   "Apresenta os itens, títulos e lotes das notas fiscais", &T::mnArquivoNotasfiscaisClick);
+  mnArquivoNotasEletronicas =
+      criaItem(mnArquivo, "mnArquivoNotasEletronicas", "Notas eletrôn&icas (NF-e)",
+               "Abre a pasta que contém as notas eletrônicas (NF-e) recebidas.", &T::mnArquivoNotasEletronicasClick);
+  mnArquivoTitulosAPagar =
+      criaItem(mnArquivo, "mnArquivoTitulosAPagar", "&Títulos a pagar",
+               "Apresenta os títulos a pagar e as notas que compõem o título", &T::mnArquivoTitulosAPagarClick);
+  mnArquivoDevolucoes =
+      criaItem(mnArquivo, "mnArquivoDevolucoes", "&Devoluções",
+               "Permite selecionar itens e solicitar a devolução de mercadoria", &T::mnArquivoDevolucoesClick);
+  mnArquivoEstatsticasOL =
+      criaItem(mnArquivo, "mnArquivoEstatsticasOL", "&Estatísticas OL", "", &T::mnArquivoEstatsticasOLClick);
+  mnArquivoLojas = criaItem(mnArquivo, "mnArquivoLojas", "&Lojas", "Apresenta o cadastro de lojas", &T::mnArquivoLojasClick);
   mnArquivo->addSeparator();
   mnArqBD = nomeia(mnArquivo->addMenu(QStringLiteral("&Banco de dados")), "mnArqBD");
-  mnArqBDRestaura = nomeia(mnArqBD->addAction(QStringLiteral("&Restaura backup")), "mnArqBDRestaura");
-  mnArqBDRestaura->setStatusTip(QStringLiteral("Restaura o backup do banco de dados"));
-  connect(mnArqBDRestaura, &QAction::triggered, this, &TfrmPrincipal::mnArqBDRestauraClick);
-  mnArqBDValida = nomeia(mnArqBD->addAction(QStringLiteral("&Valida banco de dados")), "mnArqBDValida");
-  mnArqBDValida->setStatusTip(QStringLiteral("Valida a estrutura do banco de dados"));
-  connect(mnArqBDValida, &QAction::triggered, this, &TfrmPrincipal::mnArqBDValidaClick);
+  mnArqBDRestaura = criaItem(mnArqBD, "mnArqBDRestaura", "&Restaura backup", "Restaura o backup do banco de dados",
+                             &T::mnArqBDRestauraClick);
+  mnArqBDValida = criaItem(mnArqBD, "mnArqBDValida", "&Valida banco de dados", "Valida a estrutura do banco de dados",
+                           &T::mnArqBDValidaClick);
+  mnArquivo->addSeparator();
+  mnArquivoSair = criaItem(mnArquivo, "mnArquivoSair", "Sai&r", "Fecha o programa", &T::btnSairClick);
 
   mnPedidos = nomeia(mnMenu->addMenu(QStringLiteral("&Pedidos")), "mnPedidos");
-  mnPedidosNovo = nomeia(mnPedidos->addAction(QStringLiteral("&Novo")), "mnPedidosNovo");
-  mnPedidosNovo->setStatusTip(QStringLiteral("Cria um pedido de compra"));
-  mnPedidosNovo->setShortcut(Qt::Key_F7);
-  connect(mnPedidosNovo, &QAction::triggered, this, &TfrmPrincipal::mnPedidosNovoClick);
-  mnPedidosExcluir = nomeia(mnPedidos->addAction(QStringLiteral("E&xcluir")), "mnPedidosExcluir");
-  mnPedidosExcluir->setStatusTip(QStringLiteral("Exclui um pedido de compra"));
-  connect(mnPedidosExcluir, &QAction::triggered, this, &TfrmPrincipal::mnPedidosExcluirClick);
-  mnPedidosDuplicar = nomeia(mnPedidos->addAction(QStringLiteral("&Duplicar")), "mnPedidosDuplicar");
-  mnPedidosDuplicar->setStatusTip(QStringLiteral("Duplica um pedido de compra"));
-  connect(mnPedidosDuplicar, &QAction::triggered, this, &TfrmPrincipal::mnPedidosDuplicarClick);
-  mnPedidosAplicarPromocaoNegociada =
-      nomeia(mnPedidos->addAction(QStringLiteral("Aplicar promoção negociada")), "mnPedidosAplicarPromocaoNegociada");
-  connect(mnPedidosAplicarPromocaoNegociada, &QAction::triggered, this,
-          &TfrmPrincipal::mnPedidosAplicarPromocaoNegociadaClick);
+  mnPedidosNovo = criaItem(mnPedidos, "mnPedidosNovo", "&Novo", "Cria um pedido de compra", &T::mnPedidosNovoClick);
+  mnPedidosExcluir =
+      criaItem(mnPedidos, "mnPedidosExcluir", "E&xcluir", "Exclui um pedido de compra", &T::mnPedidosExcluirClick);
+  mnPedidosDuplicar =
+      criaItem(mnPedidos, "mnPedidosDuplicar", "&Duplicar", "Duplica um pedido de compra", &T::mnPedidosDuplicarClick);
+  mnPedidosAplicarPromocaoNegociada = criaItem(mnPedidos, "mnPedidosAplicarPromocaoNegociada", "Aplicar promoção negociada",
+                                               "", &T::mnPedidosAplicarPromocaoNegociadaClick);
   mnPedidos->addSeparator();
-  mnPedidosImportar = nomeia(mnPedidos->addAction(QStringLiteral("&Importação")), "mnPedidosImportar");
-  mnPedidosImportar->setStatusTip(QStringLiteral("Importa um pedido de compra"));
-  connect(mnPedidosImportar, &QAction::triggered, this, &TfrmPrincipal::mnPedidosImportarClick);
+  mnPedidosImportar =
+      criaItem(mnPedidos, "mnPedidosImportar", "&Importação", "Importa um pedido de compra", &T::mnPedidosImportarClick);
+  mnPedidosMarcar = criaItem(mnPedidos, "mnPedidosMarcar", "Marcar para envio");
+
+  mnTransmissao = nomeia(mnMenu->addMenu(QStringLiteral("&Transmissão")), "mnTransmissao");
+  mnTransmissaoTransmitir = criaItem(mnTransmissao, "mnTransmissaoTransmitir", "&Transmitir arquivos",
+                                     "Transmite arquivos do sistema (pedidos e mensagens)");
+  mnTransmissao->addSeparator();
+  mnTransmissaoMensagens = criaItem(mnTransmissao, "mnTransmissaoMensagens", "&Mensagens",
+                                    "Apresenta as mensagens enviadas e recebidas", &T::mnTransmissaoMensagensClick);
+
+  // The three reports are chosen in the one selection window.
+  mnRelatorios = nomeia(mnMenu->addMenu(QStringLiteral("&Relatórios")), "mnRelatorios");
+  mnRelatoriosNotasFiscais = criaItem(mnRelatorios, "mnRelatoriosNotasFiscais", "Notas fiscais",
+                                      "Seleção e geração do relatório de notas fiscais", &T::btnRelatoriosClick);
+  mnRelatoriosPedidos = criaItem(mnRelatorios, "mnRelatoriosPedidos", "&Pedidos de compra",
+                                 "Seleção e geração do relatório de pedidos de compra", &T::btnRelatoriosClick);
+  mnRelatoriosItensNaoAtendidos =
+      criaItem(mnRelatorios, "mnRelatoriosItensNaoAtendidos", "Itens não atendidos",
+               "Seleção e geração do relatório de pedidos de compra com itens faltantes", &T::btnRelatoriosClick);
+
+  mnOpcoes = nomeia(mnMenu->addMenu(QStringLiteral("&Opções")), "mnOpcoes");
+  mnOpcoesOcorrencias =
+      criaItem(mnOpcoes, "mnOpcoesOcorrencias", "&Ocorrências", "Ocorrências do sistema", &T::mnOpcoesOcorrenciasClick);
+  Layoutdatabela1 = criaItem(mnOpcoes, "Layoutdatabela1", "Layout da tabela",
+                             "Altera o layout das colunas exibidas no cadastro de produtos", &T::Layoutdatabela1Click);
+  mnOpcoesSistema = criaItem(mnOpcoes, "mnOpcoesSistema", "&Sistema", "Apresenta os parâmetros do sistema");
+
+  mnAjuda = nomeia(mnMenu->addMenu(QStringLiteral("A&juda")), "mnAjuda");
+  mnAjudaSobre = criaItem(mnAjuda, "mnAjudaSobre", "&Sobre", "Apresenta informações do sistema", &T::mnAjudaSobreClick);
 }
 
 QWidget* TfrmPrincipal::criaBotoes() {
@@ -119,14 +170,12 @@ QWidget* TfrmPrincipal::criaBotoes() {
   btnProdutos = nomeia(new QToolButton(pnlBotoes), "btnProdutos");
   btnProdutos->setText(QStringLiteral("Produtos <F3>"));
   btnProdutos->setCheckable(true);
-  btnProdutos->setShortcut(Qt::Key_F3);
   defineHint(btnProdutos, QStringLiteral("Cadastro de produtos|Apresenta o cadastro de produtos"));
-  connect(btnProdutos, &QToolButton::clicked, this, &TfrmPrincipal::btnProdutosClick);
+  connect(btnProdutos, &QToolButton::clicked, this, &TfrmPrincipal::PGCNTR);
   layout->addWidget(btnProdutos);
   btnPedidos = nomeia(new QToolButton(pnlBotoes), "btnPedidos");
   btnPedidos->setText(QStringLiteral("Pedidos <F4>"));
   btnPedidos->setCheckable(true);
-  btnPedidos->setShortcut(Qt::Key_F4);
   defineHint(btnPedidos, QStringLiteral("Cadastro de pedidos|Apresenta os pedidos e seus itens "));
   connect(btnPedidos, &QToolButton::clicked, this, &TfrmPrincipal::btnPedidosClick);
   layout->addWidget(btnPedidos);
@@ -135,8 +184,15 @@ QWidget* TfrmPrincipal::criaBotoes() {
   paginas->addButton(btnPedidos);
   spdbtnNovoPedido = nomeia(new QToolButton(pnlBotoes), "spdbtnNovoPedido");
   spdbtnNovoPedido->setText(QStringLiteral("Novo Pedido <F7>"));
+  defineHint(spdbtnNovoPedido, QStringLiteral("Criação de pedido de compra|Cria um pedido de compra"));
   connect(spdbtnNovoPedido, &QToolButton::clicked, this, &TfrmPrincipal::spdbtnNovoPedidoClick);
   layout->addWidget(spdbtnNovoPedido);
+  btnRelatorios = criaBotao("btnRelatorios", "Relatórios <F8>",
+                            "Geração de relatórios|Gera relatórios de pedidos, notas fiscais e itens faltantes",
+                            &TfrmPrincipal::btnRelatoriosClick);
+  spdbtnLogs = criaBotao("spdbtnLogs", "Ocorrências <F9>",
+                         "Ocorrências do sistema|Apresenta as ocorrências (atualizações, erros) do sistema",
+                         &TfrmPrincipal::mnOpcoesOcorrenciasClick);
 
   auto* transmissao = new QVBoxLayout();
   btnTransmitir = nomeia(new QToolButton(pnlBotoes), "btnTransmitir");
@@ -146,6 +202,8 @@ QWidget* TfrmPrincipal::criaBotoes() {
   chckbxConectado = nomeia(new QCheckBox(QStringLiteral("Permanece conectado"), pnlBotoes), "chckbxConectado");
   transmissao->addWidget(chckbxConectado);
   layout->addLayout(transmissao);
+  btnAjuda = criaBotao("btnAjuda", "Ajuda <F1>", "Ajuda|Abre a tela de ajuda do programa", &TfrmPrincipal::btnAjudaClick);
+  btnSair = criaBotao("btnSair", "Sair", "Fecha o programa|Encerra a execução do programa", &TfrmPrincipal::btnSairClick);
   layout->addStretch(1);
   return pnlBotoes;
 }
@@ -368,11 +426,12 @@ void TfrmPrincipal::btnPromocoesClick() {
 }
 
 // The order under the orders cursor becomes the current order.
-void TfrmPrincipal::btnProdutosClick() {
+void TfrmPrincipal::PGCNTR() {
   protege([this] {
     ExibePaginaProdutos();
     pedidos_.AtualizaRegistroPedido();
   });
+  if (isVisible()) gridProdutos->setFocus();
 }
 
 void TfrmPrincipal::btnPedidosClick() {
@@ -457,17 +516,7 @@ void TfrmPrincipal::ExibePaineisPrincipais(bool visiveis) {
 }
 
 // Line i moves the column of its field to position i; names of no column are skipped.
-void TfrmPrincipal::AplicaLayout(const QStringList& linhas) {
-  QHeaderView* cabecalho = gridProdutos->horizontalHeader();
-  const int ultima = cabecalho->count() - 1;
-  for (int i = 0; i < linhas.size(); ++i) {
-    const int coluna = CamposGradeProdutos().indexOf(linhas[i].section('=', 0, 0));
-    if (coluna < 0) continue;
-    cabecalho->moveSection(cabecalho->visualIndex(coluna), qMin(i, ultima));
-    cabecalho->setSectionHidden(coluna, !linhas[i].section('=', 1).startsWith('S'));
-  }
-  paginaProdutos->modelo().FormataColunasProdutos(ColunaQuantidade, ColunaTotal, ColunaDesconto, ColunaPromocao);
-}
+void TfrmPrincipal::AplicaLayout(const QStringList& linhas) { paginaProdutos->AplicaLayout(linhas); }
 
 void TfrmPrincipal::DefineConectado(bool conectado) { chckbxConectado->setChecked(conectado); }
 
@@ -565,4 +614,121 @@ void TfrmPrincipal::SelecionaPedidoDuplicar(int& Ent1, qint64& Ent2, qint64& Num
 void TfrmPrincipal::LigaGradesPedidos(bool ligadas) {
   gradesLigadas_ = ligadas;
   if (ligadas) AtualizaGradesPedidos();
+}
+
+// Menus, button bar and keys --------------------------------------------------------------------------
+
+namespace {
+// The errors of a window that the menu ignores.
+template <typename Acao>
+void ignoraErros(Acao acao) {
+  try {
+    acao();
+  } catch (const std::exception&) {
+  }
+}
+
+constexpr char VisualizadorNFe[] = "www.nfe.fazenda.gov.br";
+}  // namespace
+
+QAction* TfrmPrincipal::criaItem(QMenu* menu, const char* nome, const char* texto, const char* hint,
+                                 void (TfrmPrincipal::*handler)()) {
+  QAction* item = nomeia(menu->addAction(QString::fromUtf8(texto)), nome);
+  item->setStatusTip(QString::fromUtf8(hint));
+  if (handler) connect(item, &QAction::triggered, this, handler);
+  else item->setEnabled(false);
+  return item;
+}
+
+QToolButton* TfrmPrincipal::criaBotao(const char* nome, const char* texto, const char* hint,
+                                      void (TfrmPrincipal::*handler)()) {
+  auto* botao = nomeia(new QToolButton(pnlBotoes), nome);
+  botao->setText(QString::fromUtf8(texto));
+  defineHint(botao, QString::fromUtf8(hint));
+  connect(botao, &QToolButton::clicked, this, handler);
+  pnlBotoes->layout()->addWidget(botao);
+  return botao;
+}
+
+// The window sees its function keys before the control that has the focus.
+void TfrmPrincipal::criaTeclasEAjuda() {
+  for (int tecla : {Qt::Key_F1, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
+    connect(new QShortcut(QKeySequence(tecla), this), &QShortcut::activated, this, [this, tecla] { FormKeyDown(tecla); });
+  for (QWidget* grade : {gridPedidos, gridPedStatus, gridPEDITENS}) DefineContextoAjuda(grade, 5010);
+  DefineContextoAjuda(chckbxConectado, 5065);
+}
+
+void TfrmPrincipal::FormKeyDown(int Key) {
+  switch (Key) {
+    case Qt::Key_F1: AbreAjuda(ContextoAjuda(focusWidget())); break;
+    case Qt::Key_F3: btnProdutos->click(); break;
+    case Qt::Key_F4: btnPedidos->click(); break;
+    case Qt::Key_F7: mnPedidosNovo->trigger(); break;
+    case Qt::Key_F8: mnRelatoriosNotasFiscais->trigger(); break;
+    case Qt::Key_F9: mnOpcoesOcorrencias->trigger(); break;
+    default: break;
+  }
+}
+
+void TfrmPrincipal::btnAjudaClick() { AbreAjuda(); }
+
+// Closing asks for confirmation and shuts down.
+void TfrmPrincipal::btnSairClick() { close(); }
+
+template <typename Janela>
+void TfrmPrincipal::mostraComLojas() {
+  Janela janela(dados_.dtbsOffLine, entradasLojas(), this);
+  janela.exec();
+}
+
+void TfrmPrincipal::btnRelatoriosClick() {
+  protege([this] { mostraComLojas<TfrmSelecaoDados>(); });
+}
+
+void TfrmPrincipal::mnArquivoNotasfiscaisClick() {
+  ignoraErros([this] { mostraComLojas<TfrmEspelhoNF>(); });
+}
+
+void TfrmPrincipal::mnArquivoTitulosAPagarClick() {
+  ignoraErros([this] { mostraComLojas<TfrmTitPag>(); });
+}
+
+void TfrmPrincipal::mnArquivoEstatsticasOLClick() {
+  ignoraErros([this] { mostraComLojas<TfrmEstatisticasOL>(); });
+}
+
+void TfrmPrincipal::mnArquivoDevolucoesClick() {
+  try {
+    MostraDevolucoes(dados_.dtbsOffLine, entradasLojas(), this);
+  } catch (const std::exception& e) {
+    MostraMensagem(QStringLiteral("e-Norva"), TextoDaFalha(e), mtCustom, mbOK);
+  }
+}
+
+void TfrmPrincipal::mnOpcoesOcorrenciasClick() {
+  ignoraErros([this] { TfrmLogs::Mostra(dados_.dtbsOffLine); });
+}
+
+void TfrmPrincipal::mnTransmissaoMensagensClick() {
+  dados_.NovasMensagens = false;
+  ignoraErros([this] { TfrmTransmissaoMensagens::AbreMensagens(dados_.dtbsOffLine, entradasLojas(), this); });
+}
+
+// The editor frees itself when closed.
+void TfrmPrincipal::Layoutdatabela1Click() {
+  ignoraErros([this] { TfrmLayout::Mostra(*paginaProdutos, this); });
+}
+
+void TfrmPrincipal::mnAjudaSobreClick() {
+  protege([] { TfrmAbout::Mostra(); });
+}
+
+// The received electronic invoices are filed in "NFe" beside the program.
+void TfrmPrincipal::mnArquivoNotasEletronicasClick() {
+  MostraMensagem(QStringLiteral("Notas Fiscais Eletrônicas"),
+                 QStringLiteral("Você pode visualizar as notas fiscais eletrônicas acessando o \rsite ") +
+                     QLatin1String(VisualizadorNFe) +
+                     QStringLiteral(" e baixando o aplicativo desenvolvido pela Receita Federal"),
+                 mtInformation, mbOK);
+  AbreNoSistema(QUrl::fromLocalFile(PastaPrograma() + QStringLiteral("NFe")));
 }

@@ -89,6 +89,34 @@ class TfrmPrincipal : public QMainWindow,
   QTableView* gridPEDITENS = nullptr;
   QStatusBar* stsbrStatus = nullptr;
   QTimer* Timer = nullptr;
+  // Menus and buttons of the window's commands; items without a handler yet stay disabled.
+  QAction* mnArqAtualizacoes = nullptr;
+  QAction* mnArquivoProdutos = nullptr;
+  QAction* mnArquivoPromocoes = nullptr;
+  QAction* mnArquivoNotasfiscais = nullptr;
+  QAction* mnArquivoNotasEletronicas = nullptr;
+  QAction* mnArquivoTitulosAPagar = nullptr;
+  QAction* mnArquivoDevolucoes = nullptr;
+  QAction* mnArquivoEstatsticasOL = nullptr;
+  QAction* mnArquivoSair = nullptr;
+  QAction* mnPedidosMarcar = nullptr;
+  QMenu* mnTransmissao = nullptr;
+  QAction* mnTransmissaoTransmitir = nullptr;
+  QAction* mnTransmissaoMensagens = nullptr;
+  QMenu* mnRelatorios = nullptr;
+  QAction* mnRelatoriosNotasFiscais = nullptr;
+  QAction* mnRelatoriosPedidos = nullptr;
+  QAction* mnRelatoriosItensNaoAtendidos = nullptr;
+  QMenu* mnOpcoes = nullptr;
+  QAction* mnOpcoesOcorrencias = nullptr;
+  QAction* Layoutdatabela1 = nullptr;
+  QAction* mnOpcoesSistema = nullptr;
+  QMenu* mnAjuda = nullptr;
+  QAction* mnAjudaSobre = nullptr;
+  QToolButton* btnRelatorios = nullptr;
+  QToolButton* spdbtnLogs = nullptr;
+  QToolButton* btnAjuda = nullptr;
+  QToolButton* btnSair = nullptr;
 
  public slots:
   void FormCreate();
@@ -105,9 +133,24 @@ class TfrmPrincipal : public QMainWindow,
   void mnPedidosImportarClick();
   void mnArquivoLojasClick() override;
   void gridPEDITENSDblClick();
-  void btnProdutosClick();
+  void PGCNTR();
   void btnPedidosClick();
   void btnPromocoesClick();
+
+ public slots:  // menus, button bar and keys
+  void FormKeyDown(int Key);
+  void btnAjudaClick();
+  void btnSairClick();
+  void btnRelatoriosClick();
+  void mnArquivoNotasfiscaisClick();
+  void mnArquivoNotasEletronicasClick();
+  void mnArquivoTitulosAPagarClick();
+  void mnArquivoDevolucoesClick();
+  void mnArquivoEstatsticasOLClick();
+  void mnOpcoesOcorrenciasClick();
+  void mnTransmissaoMensagensClick();
+  void Layoutdatabela1Click();
+  void mnAjudaSobreClick();
 
  public:
   // Every error that no handler caught, also from the application's event dispatch.
@@ -122,6 +165,13 @@ class TfrmPrincipal : public QMainWindow,
 
  private:
   void criaMenu();
+  // An item of the menu that runs the handler; without a handler it is disabled.
+  QAction* criaItem(QMenu* menu, const char* nome, const char* texto, const char* hint = "",
+                    void (TfrmPrincipal::*handler)() = nullptr);
+  QToolButton* criaBotao(const char* nome, const char* texto, const char* hint, void (TfrmPrincipal::*handler)());
+  void criaTeclasEAjuda();
+  template <typename Janela>
+  void mostraComLojas();  // a window on the store list, shown modally
   QWidget* criaBotoes();
   QWidget* criaLoja();
   QWidget* criaPaginas();

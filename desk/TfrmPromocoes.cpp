@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -37,7 +38,7 @@ TfrmPromocoes::TfrmPromocoes(Database& banco, const QList<EntradaLoja>& lojas, i
   setObjectName(QStringLiteral("frmPromocoes"));
   setWindowTitle(QStringLiteral("Promoções"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setProperty("HelpContext", 5120);
+  DefineContextoAjuda(this, 5120);
   criaControles();
   for (const EntradaLoja& l : lojas) cmbxCliente->addItem(l.texto, l.codigo);
   // Opens on the main window's store, so its promotion position refers to this list too.

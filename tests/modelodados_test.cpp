@@ -330,29 +330,37 @@ TEST_F(DadosInstalados, StatusDoPedidoNaOrdemEmQueForamGravados) {
   }
 }
 
-// Messages imported in the same millisecond are all kept, a store's last one last.
-TEST_F(DadosInstalados, MensagensRecebidasNoMesmoInstanteFicamTodas) {
+// Messages imported, or written at the desk, in the same millisecond are all kept, a store's last
+// one last.
+TEST_F(DadosInstalados, MensagensNoMesmoInstanteFicamTodas) {
   const QDateTime instante(QDate(2024, 5, 1), QTime(10, 30, 15, 123));
-  for (const bool recriada : {false, true}) {
-    SCOPED_TRACE(recriada ? "recriada do registro de estrutura" : "pasta instalada");
-    preparaDados("MENSAGENS_RECEBIMENTO", recriada);
-    Database banco(pastaDados());
-    banco.open();
-    Table mensagens(banco, "MENSAGENS_RECEBIMENTO");
-    mensagens.open();
-    for (const auto& [loja, texto] : {std::pair{1234, "primeira"}, {55, "de outra loja"}, {1234, "segunda"}}) {
-      mensagens.insert();
-      mensagens.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(loja);
-      mensagens.fieldByName("DATA_DE_RECEBIMENTO").setAsDateTime(instante);
-      mensagens.fieldByName("TEXTO").setAsString(texto);
-      ASSERT_NO_THROW(mensagens.post()) << texto;
+  const struct {
+    const char* tabela;
+    const char* data;
+  } tabelas[] = {{"MENSAGENS_RECEBIMENTO", "DATA_DE_RECEBIMENTO"}, {"MENSAGENS_ENVIO", "DATA_DE_ENVIO"}};
+  for (const auto& t : tabelas)
+    for (const bool recriada : {false, true}) {
+      SCOPED_TRACE(std::string(t.tabela) + (recriada ? " recriada do registro de estrutura" : " da pasta instalada"));
+      preparaDados(t.tabela, recriada);
+      Database banco(pastaDados());
+      banco.open();
+      Table mensagens(banco, t.tabela);
+      mensagens.open();
+      for (const auto& [loja, texto] : {std::pair{1234, "primeira"}, {55, "de outra loja"}, {1234, "segunda"}}) {
+        mensagens.insert();
+        mensagens.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsFloat(loja);
+        mensagens.fieldByName(t.data).setAsDateTime(instante);
+        mensagens.fieldByName("TEXTO").setAsString(texto);
+        if (Field* enviada = mensagens.findField("MENSAGEM_ENVIADA")) enviada->setAsString("N");
+        if (Field* tipo = mensagens.findField("TIPO")) tipo->setAsString("Outros");
+        ASSERT_NO_THROW(mensagens.post()) << texto;
+      }
+      mensagens.setFilter("CODIGO_DA_ENT_COMERCIAL_2 = 1234");
+      mensagens.setFiltered(true);
+      EXPECT_EQ(mensagens.recordCount(), 2);
+      mensagens.last();
+      EXPECT_EQ(mensagens.fieldByName("TEXTO").asString(), "segunda");
     }
-    mensagens.setFilter("CODIGO_DA_ENT_COMERCIAL_2 = 1234");
-    mensagens.setFiltered(true);
-    EXPECT_EQ(mensagens.recordCount(), 2);
-    mensagens.last();
-    EXPECT_EQ(mensagens.fieldByName("TEXTO").asString(), "segunda");
-  }
 }
 
 // A data folder laid out by an earlier build, with the desk's password on its tables, comes up to

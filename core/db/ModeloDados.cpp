@@ -378,13 +378,14 @@ DefinicaoTabela titulosPagar() {
                             QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2;DATA_DE_VENCIMENTO_TITULO"))});
 }
 
-// Key: the store and the time of writing, a store's messages in order; IDX_ENVIADA needs a primary.
+// Ordered by store and time of writing (IDX_ENVIADA needs a primary); two messages written in the
+// same instant are both kept.
 DefinicaoTabela mensagensEnvio() {
   return tabela("MENSAGENS_ENVIO",
                 {numero("CODIGO_DA_ENT_COMERCIAL_2", Obrigatorio), dataHora("DATA_DE_ENVIO", Obrigatorio),
                  texto("MENSAGEM_ENVIADA", 1, Obrigatorio), texto("CONTATO", 50), texto("TIPO", 11, Obrigatorio),
                  memo("TEXTO", 240, Obrigatorio), texto("RETORNO_POR_EMAIL", 1)},
-                {primario(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2;DATA_DE_ENVIO")),
+                {primarioRepetido(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2;DATA_DE_ENVIO")),
                  secundario("IDX_ENVIADA", QStringLiteral("MENSAGEM_ENVIADA"))});
 }
 

@@ -1,5 +1,6 @@
 // Shared main of every test program: a widget application on the offscreen platform and the
-// message box, the text prompt and the folder picker answering from their test queues.
+// message box, the text prompt and the folder picker answering from their test queues, and the
+// desktop recording what it was asked to open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include "core/PerguntaTexto.h"
 #include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
+#include "core/platform/AbreNoSistema.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   RespostasMensagem::ativa();
   RespostasTexto::ativa();
   RespostasPasta::ativa();
+  EnderecosAbertos::ativa();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
