@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "core/gui/BarraFechar.h"
 #include "core/gui/EscolhaModem.h"
 #include "core/gui/FonteDados.h"
@@ -23,6 +25,7 @@
 
 namespace {
 const QString Titulo = QStringLiteral("Opções do sistema");
+constexpr int ContextoPadrao = 6000;
 }
 
 TfrmParametrosSistema::TfrmParametrosSistema(Database& banco, QWidget* pai)
@@ -51,6 +54,7 @@ TfrmParametrosSistema::TfrmParametrosSistema(Database& banco, QWidget* pai)
   connect(updwnINTERVALO_BACKUP, &QSpinBox::valueChanged, this, &TfrmParametrosSistema::updwnINTERVALO_BACKUPChangingEx);
   connect(dtsrcPARAMETROS_DO_SISTEMA, &FonteDados::estadoMudou, this, &TfrmParametrosSistema::estadoMudou);
   connect(dtsrcPARAMETROS_DO_SISTEMA, &FonteDados::linhaMostrada, this, &TfrmParametrosSistema::mostraModemGravado);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F1); });
   FormCreate();
 }
 
@@ -227,6 +231,12 @@ void TfrmParametrosSistema::updownINTERVALO_LIMPEZA_DADOSChangingEx(int valor) {
 void TfrmParametrosSistema::spdbtnCancelarClick() {
   if (!dtsrcPARAMETROS_DO_SISTEMA->posta()) return;
   done(mrOk);
+}
+
+void TfrmParametrosSistema::FormKeyDown(int Key) {
+  if (Key != Qt::Key_F1) return;
+  const int contexto = ContextoAjuda(this);
+  AbreAjuda(contexto > 0 ? contexto : ContextoPadrao);
 }
 
 void TfrmParametrosSistema::reject() { done(mrCancel); }

@@ -15,8 +15,10 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
+#include "core/gui/Ajuda.h"
 #include "core/gui/GrupoRadio.h"
 #include "core/gui/NavegadorRegistro.h"
+#include "core/platform/AbreNoSistema.h"
 #include "core/platform/DiscadorSimulado.h"
 #include "desk/TfrmParametrosSistema.h"
 #include "tests/support/PastaInstalada.h"
@@ -296,4 +298,14 @@ TEST_F(Opcoes, MostraEModalEDevolveOResultado) {
     clica(*janela, "spdbtnCancelar");
   });
   EXPECT_EQ(TfrmParametrosSistema::Mostra(banco, nullptr), 1);
+}
+
+TEST_F(Opcoes, F1AbreAAjudaNoContextoDaJanela) {
+  escreve(ArquivoAjuda(), "<html></html>");
+  EnderecosAbertos::limpa();
+  auto janela = abre();
+  janela->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela.get(), Qt::Key_F1);
+  EXPECT_EQ(EnderecosAbertos::lista(), QList<QUrl>{EnderecoAjuda(6000)});
 }
