@@ -40,6 +40,7 @@
 #include "desk/TfrmEstatisticasOL.h"
 #include "desk/TfrmLayout.h"
 #include "desk/TfrmLogs.h"
+#include "desk/TfrmParametrosSistema.h"
 #include "desk/TfrmPedidoTransmitir.h"
 #include "desk/TfrmPromocoes.h"
 #include "desk/TfrmSelecaoDados.h"
@@ -158,7 +159,8 @@ void TfrmPrincipal::criaMenu() {
       criaItem(mnOpcoes, "mnOpcoesOcorrencias", "&Ocorrências", "Ocorrências do sistema", &T::mnOpcoesOcorrenciasClick);
   Layoutdatabela1 = criaItem(mnOpcoes, "Layoutdatabela1", "Layout da tabela",
                              "Altera o layout das colunas exibidas no cadastro de produtos", &T::Layoutdatabela1Click);
-  mnOpcoesSistema = criaItem(mnOpcoes, "mnOpcoesSistema", "&Sistema", "Apresenta os parâmetros do sistema");
+  mnOpcoesSistema =
+      criaItem(mnOpcoes, "mnOpcoesSistema", "&Sistema", "Apresenta os parâmetros do sistema", &T::mnOpcoesSistemaClick);
 
   mnAjuda = nomeia(mnMenu->addMenu(QStringLiteral("A&juda")), "mnAjuda");
   mnAjudaSobre = criaItem(mnAjuda, "mnAjudaSobre", "&Sobre", "Apresenta informações do sistema", &T::mnAjudaSobreClick);
@@ -712,6 +714,14 @@ void TfrmPrincipal::mnOpcoesOcorrenciasClick() {
 void TfrmPrincipal::mnTransmissaoMensagensClick() {
   dados_.NovasMensagens = false;
   ignoraErros([this] { TfrmTransmissaoMensagens::AbreMensagens(dados_.dtbsOffLine, entradasLojas(), this); });
+}
+
+// The timer reads its intervals from the row the window edited.
+void TfrmPrincipal::mnOpcoesSistemaClick() {
+  ignoraErros([this] { TfrmParametrosSistema::Mostra(dados_.dtbsOffLine, this); });
+  protege([this] {
+    if (dados_.tblPARAMETROS_DO_SISTEMA.active()) dados_.tblPARAMETROS_DO_SISTEMA.refresh();
+  });
 }
 
 // The editor frees itself when closed.

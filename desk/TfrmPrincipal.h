@@ -149,6 +149,7 @@ class TfrmPrincipal : public QMainWindow,
   void mnArquivoEstatsticasOLClick();
   void mnOpcoesOcorrenciasClick();
   void mnTransmissaoMensagensClick();
+  void mnOpcoesSistemaClick();
   void Layoutdatabela1Click();
   void mnAjudaSobreClick();
 

@@ -154,7 +154,7 @@ TEST_F(Comandos, CadaItemBotaoETeclaFazOQueDeve) {
       {"mnRelatoriosItensNaoAtendidos", {"frmSelecaoDados"}},
       {"mnOpcoesOcorrencias", {"frmLogs"}},
       {"Layoutdatabela1", {"frmLayout"}},
-      {"mnOpcoesSistema", {"desabilitado"}},
+      {"mnOpcoesSistema", {"frmParametrosSistema"}},
       {"mnAjudaSobre", {"frmAbout"}},
       {"btnPedidos", {"página tbshtPedidos"}},
       {"btnProdutos", {"página tbshtProdutos"}},
