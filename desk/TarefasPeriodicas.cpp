@@ -46,9 +46,14 @@ bool TarefasPeriodicas::vence(const char* intervalo, const char* ultima, double 
   const Table& parametros = dados_.tblPARAMETROS_DO_SISTEMA;
   const double periodo = campo(parametros, intervalo).asFloat();
   if (periodo <= 0) return false;
-  const double ultimaVez = campo(parametros, ultima).asFloat();
+  const Field& carimbo = campo(parametros, ultima);
   const double hoje = DiaNumero(agora);
-  return hoje > ultimaVez + periodo * unidade || hoje < ultimaVez;
+  if (hoje < carimbo.asFloat()) {
+    GravaLog(QStringLiteral("%1 registrada em %2, depois do relógio do computador: a tarefa é executada agora")
+                 .arg(QLatin1String(ultima), carimbo.asString()));
+    return true;
+  }
+  return hoje > carimbo.asFloat() + periodo * unidade;
 }
 
 void TarefasPeriodicas::gravaCarimbo(const char* campoCarimbo, const QDateTime& quando) {

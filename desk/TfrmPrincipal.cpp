@@ -1,6 +1,7 @@
 #include "desk/TfrmPrincipal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -21,9 +25,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Programa.h"
 #include "core/Sistema.h"
 #include "core/gui/TfrmMensagem.h"
+#include "core/gui/TfrmMensagens.h"
+#include "core/gui/TfrmProgresso.h"
 #include "desk/Controles.h"
+#include "desk/DesenhoPedidos.h"
+#include "desk/FiltroEventos.h"
 #include "desk/PaginaProdutos.h"
 #include "desk/TfrmAguarde.h"
 #include "desk/TfrmAplicarPromoNegoc.h"
@@ -34,15 +43,7 @@
 #include "desk/TfrmSelecaoLoja.h"
 #include "desk/TfrmSplash.h"
 #include "desk/TfrmValidacaoPedido.h"
-#include "desk/DesenhoPedidos.h"
-#include "desk/FiltroEventos.h"
-#include "core/Programa.h"
-#include "core/gui/TfrmMensagens.h"
-#include "core/gui/TfrmProgresso.h"
 #include "transmission/TfrmComunicacao.h"
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPointer>
 
 TfrmPrincipal* frmPrincipal = nullptr;
 
@@ -670,18 +671,14 @@ void TfrmPrincipal::RepintaPedidos() { grades_.Pedidos().Repinta(); }
 void TfrmPrincipal::Reinicia() { FormCreate(); }
 
 QString TfrmPrincipal::ImportaPacotes(bool mostraProgresso, AlteracoesImportacao& alteracoes) {
+  // Closing the progress window frees it.
   QPointer<TfrmProgresso> progresso = new TfrmProgresso();
+  const auto libera = qScopeGuard([&] { delete progresso; });
   if (mostraProgresso) progresso->show();
   QString erros;
-  try {
-    AtualizaArquivosRecebidos(PastaPrograma() + QStringLiteral("Arquivos/"), dados_.dtbsOffLine,
-                              *progresso->ProgressBar1, *progresso->lblTitulo, *progresso->lblStatus, alteracoes.Lojas,
-                              alteracoes.Pedidos, alteracoes.Produtos, alteracoes.Promocoes, alteracoes.Mensagens, erros);
-  } catch (...) {
-    delete progresso;
-    throw;
-  }
-  delete progresso;
+  AtualizaArquivosRecebidos(PastaPrograma() + QStringLiteral("Arquivos/"), dados_.dtbsOffLine, *progresso->ProgressBar1,
+                            *progresso->lblTitulo, *progresso->lblStatus, alteracoes.Lojas, alteracoes.Pedidos,
+                            alteracoes.Produtos, alteracoes.Promocoes, alteracoes.Mensagens, erros);
   return erros;
 }
 

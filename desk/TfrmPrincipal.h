@@ -10,9 +10,9 @@
 #include "desk/GradesPedidos.h"
 #include "desk/InicioPrincipal.h"
 #include "desk/ListaLojas.h"
+#include "desk/MarcacaoPedidos.h"
 #include "desk/OperacoesPedidos.h"
 #include "desk/PedidosPrincipal.h"
-#include "desk/MarcacaoPedidos.h"
 #include "desk/TarefasPeriodicas.h"
 #include "desk/TransmissaoPrincipal.h"
 

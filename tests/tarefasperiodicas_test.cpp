@@ -132,6 +132,9 @@ TEST_F(TarefasPeriodicasTeste, CadaTarefaRodaSoQuandoVenceu) {
     EXPECT_EQ(carimbo("ULTIMO_BACKUP"), c.copia ? "15/03/2026 10:00" : antes[2]);
   }
   EXPECT_TRUE(TextosPerguntados().isEmpty());
+  EXPECT_TRUE(programa.log().contains("ULTIMO_BACKUP registrada em 15/03/2027 10:00:00, depois do relógio do computador: "
+                                      "a tarefa é executada agora"))
+      << programa.log().join('\n').toStdString();
 }
 
 // The stamp is the time the tick began, not the end of the transmission; a session window left
