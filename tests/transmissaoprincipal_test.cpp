@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,5 +211,39 @@ TEST_F(TransmissaoPrincipal, JanelaDeSessaoAbertaSoVemAFrente) {
   EXPECT_TRUE(sessao->isVisible());
   delete sessao;
   EXPECT_EQ(frmComunicacao, nullptr);
+}
+// A tick that comes while a modal window is open or a session runs does nothing; the next one
+// runs what is due.
+TEST_F(TransmissaoPrincipal, TiqueEsperaJanelaModalESessao) {
+  distribuidor = std::make_unique<DistribuidorLocal>();
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+  executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_BACKUP = 1");
+  const QString backup = programa.pasta() + "Backup/CLIENTES.DB";
+
+  QDialog modal;
+  QTimer::singleShot(0, [&] {
+    janela->TimerTimer();
+    modal.accept();
+  });
+  modal.exec();
+  EXPECT_FALSE(QFile::exists(backup));
+
+  bool tique = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!frmComunicacao || tique) return;
+    tique = true;
+    janela->TimerTimer();
+  });
+  vigia.start(5);
+  janela->btnTransmitirClick();
+  vigia.stop();
+  RespostasMensagem::limpa();
+  EXPECT_TRUE(tique);
+  EXPECT_FALSE(QFile::exists(backup));
+
+  janela->TimerTimer();
+  EXPECT_TRUE(QFile::exists(backup));
 }
 }  // namespace
