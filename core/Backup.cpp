@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "core/AcessoBanco.h"
 #include "core/Arquivos.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/Sqlite.h"
 
 namespace {
@@ -77,6 +81,72 @@ QStringList copiaArquivos(const QString& origem, const QString& destino) {
   return falhas;
 }
 
+QStringList criaPasta(const QString& pasta) {
+  if (QFileInfo(pasta).isDir()) return {};
+  if (!QDir().mkpath(pasta)) return {QStringLiteral("Não foi possível criar a pasta %1").arg(pasta)};
+  QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return {};
+}
+
+// Pages are read through the connection, so the copy is the table as its last commit left it;
+// it is written beside the backup and takes the backup's name only when whole.
+QString copiaTabelaAberta(Database& banco, const QString& origem, const QString& temporario, const QString& destino) {
+  const QString nome = QFileInfo(origem).fileName();
+  // The desk's own table keeps its attachment; a table of another folder is attached by its path.
+  const bool daConexao = QFileInfo(banco.tableFile(nome)) == QFileInfo(origem);
+  try {
+    Database::Anexo& anexo = banco.attach(daConexao ? nome : origem);
+    const QString arquivo = anexo.arquivo, esquema = anexo.schema;
+    QFile::remove(temporario);
+    sqlite3* copia = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temporario).constData(), &copia,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+      banco.pin(arquivo);
+      sqlite3_backup* passo = sqlite3_backup_init(copia, "main", banco.handle(), esquema.toUtf8().constData());
+      rc = passo ? sqlite3_backup_step(passo, -1) : sqlite3_errcode(copia);
+      if (passo) sqlite3_backup_finish(passo);
+      banco.unpin(arquivo);
+    }
+    const QString motivo = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(copia);
+    if (!motivo.isEmpty()) {
+      QFile::remove(temporario);
+      return falhaCopia(origem, destino, motivo);
+    }
+  } catch (const ErroBanco& e) {
+    return falhaCopia(origem, destino, e.mensagem());
+  }
+  if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0)
+    return falhaCopia(origem, destino, QString::fromLocal8Bit(std::strerror(errno)));
+  return {};
+}
+
+// Journals are not copied: the online copy is whole without them, and the backup's journal of
+// the file it replaced goes away.
+QStringList copiaTabelasAbertas(Database& banco, const QString& origem, const QString& destino) {
+  if (banco.inTransaction()) return {QStringLiteral("Backup adiado: há uma transação em andamento")};
+  banco.flush();
+  const QString temporarios = destino + QStringLiteral(".copia/");
+  QDir().mkpath(temporarios);
+  QStringList falhas;
+  for (const QString& nome : ListaArquivos(origem, QStringLiteral("*.*")).split(',', Qt::SkipEmptyParts)) {
+    if (nome.endsWith(SufixoDiario, Qt::CaseInsensitive)) continue;
+    const QString erro = nome.endsWith(QStringLiteral(".DB"), Qt::CaseInsensitive)
+                             ? copiaTabelaAberta(banco, origem + nome, temporarios + nome, destino + nome)
+                             : copiaArquivo(origem + nome, destino + nome);
+    if (!erro.isEmpty()) {
+      falhas << erro;
+      continue;
+    }
+    const QString diario = destino + nome + SufixoDiario;
+    if (QFileInfo::exists(diario) && !QFile::remove(diario))
+      falhas << QStringLiteral("Não foi possível remover o arquivo %1").arg(diario);
+  }
+  QDir(temporarios).removeRecursively();
+  return falhas;
+}
+
 // The log was closed for the copy; before the database has a folder it is bound to "Dados".
 void religaLogERegistra(Database& Banco, const QString& pastaDados, const QStringList& falhas) {
   if (!Banco.pasta().isEmpty()) {
@@ -94,15 +164,18 @@ void FazBackup(const QString& Diretorio, Database& Banco) {
   const QString dados = comBarra(Diretorio) + QStringLiteral("Dados/");
   const QString backup = comBarra(Diretorio) + QStringLiteral("Backup/");
   fechaConexoes(Banco);
-  QStringList falhas;
-  if (!QFileInfo(backup).isDir()) {
-    if (QDir().mkpath(backup))
-      QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    else
-      falhas << QStringLiteral("Não foi possível criar a pasta %1").arg(backup);
-  }
+  QStringList falhas = criaPasta(backup);
   if (falhas.isEmpty()) falhas = copiaArquivos(dados, backup);
   religaLogERegistra(Banco, dados, falhas);
+}
+
+bool FazBackupComTabelasAbertas(const QString& Diretorio, Database& Banco) {
+  const QString dados = comBarra(Diretorio) + QStringLiteral("Dados/");
+  const QString backup = comBarra(Diretorio) + QStringLiteral("Backup/");
+  QStringList falhas = criaPasta(backup);
+  if (falhas.isEmpty()) falhas = copiaTabelasAbertas(Banco, dados, backup);
+  for (const QString& falha : falhas) GravaLog(falha);
+  return falhas.isEmpty();
 }
 
 void RestauraBackup(const QString& Diretorio, Database& Banco) {

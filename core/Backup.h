@@ -11,4 +11,9 @@
 class Database;
 
 void FazBackup(const QString& Diretorio, Database& Banco);
+// The backup taken while the desk works: each table file of "Dados" is copied through the
+// database's own connection with SQLite's online backup (a consistent copy, the tables left open
+// under the windows), any other file as it is. Failures go to the occurrence log; true when every
+// file was copied.
+bool FazBackupComTabelasAbertas(const QString& Diretorio, Database& Banco);
 void RestauraBackup(const QString& Diretorio, Database& Banco);

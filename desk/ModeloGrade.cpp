@@ -47,9 +47,13 @@ int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid(
 const QStringList& ModeloGrade::linha(int i) const {
   auto it = cache_.constFind(i);
   if (it != cache_.constEnd()) return *it;
-  if (cache_.size() >= MaximoEmCache) cache_.clear();
+  if (cache_.size() >= MaximoEmCache) {
+    cache_.clear();
+    marcadas_.clear();
+  }
   dados_.setRecNo(i + 1);
   ++lidas_;
+  marcadas_.insert(i, Marcada && Marcada(dados_));
   QStringList textos;
   for (const ColunaDaGrade& c : colunas_) textos << Formata(dados_.fieldByName(c.campo), c.formato);
   return *cache_.insert(i, textos);
@@ -58,6 +62,10 @@ const QStringList& ModeloGrade::linha(int i) const {
 QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const {
   if (!indice.isValid() || indice.row() >= mostradas_) return {};
   if (papel == Qt::DisplayRole) return linha(indice.row()).value(indice.column());
+  if (papel == PapelMarcada) {
+    linha(indice.row());
+    return marcadas_.value(indice.row());
+  }
   if (papel == Qt::TextAlignmentRole) {
     const Field* f = dados_.findField(colunas_[indice.column()].campo);
     const bool direita = f && numerico(f->dataType());
@@ -81,9 +89,16 @@ void ModeloGrade::fetchMore(const QModelIndex& pai) {
   endInsertRows();
 }
 
+void ModeloGrade::Repinta() {
+  cache_.clear();
+  marcadas_.clear();
+  if (mostradas_ > 0) emit dataChanged(index(0, 0), index(mostradas_ - 1, columnCount() - 1));
+}
+
 void ModeloGrade::Recarrega() {
   beginResetModel();
   cache_.clear();
+  marcadas_.clear();
   lidas_ = 0;
   total_ = dados_.active() ? dados_.recordCount() : 0;
   mostradas_ = qMin(total_, Lote);

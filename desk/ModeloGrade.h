@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class DataSet;
 class Field;
@@ -38,6 +39,12 @@ class ModeloGrade : public QAbstractTableModel {
   // After the data set's rows changed: counts them again and forgets what was read.
   void Recarrega();
   int linhasLidas() const { return lidas_; }  // rows read from the data set since the last Recarrega
+  // After what Marcada answers changed: the rows shown are read again as they are painted.
+  void Repinta();
+
+  // Whether the row under the data set's cursor is drawn as marked (PapelMarcada); none: no row is.
+  std::function<bool(const DataSet& linha)> Marcada;
+  static constexpr int PapelMarcada = Qt::UserRole + 1;
 
   static QString Formata(const Field& campo, const QString& formato);
   static constexpr int Lote = 1000;
@@ -50,4 +57,5 @@ class ModeloGrade : public QAbstractTableModel {
   int total_ = 0, mostradas_ = 0;
   mutable int lidas_ = 0;
   mutable QHash<int, QStringList> cache_;
+  mutable QHash<int, bool> marcadas_;  // read with the rows of cache_
 };

@@ -1,6 +1,7 @@
 #include "desk/TfrmPrincipal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -28,7 +32,11 @@
 #include "core/gui/Ajuda.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/platform/AbreNoSistema.h"
+#include "core/gui/TfrmMensagens.h"
+#include "core/gui/TfrmProgresso.h"
 #include "desk/Controles.h"
+#include "desk/DesenhoPedidos.h"
+#include "desk/FiltroEventos.h"
 #include "desk/PaginaProdutos.h"
 #include "desk/TfrmAbout.h"
 #include "desk/TfrmAguarde.h"
@@ -48,6 +56,8 @@
 #include "desk/TfrmSplash.h"
 #include "desk/TfrmTitPag.h"
 #include "desk/TfrmTransmissaoMensagens.h"
+#include "desk/TfrmValidacaoPedido.h"
+#include "transmission/TfrmComunicacao.h"
 
 TfrmPrincipal* frmPrincipal = nullptr;
 
@@ -55,7 +65,7 @@ namespace {
 constexpr int IntervaloTimer = 60000;
 }  // namespace
 
-TfrmPrincipal::TfrmPrincipal() {
+TfrmPrincipal::TfrmPrincipal() : marcacao_(dados_, ValidaPedido) {
   setObjectName(QStringLiteral("frmPrincipal"));
   setWindowTitle(QStringLiteral("e-Norva"));
   criaMenu();
@@ -72,6 +82,7 @@ TfrmPrincipal::TfrmPrincipal() {
   setStatusBar(stsbrStatus);
   Timer = nomeia(new QTimer(this), "Timer");
   Timer->setInterval(IntervaloTimer);
+  ligaTransmissao();
   dados_.tblPEDIDOS_DE_VENDA.afterScroll = [this](DataSet&) { pedidoRolou(); };
   frmPrincipal = this;
   DefineEncerramentoPrograma([this] { Encerra(); });
@@ -97,7 +108,8 @@ void TfrmPrincipal::criaMenu() {
   setMenuBar(mnMenu);
   using T = TfrmPrincipal;
   mnArquivo = nomeia(mnMenu->addMenu(QStringLiteral("&Arquivo")), "mnArquivo");
-  mnArqAtualizacoes = criaItem(mnArquivo, "mnArqAtualizacoes", "&Atualizações", "Atualiza arquivos pendentes");
+  mnArqAtualizacoes = criaItem(mnArquivo, "mnArqAtualizacoes", "&Atualizações", "Atualiza arquivos pendentes",
+                               &T::mnArqAtualizacoesClick);
   mnArquivoProdutos = criaItem(mnArquivo, "mnArquivoProdutos", "&Produtos", "Apresenta o cadastro de produtos", &T::PGCNTR);
   mnArquivoPromocoes = criaItem(mnArquivo, "mnArquivoPromocoes", "Pr&omoções", "Apresenta as promoções válidas",
                                 &T::btnPromocoesClick);
@@ -135,11 +147,11 @@ void TfrmPrincipal::criaMenu() {
   mnPedidos->addSeparator();
   mnPedidosImportar =
       criaItem(mnPedidos, "mnPedidosImportar", "&Importação", "Importa um pedido de compra", &T::mnPedidosImportarClick);
-  mnPedidosMarcar = criaItem(mnPedidos, "mnPedidosMarcar", "Marcar para envio");
+  mnPedidosMarcar = criaItem(mnPedidos, "mnPedidosMarcar", "Marcar para envio", "", &T::gridPedidosDblClick);
 
   mnTransmissao = nomeia(mnMenu->addMenu(QStringLiteral("&Transmissão")), "mnTransmissao");
   mnTransmissaoTransmitir = criaItem(mnTransmissao, "mnTransmissaoTransmitir", "&Transmitir arquivos",
-                                     "Transmite arquivos do sistema (pedidos e mensagens)");
+                                     "Transmite arquivos do sistema (pedidos e mensagens)", &T::btnTransmitirClick);
   mnTransmissao->addSeparator();
   mnTransmissaoMensagens = criaItem(mnTransmissao, "mnTransmissaoMensagens", "&Mensagens",
                                     "Apresenta as mensagens enviadas e recebidas", &T::mnTransmissaoMensagensClick);
@@ -742,3 +754,122 @@ void TfrmPrincipal::mnArquivoNotasEletronicasClick() {
                  mtInformation, mbOK);
   AbreNoSistema(QUrl::fromLocalFile(PastaPrograma() + QStringLiteral("NFe")));
 }
+// Marking, transmitting and importing; the status bar's click; the timer ------------------------
+
+void TfrmPrincipal::ligaTransmissao() {
+  stsbrStatusPainel1 = nomeia(new QLabel(stsbrStatus), "stsbrStatusPainel1");
+  stsbrStatusPainel1->setFixedWidth(200);
+  stsbrStatusPainel1->setFrameShape(QFrame::Panel);
+  stsbrStatus->addPermanentWidget(stsbrStatusPainel1);
+  new FiltroEventos(stsbrStatus, [this](QEvent* evento) {
+    if (evento->type() == QEvent::MouseButtonPress)
+      stsbrStatusMouseDown(qRound(static_cast<QMouseEvent*>(evento)->position().x()));
+    return false;
+  });
+  defineHint(chckbxConectado,
+             QStringLiteral("Permanece conectado |Permanece conectado aguardando a geração dos arquivos pendentes"));
+  chckbxConectado->setProperty("HelpContext", 5065);
+  connect(btnTransmitir, &QToolButton::clicked, this, &TfrmPrincipal::btnTransmitirClick);
+  connect(Timer, &QTimer::timeout, this, &TfrmPrincipal::TimerTimer);
+  gridPedidos->setItemDelegate(new DesenhoPedidos(gridPedidos));
+  grades_.Pedidos().Marcada = [this](const DataSet& linha) {
+    return marcacao_.Marcado({linha.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(),
+                              linha.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asLargeInt(),
+                              linha.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).asLargeInt()});
+  };
+  connect(gridPedidos, &QTableView::doubleClicked, this, &TfrmPrincipal::gridPedidosDblClick);
+  new FiltroEventos(gridPedidos, [this](QEvent* evento) { return gridPedidosTecla(evento); });
+}
+
+// F6 is the grid's alone: claimed before any shortcut of the window, and not passed on, so one
+// press marks or unmarks once.
+bool TfrmPrincipal::gridPedidosTecla(QEvent* evento) {
+  if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::ShortcutOverride) return false;
+  auto* tecla = static_cast<QKeyEvent*>(evento);
+  const bool f6 = tecla->key() == Qt::Key_F6;
+  if (evento->type() == QEvent::ShortcutOverride) {
+    if (f6) tecla->accept();
+    return f6;
+  }
+  gridPedidosKeyDown(tecla->key());
+  return f6;
+}
+
+void TfrmPrincipal::gridPedidosKeyDown(int Key) {
+  if (Key != Qt::Key_F6) {
+    gridPedidos->viewport()->update();
+    return;
+  }
+  protege([this] {
+    if (marcacao_.MarcaOuDesmarca()) RepintaPedidos();
+  });
+}
+
+void TfrmPrincipal::gridPedidosDblClick() { gridPedidosKeyDown(Qt::Key_F6); }
+
+void TfrmPrincipal::btnTransmitirClick() {
+  protege([this] { transmissao_.btnTransmitirClick(true); });
+}
+
+void TfrmPrincipal::mnArqAtualizacoesClick() {
+  protege([this] { transmissao_.mnArqAtualizacoesClick(true); });
+}
+
+// Panel 1 is the one right of panel 0.
+void TfrmPrincipal::stsbrStatusMouseDown(int X) {
+  protege([&] { transmissao_.stsbrStatusMouseDown(X >= stsbrStatusPainel1->x()); });
+}
+
+// Ticks missed during a long job are not made up.
+void TfrmPrincipal::TimerTimer() {
+  Timer->stop();
+  protege([this] { tarefas_.TimerTimer(); });
+  Timer->start();
+}
+
+bool TfrmPrincipal::JanelaTransmissaoExiste() { return frmComunicacao != nullptr; }
+
+void TfrmPrincipal::MostraJanelaTransmissao() {
+  if (!frmComunicacao) return;
+  frmComunicacao->show();
+  frmComunicacao->raise();
+}
+
+void TfrmPrincipal::MostraAtividade(const QString& texto) { stsbrStatusPainel1->setText(texto); }
+
+void TfrmPrincipal::HabilitaTransmitir(bool habilitado) { btnTransmitir->setEnabled(habilitado); }
+
+bool TfrmPrincipal::PermaneceConectado() { return chckbxConectado->isChecked(); }
+
+void TfrmPrincipal::RepintaPedidos() { grades_.Pedidos().Repinta(); }
+
+void TfrmPrincipal::Reinicia() { FormCreate(); }
+
+QString TfrmPrincipal::ImportaPacotes(bool mostraProgresso, AlteracoesImportacao& alteracoes) {
+  // Closing the progress window frees it.
+  QPointer<TfrmProgresso> progresso = new TfrmProgresso();
+  const auto libera = qScopeGuard([&] { delete progresso; });
+  if (mostraProgresso) progresso->show();
+  QString erros;
+  AtualizaArquivosRecebidos(PastaPrograma() + QStringLiteral("Arquivos/"), dados_.dtbsOffLine, *progresso->ProgressBar1,
+                            *progresso->lblTitulo, *progresso->lblStatus, alteracoes.Lojas, alteracoes.Pedidos,
+                            alteracoes.Produtos, alteracoes.Promocoes, alteracoes.Mensagens, erros);
+  return erros;
+}
+
+void TfrmPrincipal::MostraMensagensAtualizacao(const QString& mensagens) { TfrmMensagens::Mostra(mensagens); }
+
+void TfrmPrincipal::AtualizaPedidosNaJanela() {
+  AtualizaGradesPedidos();
+  pedidos_.AtualizaRegistroPedido();
+}
+
+void TfrmPrincipal::RecarregaProdutos() { paginaProdutos->modelo().recarrega(); }
+
+void TfrmPrincipal::AbreMensagens() { mnTransmissaoMensagens->trigger(); }
+
+bool TfrmPrincipal::Ocupada() { return QApplication::activeModalWidget() != nullptr || transmissao_.Ocupada(); }
+
+bool TfrmPrincipal::TransmissaoHabilitada() { return btnTransmitir->isEnabled(); }
+
+void TfrmPrincipal::TransmiteAutomatico() { transmissao_.btnTransmitirClick(false); }

@@ -10,8 +10,11 @@
 #include "desk/GradesPedidos.h"
 #include "desk/InicioPrincipal.h"
 #include "desk/ListaLojas.h"
+#include "desk/MarcacaoPedidos.h"
 #include "desk/OperacoesPedidos.h"
 #include "desk/PedidosPrincipal.h"
+#include "desk/TarefasPeriodicas.h"
+#include "desk/TransmissaoPrincipal.h"
 
 class QAction;
 class QCheckBox;
@@ -33,7 +36,9 @@ class TfrmPrincipal : public QMainWindow,
                       private InicioPrincipal::Janela,
                       private ListaLojas::Janela,
                       private PedidosPrincipal::Janela,
-                      private OperacoesPedidos::Janela {
+                      private OperacoesPedidos::Janela,
+                      private TransmissaoPrincipal::Janela,
+                      private TarefasPeriodicas::Janela {
   Q_OBJECT
 
  public:
@@ -44,6 +49,7 @@ class TfrmPrincipal : public QMainWindow,
   InicioPrincipal& inicio() { return inicio_; }
   PedidosPrincipal& pedidos() { return pedidos_; }
   GradesPedidos& grades() { return grades_; }
+  TarefasPeriodicas& tarefas() { return tarefas_; }
 
   // Fields of the product grid's columns in design order.
   static const QStringList& CamposGradeProdutos();
@@ -117,6 +123,7 @@ class TfrmPrincipal : public QMainWindow,
   QToolButton* spdbtnLogs = nullptr;
   QToolButton* btnAjuda = nullptr;
   QToolButton* btnSair = nullptr;
+  QLabel* stsbrStatusPainel1 = nullptr;  // activity and "Existem novas mensagens"
 
  public slots:
   void FormCreate();
@@ -152,6 +159,13 @@ class TfrmPrincipal : public QMainWindow,
   void mnOpcoesSistemaClick();
   void Layoutdatabela1Click();
   void mnAjudaSobreClick();
+  // Marking, transmitting and importing; the status bar's click; the timer.
+  void gridPedidosKeyDown(int Key);
+  void gridPedidosDblClick();
+  void btnTransmitirClick();
+  void mnArqAtualizacoesClick();
+  void stsbrStatusMouseDown(int X);
+  void TimerTimer();
 
  public:
   // Every error that no handler caught, also from the application's event dispatch.
@@ -227,12 +241,35 @@ class TfrmPrincipal : public QMainWindow,
   void SelecionaPedidoDuplicar(int& Ent1, qint64& Ent2, qint64& Numero) override;
   void LigaGradesPedidos(bool ligadas) override;
 
+  // Marking, transmitting and importing; the timer.
+  void ligaTransmissao();
+  bool gridPedidosTecla(QEvent* evento);
+  // TransmissaoPrincipal::Janela and TarefasPeriodicas::Janela
+  bool JanelaTransmissaoExiste() override;
+  void MostraJanelaTransmissao() override;
+  void MostraAtividade(const QString& texto) override;
+  void HabilitaTransmitir(bool habilitado) override;
+  bool PermaneceConectado() override;
+  void RepintaPedidos() override;
+  void Reinicia() override;
+  QString ImportaPacotes(bool mostraProgresso, AlteracoesImportacao& alteracoes) override;
+  void MostraMensagensAtualizacao(const QString& mensagens) override;
+  void AtualizaPedidosNaJanela() override;
+  void RecarregaProdutos() override;
+  void AbreMensagens() override;
+  bool Ocupada() override;
+  bool TransmissaoHabilitada() override;
+  void TransmiteAutomatico() override;
+
   DadosPrincipal dados_;
   InicioPrincipal inicio_{dados_, *this};
   ListaLojas lojas_{dados_, *this};
   PedidosPrincipal pedidos_{dados_, *this};
   GradesPedidos grades_{dados_};
   OperacoesPedidos operacoes_{dados_, pedidos_, *this};
+  MarcacaoPedidos marcacao_;
+  TransmissaoPrincipal transmissao_{dados_, *this};
+  TarefasPeriodicas tarefas_{dados_, *this};
   bool mostrandoPedido_ = false;  // the orders grid follows the cursor, not the other way round
   bool gradesLigadas_ = true;     // off while another window moves through the orders
 };

@@ -129,7 +129,7 @@ TEST_F(Comandos, CadaItemBotaoETeclaFazOQueDeve) {
     const char* comando;
     QStringList efeito;
   } casos[] = {
-      {"mnArqAtualizacoes", {"desabilitado"}},
+      {"mnArqAtualizacoes", {"mensagem: Atualização de arquivos"}},  // nothing received
       {"mnArquivoProdutos", {"página tbshtProdutos"}},
       {"mnArquivoPromocoes", {"frmPromocoes"}},
       {"mnArquivoNotasfiscais", {"frmEspelhoNF"}},
@@ -146,8 +146,8 @@ TEST_F(Comandos, CadaItemBotaoETeclaFazOQueDeve) {
       {"mnPedidosDuplicar", {"frmDupPed"}},
       {"mnPedidosAplicarPromocaoNegociada", {"frmAplicarPromoNegoc"}},
       {"mnPedidosImportar", {"mensagem: Diretório de pedidos"}},  // the store names no folder
-      {"mnPedidosMarcar", {"desabilitado"}},
-      {"mnTransmissaoTransmitir", {"desabilitado"}},
+      {"mnPedidosMarcar", {}},  // no order under the cursor
+      {"mnTransmissaoTransmitir", {"mensagem: RAS", "mensagem: Atualização de arquivos"}},  // no modem here
       {"mnTransmissaoMensagens", {"frmTransmissaoMensagens"}},
       {"mnRelatoriosNotasFiscais", {"frmSelecaoDados"}},
       {"mnRelatoriosPedidos", {"frmSelecaoDados"}},

@@ -139,6 +139,8 @@ TEST_F(ListaDeLojas, LojaSemEstadoReabreOCadastroSemEstadoACadaTroca) {
 }
 
 TEST_F(ListaDeLojas, CadastroVazioDeOutroEstadoOfereceAtualizarETransmiteSemADataDosPrecos) {
+  // The click is what is asked for here; the session it starts is tried elsewhere.
+  QObject::disconnect(janela.btnTransmitir, &QToolButton::clicked, &janela, &TfrmPrincipal::btnTransmitirClick);
   QSignalSpy transmissoes(janela.btnTransmitir, &QToolButton::clicked);
   RespostasMensagem::enfileira(mrYes);
   seleciona(1237);

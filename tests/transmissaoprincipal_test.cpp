@@ -1,0 +1,260 @@
+// Marking, transmitting and importing from the main window, driven through its named controls:
+// the road of one order to the sample distributor and back, the import's outcome told or kept
+// quiet, what a partly failed import still brings up to date, and the status bar's panel.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/AcessoBanco.h"
+#include "core/Programa.h"
+#include "core/UMensagem.h"
+#include "core/db/Query.h"
+#include "core/gui/TfrmMensagens.h"
+#include "core/gui/TfrmProgresso.h"
+#include "desk/DesenhoPedidos.h"
+#include "desk/TfrmPrincipal.h"
+#include "desk/TfrmQtdeSolicitada.h"
+#include "desk/TfrmSelecaoLoja.h"
+#include "tests/support/DistribuidorLocal.h"
+#include "tests/support/Perguntas.h"
+#include "tests/support/ProgramaDesk.h"
+#include "transmission/EstadoTransmissao.h"
+#include "transmission/TfrmComunicacao.h"
+
+namespace {
+class TransmissaoPrincipal : public ::testing::Test {
+ protected:
+  void executa(const QString& sql) {
+    Database banco(programa.dados());
+    banco.addPassword(SenhaSessao());
+    Query q(banco);
+    q.setSQL(sql);
+    q.execSQL();
+  }
+  // The desk as it starts, on a dedicated line to the distributor when there is one.
+  void abre() {
+    executa("UPDATE PARAMETROS_DO_SISTEMA SET TIPO_DE_CONEXAO = 'A', FTP_PASSIVO = 1");
+    if (distribuidor) distribuidor->configura(programa.pasta());
+    janela = std::make_unique<TfrmPrincipal>();
+    janela->FormCreate();
+    janela->resize(1000, 700);
+    janela->show();
+    RespostasMensagem::limpa();
+  }
+  // A package of the sample distributor's generator into the work folder.
+  void gera(const QStringList& argumentos) {
+    QProcess gerador;
+    gerador.start("/usr/bin/python3", QStringList{SOURCE_DIR "/tools/gerador/gera_pacotes.py", "--pasta",
+                                                  programa.pasta() + "Arquivos/"} + argumentos);
+    ASSERT_TRUE(gerador.waitForFinished(-1) && gerador.exitCode() == 0) << gerador.readAllStandardError().toStdString();
+  }
+  static QStringList coluna(QTableView* grade, int c) {
+    QStringList l;
+    for (int r = 0; r < grade->model()->rowCount(); ++r) l << grade->model()->index(r, c).data().toString();
+    return l;
+  }
+  QColor corDaLinha(int linha) {
+    QCoreApplication::processEvents();
+    const QRect celula = janela->gridPedidos->visualRect(janela->gridPedidos->model()->index(linha, 3));
+    return janela->gridPedidos->viewport()->grab().toImage().pixelColor(celula.bottomRight() - QPoint(2, 2));
+  }
+  void clicaPainel(int x) {
+    QTest::mouseClick(janela->stsbrStatus, Qt::LeftButton, {}, QPoint(x, janela->stsbrStatus->height() / 2));
+  }
+  QString painel() const { return janela->stsbrStatusPainel1->text(); }
+  DadosPrincipal& dados() { return janela->dados(); }
+
+  ProgramaDesk programa;
+  std::unique_ptr<DistribuidorLocal> distribuidor;
+  TfrmQtdeSolicitada prompt;
+  std::unique_ptr<TfrmPrincipal> janela;
+};
+
+TEST_F(TransmissaoPrincipal, PedidoVaiADistribuidoraEVoltaComAsQuantidadesAtendidas) {
+  distribuidor = std::make_unique<DistribuidorLocal>();
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+
+  // A new order for the store, three units of the product under the grid's cursor.
+  QTimer::singleShot(0, [] {
+    if (auto* seletor = qobject_cast<TfrmSelecaoLoja*>(QApplication::activeModalWidget()))
+      QTest::mouseClick(seletor->spdbtnOK, Qt::LeftButton);
+  });
+  janela->mnPedidosNovo->trigger();
+  QTimer::singleShot(0, [this] {
+    prompt.mskdtTexto->setText("3");
+    QTest::keyClick(prompt.mskdtTexto, Qt::Key_Return);
+  });
+  QTest::keyClick(janela->gridProdutos, '3');
+  ASSERT_EQ(dados().Pedido.ItensDoPedido().size(), 1);
+
+  janela->btnPedidos->click();
+  janela->gridPedidos->setFocus();
+  QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
+  EXPECT_EQ(dados().PedidosMarcados, QStringList{"0001001;0001234;00000000001"});
+  EXPECT_EQ(corDaLinha(0), DesenhoPedidos::CorDesktop);
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
+
+  janela->chckbxConectado->setChecked(true);  // waits for the order's return
+  bool janelasVistas = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (frmComunicacao && frmComunicacao->isVisible() && painel() == "Enviando e recebendo....") janelasVistas = true;
+  });
+  vigia.start(5);
+  QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
+  vigia.stop();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_TRUE(janelasVistas);
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_EQ(frmProgresso, nullptr);
+  EXPECT_EQ(frmMensagens, nullptr);
+  EXPECT_TRUE(janela->btnTransmitir->isEnabled());
+  EXPECT_TRUE(dados().PedidosMarcados.isEmpty());
+  EXPECT_EQ(painel(), "");
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
+  EXPECT_NE(corDaLinha(0), DesenhoPedidos::CorDesktop);
+  EXPECT_FALSE(coluna(janela->gridPedidos, 2).value(0).isEmpty());  // the send date
+  EXPECT_EQ(coluna(janela->gridPEDITENS, 3), QStringList{"3"});   // served
+  const QStringList status = coluna(janela->gridPedStatus, 1);
+  EXPECT_TRUE(status.contains("Pedido enviado")) << status.join(", ").toStdString();
+  EXPECT_TRUE(status.contains("Retorno de pedido atualizado")) << status.join(", ").toStdString();
+
+  // A sent order cannot be marked again.
+  QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Seleção de pedido: Não é possível reenviar um pedido enviado anteriormente"});
+  EXPECT_TRUE(dados().PedidosMarcados.isEmpty());
+}
+
+// The menu's import tells that nothing came, with the management-system lines of the session;
+// the timer's transmission, hidden, runs the same import and tells nothing.
+TEST_F(TransmissaoPrincipal, ImportacaoSemPacoteSoAvisaQuandoManual) {
+  distribuidor = std::make_unique<DistribuidorLocal>();
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+  janela->mnArqAtualizacoesClick();
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: Nenhum arquivo foi recebido para atualização"});
+  dados().PedidosImportar = QStringList{"Arquivos do sistema gerencial:", "a.txt enviado"};
+  janela->mnArqAtualizacoesClick();
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: Nenhum arquivo foi recebido para atualização\r"
+                                           "Arquivos do sistema gerencial:\ra.txt enviado"});
+
+  executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 1");
+  const QDateTime agora(QDate(2026, 3, 15), QTime(10, 0));
+  janela->tarefas().Agora = [&] { return agora; };
+  bool mostrada = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] { mostrada = mostrada || (frmComunicacao && frmComunicacao->isVisible()); });
+  vigia.start(5);
+  janela->TimerTimer();
+  vigia.stop();
+  EXPECT_FALSE(mostrada);
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
+  EXPECT_TRUE(janela->Timer->isActive());
+  EXPECT_TRUE(programa.log().join('\n').contains("Conectado ao servidor de FTP"));
+  EXPECT_EQ(dados().tblPARAMETROS_DO_SISTEMA.fieldByName("ULTIMA_CONEXAO").asDateTime(), agora);
+  EXPECT_TRUE(dados().PedidosImportar.isEmpty());
+}
+
+// One refused package does not hide what the others brought: the promotions in force are loaded
+// again, and the messages that arrived are announced on the status bar, whose panel then opens
+// them and clears the notice.
+TEST_F(TransmissaoPrincipal, ImportacaoEmParteRecusadaAindaAvisaAsMensagens) {
+  abre();
+  gera({"mensagem", "--loja", "1234", "--texto", "Bom dia"});
+  gera({"promocoes", "--filial", "1001", "--uf", "RJ", "--loja", "1234"});
+  ASSERT_TRUE(dados().PromocoesAtivas.isEmpty());
+  gera({"retorno", "--filial", "1001", "--loja", "1234", "--pedido", "999", "--item", "123456:1:1"});  // no such order
+
+  janela->mnArqAtualizacoesClick();
+  ASSERT_NE(frmMensagens, nullptr);
+  EXPECT_TRUE(frmMensagens->Memo1->toPlainText().contains("999")) << frmMensagens->Memo1->toPlainText().toStdString();
+  EXPECT_FALSE(dados().PromocoesAtivas.isEmpty());
+  EXPECT_TRUE(dados().NovasMensagens);
+  EXPECT_EQ(painel(), "Existem novas mensagens");
+  delete frmMensagens;
+
+  clicaPainel(2);  // panel 0: nothing
+  EXPECT_TRUE(dados().NovasMensagens);
+  QString aberta;
+  QTimer fecha;
+  QObject::connect(&fecha, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      aberta = modal->objectName();
+      modal->close();
+    }
+  });
+  fecha.start(10);
+  clicaPainel(janela->stsbrStatusPainel1->x() + 5);
+  fecha.stop();
+  EXPECT_EQ(aberta, "frmTransmissaoMensagens");
+  EXPECT_FALSE(dados().NovasMensagens);
+  EXPECT_EQ(painel(), "");
+}
+
+// A transmission asked for while a session window is open only brings that window up, and so
+// does a press on the panel when no message is new.
+TEST_F(TransmissaoPrincipal, JanelaDeSessaoAbertaSoVemAFrente) {
+  abre();
+  EstadoTransmissao estado;
+  auto* sessao = new TfrmComunicacao(dados().dtbsOffLine, estado);
+  frmComunicacao = sessao;
+  janela->btnTransmitirClick();
+  EXPECT_TRUE(sessao->isVisible());
+  EXPECT_FALSE(programa.log().join('\n').contains("Conectado"));
+  sessao->hide();
+  clicaPainel(janela->stsbrStatusPainel1->x() + 5);
+  EXPECT_TRUE(sessao->isVisible());
+  delete sessao;
+  EXPECT_EQ(frmComunicacao, nullptr);
+}
+// A tick that comes while a modal window is open or a session runs does nothing; the next one
+// runs what is due.
+TEST_F(TransmissaoPrincipal, TiqueEsperaJanelaModalESessao) {
+  distribuidor = std::make_unique<DistribuidorLocal>();
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+  executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_BACKUP = 1");
+  const QString backup = programa.pasta() + "Backup/CLIENTES.DB";
+
+  QDialog modal;
+  QTimer::singleShot(0, [&] {
+    janela->TimerTimer();
+    modal.accept();
+  });
+  modal.exec();
+  EXPECT_FALSE(QFile::exists(backup));
+
+  bool tique = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!frmComunicacao || tique) return;
+    tique = true;
+    janela->TimerTimer();
+  });
+  vigia.start(5);
+  janela->btnTransmitirClick();
+  vigia.stop();
+  RespostasMensagem::limpa();
+  EXPECT_TRUE(tique);
+  EXPECT_FALSE(QFile::exists(backup));
+
+  janela->TimerTimer();
+  EXPECT_TRUE(QFile::exists(backup));
+}
+}  // namespace
