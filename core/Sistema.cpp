@@ -71,20 +71,35 @@ QString TamanhoArquivo(const QString& Arquivo, qint64& Tamanho) {
   return {};
 }
 
+namespace {
+// The modem names of the device list, last device first; false when the list cannot be read.
+bool modemsDoDiscador(QStringList& modems) {
+  QList<DispositivoDiscagem> dispositivos;
+  if (!Discador::atual().listaDispositivos(dispositivos)) return false;
+  for (auto d = dispositivos.crbegin(); d != dispositivos.crend(); ++d)
+    if (d->tipo.toUpper() == QLatin1String("MODEM")) modems << d->nome;
+  return true;
+}
+}  // namespace
+
 QString ListaModems() {
   try {
-    QList<DispositivoDiscagem> dispositivos;
-    if (!Discador::atual().listaDispositivos(dispositivos)) return QStringLiteral("Modem não encontrado");
-    QString modems;
-    for (auto d = dispositivos.crbegin(); d != dispositivos.crend(); ++d) {
-      if (d->tipo.toUpper() != QLatin1String("MODEM")) continue;
-      if (!modems.isEmpty()) modems += ',';
-      modems += '"' + d->nome + '"';
-    }
-    return modems;
+    QStringList modems;
+    if (!modemsDoDiscador(modems)) return QStringLiteral("Modem não encontrado");
+    for (QString& m : modems) m = '"' + m + '"';
+    return modems.join(',');
   } catch (const std::exception& e) {
     return TextoDaFalha(e);
   }
+}
+
+QStringList ModemsParaEscolha() {
+  QStringList modems;
+  try {
+    if (modemsDoDiscador(modems)) return modems;
+  } catch (const std::exception&) {
+  }
+  return {};
 }
 
 QString GeraNumeroUnico(const QString& Prefixo) { return GeraNumeroUnico(Prefixo, QDateTime::currentDateTime()); }

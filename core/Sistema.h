@@ -2,6 +2,7 @@
 // What ties the program to the machine and to its sibling programs.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Database;
@@ -33,6 +34,9 @@ QString TamanhoArquivo(const QString& Arquivo, qint64& Tamanho);
 // The dial-up modems, quoted and comma-separated, last device first; "Modem não encontrado"
 // when the device list cannot be read.
 QString ListaModems();
+// The same modems as names to choose from: neither "Modem não encontrado" nor an error text of
+// the list is ever offered as a device.
+QStringList ModemsParaEscolha();
 
 // Prefixo's last character, days since DataReferencia times 10^8 plus the milliseconds of the
 // day in at least 12 digits, then "00".
