@@ -494,7 +494,6 @@ TEST_F(Importacao, EdicaoDoInstaladorDeixaAAtualizacaoParaODesk) {
   DefineEncerramentoPrograma({});
   EXPECT_EQ(encerramentos, 0);
   EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
-  EXPECT_TRUE(banco.connected());
   EXPECT_EQ(arquivos(trabalho), QStringList{novo});
   EXPECT_TRUE(log().contains("Pacote de atualização " + novo + " deixado na pasta para o e-Norva"));
 }

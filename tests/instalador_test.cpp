@@ -8,19 +8,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
 #include "core/Programa.h"
 #include "core/db/DadosInstalados.h"
 #include "core/db/Table.h"
+#include "core/gui/GrupoRadio.h"
+#include "core/platform/DiscadorSimulado.h"
 #include "installer/Instalacao.h"
 #include "installer/NotificacaoInstalacao.h"
+#include "desk/TfrmPrincipal.h"
+#include "installer/TfrmInstalacao.h"
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/PastaTransmissao.h"
+#include "tests/support/ProgramaDesk.h"
 #include "tests/support/Perguntas.h"
 #include "transmission/AmbienteTransmissao.h"
 #include "transmission/TfrmComunicacao.h"
@@ -380,4 +394,167 @@ TEST_F(Instalador, SemRespostaConecteNovamenteESegundoCliqueSoBusca) {
   EXPECT_TRUE(regras->CadastroImportado());
   EXPECT_FALSE(regras->RegistroEnviado());
   EXPECT_EQ(lojas(), QStringList{"1001/1234/com nome"});
+}
+
+namespace {
+template <typename T>
+T* controle(const QWidget& janela, const char* nome) {
+  T* c = janela.findChild<T*>(QLatin1String(nome));
+  EXPECT_NE(c, nullptr) << nome;
+  return c;
+}
+
+// Typed and confirmed, as the user leaves an edit.
+void digita(const QWidget& janela, const char* nome, const QString& texto) {
+  auto* edicao = controle<QLineEdit>(janela, nome);
+  QTest::keyClicks(edicao, texto);
+  QTest::keyClick(edicao, Qt::Key_Return);
+}
+
+QString campoParametros(Database& banco, const QString& campo) {
+  Table t(banco, "PARAMETROS_DO_SISTEMA");
+  t.open();
+  return t.fieldByName(campo).asString();
+}
+}  // namespace
+
+// The window as the user sees it: the store typed into its bound controls, the telephone through
+// its mask, registered against the distributor on loopback.
+TEST_F(Instalador, JanelaRegistraALojaDigitada) {
+  DistribuidorLocal distribuidor;
+  ASSERT_TRUE(distribuidor.pronto());
+  distribuidor.configura(pasta());
+  TfrmInstalacao janela(pasta() + "PSetupLojasC");
+  EXPECT_EQ(janela.windowTitle(), "e-NORVA 4.0 - Instalação e configuração - Módulo Cliente");
+  for (const char* nome : {"grpbxInformacoesCliente", "DBEdit1", "DBEdit3", "dbdtCNPJCPF", "mskdtTelefone",
+                           "chckbxGrupoEconomico", "stctxtInformacoes", "grpbxProxyFTP", "DBCheckBox1", "DBEdit5",
+                           "DBEdit6", "DBEdit7", "DBEdit8", "dbcmbxTipoProxy", "rdgrpConexao", "grpbxParametros",
+                           "dbdtINTERVALO_LIMPEZA_DADOS", "updownINTERVALO_LIMPEZA_DADOS", "dbdtINTERVALO_CONEXAO",
+                           "updwnINTERVALO_CONEXAO", "pnlModem", "cmbxModem", "edtParametrosConexao", "pnlBotoes",
+                           "spdbtnFechar", "spdbtnConectar", "memHint", "StatusBar1"})
+    controle<QWidget>(janela, nome);
+  auto* informacoes = controle<QLabel>(janela, "stctxtInformacoes");
+  auto* conectar = controle<QPushButton>(janela, "spdbtnConectar");
+  EXPECT_EQ(informacoes->text(), "Dados cadastrais não importados");
+  EXPECT_TRUE(conectar->isEnabled());
+  EXPECT_EQ(controle<QStatusBar>(janela, "StatusBar1")->currentMessage(), "Banco de dados instalado em " + dados());
+  EXPECT_EQ(controle<QLineEdit>(janela, "DBEdit8")->echoMode(), QLineEdit::Password);
+
+  // The store code turns passive transfers on.
+  EXPECT_FALSE(controle<QCheckBox>(janela, "DBCheckBox1")->isChecked());
+  digita(janela, "DBEdit1", "1234");
+  EXPECT_TRUE(controle<QCheckBox>(janela, "DBCheckBox1")->isChecked());
+  digita(janela, "dbdtCNPJCPF", "12345678000190");
+  digita(janela, "DBEdit3", "loja@exemplo.com.br");
+  auto* telefone = controle<QLineEdit>(janela, "mskdtTelefone");
+  EXPECT_EQ(telefone->displayText(), "(__)____-____");
+  QTest::keyClicks(telefone, "5133334444");
+  EXPECT_EQ(telefone->text(), Telefone);
+  controle<GrupoRadio>(janela, "rdgrpConexao")->item(1)->click();
+  // The row being edited lets the up-downs move the intervals.
+  auto* limpeza = controle<QSpinBox>(janela, "updownINTERVALO_LIMPEZA_DADOS");
+  EXPECT_TRUE(limpeza->isEnabled());
+  limpeza->setValue(7);
+  EXPECT_EQ(controle<QLineEdit>(janela, "dbdtINTERVALO_LIMPEZA_DADOS")->text(), "7");
+
+  conectar->click();
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização dos dados cadastrais: Dados atualizados com sucesso"});
+  EXPECT_EQ(informacoes->text(), "Dados cadastrais importados");
+  EXPECT_FALSE(conectar->isEnabled());
+  EXPECT_TRUE(janela.isEnabled());
+  EXPECT_EQ(controle<QLineEdit>(janela, "DBEdit1")->text(), "1234");
+  const QStringList enviado = registroRecebido(distribuidor.pasta() + "Entrada/CIO00000000001234.ZIP");
+  EXPECT_EQ(enviado.mid(3, 3), (QStringList{"TELEFONE_CONTATO=(51)3333-4444", "IDENTIFICACAO_USUARIO=12345678000190",
+                                           "CONEXAO=ADSL"}));
+  EXPECT_EQ(campoParametros(banco, "INTERVALO_LIMPEZA_DADOS"), "7");
+
+  janela.close();
+  EXPECT_EQ(lojas(), QStringList{"1001/1234/com nome"});
+  EXPECT_EQ(configuracao(), QStringList{dados()});
+}
+
+// Dial-up offers the PC's modems and stores the first; with none the choice stays off and the
+// stored modem is kept; the dedicated line switches both controls off and keeps their values.
+TEST_F(Instalador, JanelaOfereceSoModems) {
+  {
+    Table parametros(banco, "PARAMETROS_DO_SISTEMA");
+    parametros.open();
+    parametros.edit();
+    parametros.fieldByName("MODEM").setAsString("Modem antigo");
+    parametros.fieldByName("PARAMETROS_DE_CONEXAO").setAsString("0,");
+    parametros.post();
+    SalvaTabela(parametros);
+  }
+  auto simulado = std::make_unique<DiscadorSimulado>();
+  DiscadorSimulado& discador = *simulado;
+  Discador::instala(std::move(simulado));
+  struct Caso {
+    const char* nome;
+    QList<DispositivoDiscagem> dispositivos;
+    bool habilitado;
+    QString modem;
+  };
+  const QList<Caso> casos{{"sem modem", {}, false, "Modem antigo"},
+                          {"dois modems", {{"Modem A", "modem"}, {"Modem B", "MODEM"}}, true, "Modem B"}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    discador.defineDispositivos(caso.dispositivos);
+    TfrmInstalacao janela(pasta() + "PSetupLojasC");
+    auto* modem = controle<QComboBox>(janela, "cmbxModem");
+    auto* comandos = controle<QLineEdit>(janela, "edtParametrosConexao");
+    controle<GrupoRadio>(janela, "rdgrpConexao")->item(0)->click();
+    EXPECT_EQ(modem->isEnabled(), caso.habilitado);
+    EXPECT_EQ(comandos->isEnabled(), caso.habilitado);
+    controle<GrupoRadio>(janela, "rdgrpConexao")->item(1)->click();
+    EXPECT_FALSE(modem->isEnabled());
+    EXPECT_FALSE(comandos->isEnabled());
+    EXPECT_EQ(comandos->text(), "0,");
+    controle<QPushButton>(janela, "spdbtnFechar")->click();
+    EXPECT_EQ(campoParametros(banco, "MODEM"), caso.modem);
+    EXPECT_EQ(campoParametros(banco, "TIPO_DE_CONEXAO"), "A");
+  }
+  Discador::instala(nullptr);
+  EXPECT_TRUE(PerguntasFeitas().isEmpty());
+}
+
+// A first installation as ./run makes it: a data folder without a store, the distributor with
+// its packages laid out; once the store is registered the desk opens with it, without asking for
+// the installer again, and offers to fetch the catalogue.
+TEST(PrimeiraInstalacao, DeskAbreComALojaRegistrada) {
+  ProgramaDesk programa;
+  {
+    Database banco(programa.dados());
+    banco.addPassword(SenhaSessao());
+    Table clientes(banco, "CLIENTES");
+    clientes.open();
+    clientes.deleteRecord();
+    SalvaTabela(clientes);
+  }
+  DistribuidorLocal distribuidor({"--pacotes", "cadastro,catalogo"});
+  ASSERT_TRUE(distribuidor.pronto());
+  distribuidor.configura(programa.pasta());
+  {
+    TfrmInstalacao instalador(programa.pasta() + "PSetupLojasC");
+    digita(instalador, "DBEdit1", "1234");
+    digita(instalador, "dbdtCNPJCPF", "12345678000190");
+    digita(instalador, "DBEdit3", "loja@exemplo.com.br");
+    QTest::keyClicks(controle<QLineEdit>(instalador, "mskdtTelefone"), "5133334444");
+    controle<GrupoRadio>(instalador, "rdgrpConexao")->item(1)->click();
+    controle<QPushButton>(instalador, "spdbtnConectar")->click();
+    EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização dos dados cadastrais: Dados atualizados com sucesso"});
+    instalador.close();
+  }
+  EXPECT_EQ(programa.linhas("PCaravela.ini"), QStringList{programa.dados()});
+
+  TfrmPrincipal desk;
+  desk.FormCreate();
+  ASSERT_EQ(desk.cmbxCliente->count(), 1);
+  EXPECT_TRUE(desk.cmbxCliente->itemText(0).startsWith("NORVA MATRIZ - 1234 - "));
+  EXPECT_EQ(desk.dados().CodigoLojaAtual, "1234");
+  EXPECT_EQ(desk.dados().tblPRODUTOS.tableName(), "PRODUTOSRS.DB");
+  // The catalogue comes with the desk's first transmission.
+  EXPECT_EQ(PerguntasFeitas(),
+            QStringList{"Cadastro de produtos: O cadastro de produtos está vazio.\rDeseja atualizá-lo agora?"});
+  RespostasMensagem::enfileira(mrYes);
+  desk.close();
 }
