@@ -1,6 +1,5 @@
 #include "installer/TfrmInstalacao.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,13 +19,12 @@
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
-#include "core/Sistema.h"
+#include "core/gui/Controles.h"
 #include "core/gui/EscolhaModem.h"
 #include "core/gui/GrupoRadio.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
 #include "core/platform/Maquina.h"
-#include "core/gui/Controles.h"
 
 namespace {
 const QString HintGeral = QStringLiteral(

@@ -8,8 +8,7 @@
 
 int main(int argc, char** argv) {
   QApplication aplicacao(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("PSetupLojasC"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Instalador do sistema e-Norva"));
+  QApplication::setApplicationName(QStringLiteral("Instalador do sistema e-Norva"));
   int resultado = 0;
   {
     TfrmMensagem mensagem;  // the window's start may already have something to say

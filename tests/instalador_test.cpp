@@ -8,14 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -185,6 +188,7 @@ class Instalador : public PastaInstalada {
   }
 
   void conecta(const QString& telefone = Telefone) { regras->spdbtnConectarClick({telefone, false}); }
+  void cliqueSemResposta(const QString& enviado);
 
   QStringList arquivos(const QString& pastaRelativa, const QString& mascara = "*") const {
     return QDir(pasta() + pastaRelativa).entryList({mascara}, QDir::Files);
@@ -360,16 +364,9 @@ TEST_F(Instalador, RegistroCompletoContraADistribuidora) {
   EXPECT_EQ(configuracao(), QStringList{dados()});
 }
 
-// The answer that has not come yet: the typed store stays, the second click sends nothing new and
-// only fetches the answer.
-TEST_F(Instalador, SemRespostaConecteNovamenteESegundoCliqueSoBusca) {
-  DistribuidorLocal distribuidor({"--cala", "CIO*.ZIP"});
-  ASSERT_TRUE(distribuidor.pronto());
-  distribuidor.configura(pasta());
-  abre();
-  preenche();
-  const QString enviado = distribuidor.pasta() + "Entrada/CIO00000000001234.ZIP";
-  // Nothing answers: the session would wait up to its time-out; the user stops it.
+// A click against a distributor that keeps the registration unanswered: the session would wait
+// up to its time-out, so the user stops it once the registration is on the server.
+void Instalador::cliqueSemResposta(const QString& enviado) {
   QTimer parar;
   QObject::connect(&parar, &QTimer::timeout, [&] {
     if (QFile::exists(enviado) && frmComunicacao) frmComunicacao->spdbtnParar->click();
@@ -383,6 +380,18 @@ TEST_F(Instalador, SemRespostaConecteNovamenteESegundoCliqueSoBusca) {
                                            "ainda.\rConecte novamente"});
   EXPECT_TRUE(regras->RegistroEnviado());
   EXPECT_EQ(lojas(), QStringList{"/1234/sem nome"});
+}
+
+// The answer that has not come yet: the typed store stays, the second click sends nothing new and
+// only fetches the answer.
+TEST_F(Instalador, SemRespostaConecteNovamenteESegundoCliqueSoBusca) {
+  DistribuidorLocal distribuidor({"--cala", "CIO*.ZIP"});
+  ASSERT_TRUE(distribuidor.pronto());
+  distribuidor.configura(pasta());
+  abre();
+  preenche();
+  const QString enviado = distribuidor.pasta() + "Entrada/CIO00000000001234.ZIP";
+  cliqueSemResposta(enviado);
   EXPECT_EQ(janela.aberturas, 1);
 
   ASSERT_TRUE(QFile::remove(enviado));
@@ -394,6 +403,20 @@ TEST_F(Instalador, SemRespostaConecteNovamenteESegundoCliqueSoBusca) {
   EXPECT_TRUE(regras->CadastroImportado());
   EXPECT_FALSE(regras->RegistroEnviado());
   EXPECT_EQ(lojas(), QStringList{"1001/1234/com nome"});
+}
+
+// Closed before the answer came: neither the store typed in nor the registration files stay.
+TEST_F(Instalador, FecharSemRespostaDescartaALojaEORegistro) {
+  DistribuidorLocal distribuidor({"--cala", "CIO*.ZIP"});
+  ASSERT_TRUE(distribuidor.pronto());
+  distribuidor.configura(pasta());
+  abre();
+  preenche();
+  cliqueSemResposta(distribuidor.pasta() + "Entrada/CIO00000000001234.ZIP");
+  EXPECT_EQ(arquivos("Arquivos", "CIO*"), QStringList{"CIO00000000001234.ZIP"});
+  regras->FormClose();
+  EXPECT_TRUE(lojas().isEmpty());
+  EXPECT_TRUE(arquivos("Arquivos", "CIO*").isEmpty());
 }
 
 namespace {
@@ -439,6 +462,10 @@ TEST_F(Instalador, JanelaRegistraALojaDigitada) {
   EXPECT_TRUE(conectar->isEnabled());
   EXPECT_EQ(controle<QStatusBar>(janela, "StatusBar1")->currentMessage(), "Banco de dados instalado em " + dados());
   EXPECT_EQ(controle<QLineEdit>(janela, "DBEdit8")->echoMode(), QLineEdit::Password);
+  // The long part of the hint under the mouse.
+  QStatusTipEvent dica(controle<QWidget>(janela, "DBEdit1")->statusTip());
+  QApplication::sendEvent(controle<QWidget>(janela, "DBEdit1"), &dica);
+  EXPECT_TRUE(controle<QPlainTextEdit>(janela, "memHint")->toPlainText().startsWith("CAMPO OBRIGATÓRIO: "));
 
   // The store code turns passive transfers on.
   EXPECT_FALSE(controle<QCheckBox>(janela, "DBCheckBox1")->isChecked());
