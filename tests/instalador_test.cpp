@@ -322,10 +322,11 @@ QStringList registroRecebido(const QString& zip) {
 }
 
 // The distributor's answer put in its folder by hand, as it would come later.
-void geraCadastro(const QString& saida) {
+void geraCadastro(const QString& saida, const QStringList& opcoes = {}) {
   QProcess gerador;
-  gerador.start("/usr/bin/python3", {SOURCE_DIR "/tools/gerador/gera_pacotes.py", "--pasta", saida, "cadastro",
-                                     "--filial", "1001", "--loja", "1234", "--uf", "RS"});
+  gerador.start("/usr/bin/python3", QStringList{SOURCE_DIR "/tools/gerador/gera_pacotes.py", "--pasta", saida, "cadastro",
+                                                "--filial", "1001", "--loja", "1234", "--uf", "RS"} +
+                                        opcoes);
   ASSERT_TRUE(gerador.waitForFinished(60000) && gerador.exitCode() == 0) << gerador.readAllStandardError().toStdString();
 }
 }  // namespace
@@ -365,17 +366,19 @@ TEST_F(Instalador, RegistroCompletoContraADistribuidora) {
 }
 
 // A click against a distributor that keeps the registration unanswered: the session would wait
-// up to its time-out, so the user stops it once the registration is on the server.
+// up to its time-out, so the user stops it once the registration has gone.
 void Instalador::cliqueSemResposta(const QString& enviado) {
   QTimer parar;
   QObject::connect(&parar, &QTimer::timeout, [&] {
-    if (QFile::exists(enviado) && frmComunicacao) frmComunicacao->spdbtnParar->click();
+    if (frmComunicacao && frmComunicacao->Memo1->toPlainText().contains("Notificação enviada com sucesso"))
+      frmComunicacao->spdbtnParar->click();
   });
   parar.start(50);
   conecta();
   parar.stop();
   if (frmComunicacao) frmComunicacao->spdbtnParar->click();  // "Fechar", when the stop cut a transfer
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(QFile::exists(enviado));
   EXPECT_EQ(PerguntasFeitas(), QStringList{"Instalação do e-Norva: O arquivo de dados cadastrais não foi gerado "
                                            "ainda.\rConecte novamente"});
   EXPECT_TRUE(regras->RegistroEnviado());
@@ -417,6 +420,23 @@ TEST_F(Instalador, FecharSemRespostaDescartaALojaEORegistro) {
   regras->FormClose();
   EXPECT_TRUE(lojas().isEmpty());
   EXPECT_TRUE(arquivos("Arquivos", "CIO*").isEmpty());
+}
+
+// The distributor refuses the store: its reason is listed in the update-messages window, and the
+// store typed in is not kept.
+TEST_F(Instalador, RecusaDaDistribuidoraNasMensagensDaAtualizacao) {
+  DistribuidorLocal distribuidor({"--cala", "CIO*.ZIP"});
+  ASSERT_TRUE(distribuidor.pronto());
+  distribuidor.configura(pasta());
+  geraCadastro(distribuidor.pasta() + "Saida", {"--erro", "Loja não autorizada"});
+  abre();
+  preenche();
+  conecta();
+  EXPECT_TRUE(PerguntasFeitas().isEmpty());
+  ASSERT_EQ(janela.mensagensImportacao.size(), 1);
+  EXPECT_TRUE(janela.mensagensImportacao[0].contains("Loja não autorizada")) << janela.mensagensImportacao[0].toStdString();
+  EXPECT_FALSE(regras->RegistroEnviado());
+  EXPECT_TRUE(lojas().isEmpty());
 }
 
 namespace {
