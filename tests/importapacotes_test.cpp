@@ -483,6 +483,21 @@ TEST_F(Importacao, AtualizacaoEntregaOPacoteMaisRecenteDepoisDeTudo) {
   EXPECT_TRUE(log().contains("Pacote de atualização " + velho + " deixado na pasta: " + novo + " é mais recente"));
 }
 
+// The desk waits on the installer: the package stays for the desk's own import.
+TEST_F(Importacao, EdicaoDoInstaladorDeixaAAtualizacaoParaODesk) {
+  const QString novo = "40_CAX00000000000000-0000040123.ZIP";
+  pacote(novo);
+  int encerramentos = 0;
+  DefineEncerramentoPrograma([&] { ++encerramentos; });
+  auto imp = importacao(EdicaoImportacao::Instalador);
+  EXPECT_EQ(imp.executa(), "");
+  DefineEncerramentoPrograma({});
+  EXPECT_EQ(encerramentos, 0);
+  EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
+  EXPECT_EQ(arquivos(trabalho), QStringList{novo});
+  EXPECT_TRUE(log().contains("Pacote de atualização " + novo + " deixado na pasta para o e-Norva"));
+}
+
 TEST_F(Importacao, BancoQueNaoAbreDeixaOPacoteNaPasta) {
   pacote(nome(kTipos[1]));
   Database semPasta(pasta() + "NaoExiste");

@@ -167,7 +167,8 @@ TEST(ModeloDados, CamposObrigatorios) {
   };
   const Caso casos[] = {
       {"CLIENTES", "CODIGO_DA_ENT_COMERCIAL_2", true},
-      {"CLIENTES", "NOME_ENTIDADE_COMERCIAL", true},
+      // The installer posts the store typed in before the master data names it.
+      {"CLIENTES", "NOME_ENTIDADE_COMERCIAL", false},
       {"CLIENTES", "CODIGO_DA_ENT_COMERCIAL_1", false},
       {"PEDIDOS_DE_VENDA", "DATA_GERACAO_DO_PEDIDO", true},
       {"STATUS_EM_PEDIDOS", "CODIGO_DO_STATUS", true},
@@ -404,4 +405,47 @@ TEST_F(DadosInstalados, PastaDeUmaCompilacaoAnteriorChegaAoModeloComAsLinhas) {
   EXPECT_EQ(QDir(pastaDados()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("recriando"),
             QStringList());
   EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), QStringList());
+}
+
+// A CLIENTES of an earlier build, whose store name was required, takes the store that the
+// installer posts before the master data names it once the folder is brought to the model.
+TEST_F(DadosInstalados, LojaSemNomeEntraDepoisDeAtualizarClientesAntigo) {
+  CriaDadosInstalados(pastaDados());
+  DefinicaoTabela antiga = tabela("CLIENTES");
+  for (DefinicaoCampo& c : antiga.campos)
+    if (c.nome == "NOME_ENTIDADE_COMERCIAL") c.obrigatorio = true;
+  auto digitada = [this] {
+    Database banco(pastaDados());
+    banco.open();
+    Table clientes(banco, "CLIENTES");
+    clientes.open();
+    clientes.append();
+    clientes.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsInteger(1234);
+    clientes.post();
+    clientes.flush();
+  };
+  {
+    Database banco(pastaDados());
+    banco.open();
+    banco.createTable(antiga);
+    Table clientes(banco, "CLIENTES");
+    clientes.open();
+    clientes.append();
+    clientes.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setAsInteger(1001);
+    clientes.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setAsInteger(77);
+    clientes.fieldByName("NOME_ENTIDADE_COMERCIAL").setAsString("DROGARIA ANTIGA");
+    clientes.post();
+    clientes.flush();
+  }
+  EXPECT_THROW(digitada(), ErroBanco);
+
+  EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), QStringList{"CLIENTES"});
+  EXPECT_NO_THROW(digitada());
+  Database banco(pastaDados());
+  banco.open();
+  Table clientes(banco, "CLIENTES");
+  clientes.open();
+  EXPECT_EQ(clientes.recordCount(), 2);
+  EXPECT_TRUE(clientes.locate("CODIGO_DA_ENT_COMERCIAL_2", {77}));
+  EXPECT_EQ(clientes.fieldByName("NOME_ENTIDADE_COMERCIAL").asString(), "DROGARIA ANTIGA");
 }

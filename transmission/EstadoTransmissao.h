@@ -15,4 +15,5 @@ struct EstadoTransmissao {
   bool comandosOrdenados = false;   // after a first session: ascending, no duplicates
   QList<MascaraEsperada> ArquivosEsperados;
   QString ResumoGerencial;
+  bool InstalacaoEnviada = false;  // the last session uploaded the installer's registration
 };

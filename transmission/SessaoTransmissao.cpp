@@ -351,6 +351,7 @@ void SessaoTransmissao::enviaInstalacao() {
     return;
   }
   ++enviados_;
+  estado_.InstalacaoEnviada = true;
   Informa(QStringLiteral("Notificação enviada com sucesso"));
   estado_.ArquivosEsperados << MascaraEsperada{QStringLiteral("40_CAD*") + arquivo.mid(10, 7) + QStringLiteral("*.ZIP"), true};
   estado_.ComandosTransmissao.removeFirst();

@@ -77,6 +77,7 @@ bool IniciaComunicacao(Database& Banco, const QString& Diretorio, const QString&
     return true;
   }
   if (sessaoAtiva) return true;
+  estado().InstalacaoEnviada = false;
   estado().ComandosTransmissao = comandos(PedidosFaturar, PedidosImportar, Devolucoes, Pedidos);
 
   auto* janela = new TfrmComunicacao(Banco, estado());
@@ -110,3 +111,5 @@ bool IniciaComunicacao(Database& Banco, const QString& Diretorio, const QString&
   if (falha) std::rethrow_exception(falha);
   return true;
 }
+
+bool InstalacaoEnviada() { return estado().InstalacaoEnviada; }

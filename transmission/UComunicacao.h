@@ -19,3 +19,6 @@ bool IniciaComunicacao(Database& Banco, const QString& Diretorio, const QString&
                        QStringList* PedidosFaturar, QStringList* PedidosImportar, QStringList* Devolucoes,
                        const QStringList& Pedidos, bool PermaneceConectado, bool ExibeJanela, bool FechaEmErro,
                        const QDateTime& AtualizacaoPrecos = {});
+
+// Whether the last session uploaded the installer's registration.
+bool InstalacaoEnviada();

@@ -72,12 +72,13 @@ DefinicaoTabela logsDeOcorrencia() {
                 {primario("SEQUENCIA")});
 }
 
-// CLIENTE_I: the store code, then the branch code so that the walk by store is stable.
+// CLIENTE_I: the store code, then the branch code so that the walk by store is stable. The name
+// may be blank: the installer posts the store typed in before the distributor's master data names it.
 DefinicaoTabela clientes() {
   return tabela("CLIENTES",
                 {inteiro("CODIGO_DA_ENT_COMERCIAL_1"),
                  numero("CODIGO_DA_ENT_COMERCIAL_2", Obrigatorio),
-                 texto("NOME_ENTIDADE_COMERCIAL", 60, Obrigatorio),
+                 texto("NOME_ENTIDADE_COMERCIAL", 60),
                  texto("CNPJ", 14),
                  data("VALIDADE_CNPJ"),
                  texto("INSCRICAO_ESTADUAL", 15),

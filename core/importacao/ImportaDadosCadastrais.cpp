@@ -88,7 +88,12 @@ void defineRegistroLoja(const Table& clientes) {
 }
 
 // A row the section leaves without a required value is the section's fault, not the database's.
+// The name is required of the master data, though the table takes a store that the installer
+// posts before its name arrives: a store without a name is no registered store for the desk.
 void postaLoja(Table& clientes) {
+  const QString nome = QStringLiteral("NOME_ENTIDADE_COMERCIAL");
+  if (clientes.fieldByName(nome).asString().isEmpty())
+    throw ErroConteudo(QStringLiteral("Field '%1' must have a value.").arg(nome));
   try {
     clientes.post();
   } catch (const ErroBanco& e) {

@@ -237,6 +237,12 @@ void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, c
 
 void ImportacaoPacotes::entregaAtualizacao(const QStringList& pacotes) {
   if (pacotes.isEmpty()) return;
+  // The desk waits on the installer: its own import hands the package over once it runs again.
+  if (edicao_ == EdicaoImportacao::Instalador) {
+    for (const QString& pacote : pacotes)
+      GravaLog(QStringLiteral("Pacote de atualização ") + pacote + QStringLiteral(" deixado na pasta para o e-Norva"));
+    return;
+  }
   // The newest version sorts last: its number follows the "-" in fixed width.
   const QString maisRecente = pacotes.last();
   for (const QString& pacote : pacotes.mid(0, pacotes.size() - 1))

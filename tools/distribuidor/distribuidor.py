@@ -3,7 +3,8 @@
 
     distribuidor.py --pasta PASTA [--porta PORTA] [--usuario U] [--senha S] [--filial N] [--loja N]
                     [--uf UF] [--sem-pacotes | --pacotes TIPO,...] [--versao N] [--recusa MÁSCARA]
-                    [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--conta-loja U:S ...]
+                    [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--cala MÁSCARA]
+                    [--conta-loja U:S ...]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (master data,
 catalogue, stock and promotion packages of the branch and a newer program, "40_CAX", of version
@@ -15,10 +16,12 @@ What a store sends is answered: an order file ("CPD" + branch + store + order nu
 "Entrada") with an order-return package for that order ("40_CRP...ZIP" in the store's folder),
 serving every item in full; an import-order request ("CTE...ZIP") with an imported order
 ("40_CTS...ZIP" in the store's folder); a registration notice ("CIO...ZIP", the store code in
-characters 11 to 17) with the store's master data ("40_CAD...ZIP" in "Saida"). For tests,
+characters 11 to 17) with the store's master data ("40_CAD...ZIP" in "Saida"), of the server's
+branch and state (--filial, --uf), as are the master data laid out at the start. For tests,
 --recusa refuses uploads whose name matches the mask (answer 550), --derruba drops the connection
 when such an upload begins, --corta sends only half of a matching file as if it were whole, and
---some makes a matching file vanish when it is asked for. A store's own account (--conta-loja, for
+--some makes a matching file vanish when it is asked for, and --cala keeps a matching upload
+without answering it. A store's own account (--conta-loja, for
 the exchange with the store's management system) logs in to a folder of its own, "Lojas/" + user.
 Runs on Debian's interpreter, which has
 pyftpdlib.
@@ -70,7 +73,7 @@ def prepara(pasta, filial, loja, uf, tipos, versao):
     (saida / f"{loja:07d}").mkdir()
     produtos = ("--filial", str(filial), "--uf", uf, "--produtos", "2000")
     argumentos = {
-        "cadastro": ("--filial", str(filial), "--loja", str(loja)),
+        "cadastro": ("--filial", str(filial), "--loja", str(loja), "--uf", uf),
         "catalogo": produtos,
         "estoque": produtos,
         "promocoes": (*produtos, "--loja", str(loja)),
@@ -119,9 +122,9 @@ def responde_importacao(arquivo, saida):
     gera(saida / f"{loja:07d}", "importados", "--filial", str(filial), "--loja", str(loja), "--itens", "2")
 
 
-def responde_instalacao(arquivo, saida):
+def responde_instalacao(arquivo, saida, filial, uf):
     """The store's master data for a registration notice; the store code is in its name."""
-    gera(saida, "cadastro", "--filial", "1001", "--loja", str(int(arquivo.name[10:17])))
+    gera(saida, "cadastro", "--filial", str(filial), "--loja", str(int(arquivo.name[10:17])), "--uf", uf)
 
 
 class Distribuidora(FTPHandler):
@@ -129,6 +132,9 @@ class Distribuidora(FTPHandler):
     derruba = None
     corta = None
     some = None
+    cala = None
+    filial = 1001
+    uf = "RS"
     senha_pacotes = None
     auth_failed_timeout = 0.2
 
@@ -157,12 +163,12 @@ class Distribuidora(FTPHandler):
 
     def on_file_received(self, arquivo):
         caminho = pathlib.Path(arquivo)
-        if caminho.parent.name != "Entrada":
+        if caminho.parent.name != "Entrada" or (self.cala and fnmatch.fnmatch(caminho.name, self.cala)):
             return
         saida = caminho.parent.parent / "Saida"
         respostas = {"CPD*.ZIP": lambda: responde_pedido(caminho, saida, self.senha_pacotes),
                      "CTE*.ZIP": lambda: responde_importacao(caminho, saida),
-                     "CIO*.ZIP": lambda: responde_instalacao(caminho, saida)}
+                     "CIO*.ZIP": lambda: responde_instalacao(caminho, saida, self.filial, self.uf)}
         for mascara, responde in respostas.items():
             if fnmatch.fnmatch(caminho.name, mascara):
                 threading.Thread(target=self.responde, args=(caminho.name, responde), daemon=True).start()
@@ -202,6 +208,7 @@ def main(argv):
     analisador.add_argument("--derruba", help="derruba a conexão no envio cujo nome casa com a máscara")
     analisador.add_argument("--corta", help="envia só a metade dos arquivos cujo nome casa com a máscara")
     analisador.add_argument("--some", help="os arquivos cujo nome casa com a máscara somem ao serem pedidos")
+    analisador.add_argument("--cala", help="não responde aos envios cujo nome casa com a máscara")
     analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
                             help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
     args = analisador.parse_args(argv)
@@ -228,6 +235,9 @@ def main(argv):
     manipulador.derruba = args.derruba
     manipulador.corta = args.corta
     manipulador.some = args.some
+    manipulador.cala = args.cala
+    manipulador.filial = args.filial
+    manipulador.uf = args.uf
     manipulador.senha_pacotes = pacotes.senha_padrao()
     servidor = FTPServer(("127.0.0.1", args.porta), manipulador)
     print(f"Distribuidora de exemplo em ftp://127.0.0.1:{args.porta} ({pasta})", flush=True)

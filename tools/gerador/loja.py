@@ -25,6 +25,7 @@ MASCARAS = {
 def argumentos(p):
     p.add_argument("--filial", type=int, default=1001, help="código da filial da distribuidora")
     p.add_argument("--loja", type=int, action="append", required=True, help="código de uma loja (repetível)")
+    p.add_argument("--uf", help="estado das lojas (padrão: sorteado por loja)")
     p.add_argument("--rotas", type=int, default=2, help="rotas de entrega por loja")
     p.add_argument("--sem-optante", action="store_true", help="sem a chave OPTANTE_SIMPLES_NACIONAL")
     p.add_argument("--sem-mascara", action="append", default=[], metavar="CHAVE",
@@ -57,6 +58,8 @@ def sorteia_loja(aleatorio, filial, loja, args, momento):
         "SENHA": digitos(aleatorio, 4) + "Sx" + digitos(aleatorio, 4),
         "PV": aleatorio.choice(["S", "N"]),
     }
+    if args.uf:
+        valores["UF"] = args.uf
     if not args.sem_optante:
         valores["OPTANTE_SIMPLES_NACIONAL"] = aleatorio.choice(["S", "N"])
     esperadas = {}
