@@ -133,7 +133,7 @@ void SessaoTransmissao::etapas() {
   config_ = ConfiguracaoDistribuidor::le();
   linhaDedicada_ = parametros_->fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).asString() == QLatin1String("A");
   ftp_.defineAcesso({linhaDedicada_ ? config_.servidor : config_.servidorDiscado, config_.porta, config_.usuario,
-                     config_.senha, parametros_->fieldByName(QStringLiteral("FTP_PASSIVO")).asBoolean()});
+                     config_.senha, parametros_->fieldByName(QStringLiteral("FTP_PASSIVO")).asBoolean(), leProxy()});
   if (parar_) throw Fim();
   if (!linhaDedicada_) conectaDiscagem();
   timeOut.stop();
@@ -169,6 +169,18 @@ void SessaoTransmissao::etapas() {
   recuperaArquivos(instalacao);
   if (!instalacao) trocaArquivosGerenciais();
   terminaNormalmente(true);
+}
+
+ProxyFtp SessaoTransmissao::leProxy() const {
+  auto campo = [this](const char* nome) -> const Field& { return parametros_->fieldByName(QLatin1String(nome)); };
+  ProxyFtp proxy;
+  proxy.tipo = TipoProxy(campo("PROXY_TIPO").asString());
+  if (campo("PROXY_ENDERECO").asString().isEmpty()) return proxy;
+  proxy.servidor = campo("PROXY_ENDERECO").asString();
+  proxy.porta = campo("PROXY_PORTA").asInteger();
+  proxy.usuario = campo("PROXY_USER").asString();
+  proxy.senha = campo("PROXY_SENHA").asString();
+  return proxy;
 }
 
 void SessaoTransmissao::conectaServidor() {

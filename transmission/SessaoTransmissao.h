@@ -64,6 +64,7 @@ class SessaoTransmissao {
   void etapas();
   void conectaDiscagem();
   bool criaEntradaDiscagem(QString& erro);
+  ProxyFtp leProxy() const;  // host, port and account only when there is an address
   void conectaServidor();
   void terminaNormalmente(bool contagens);
   void sempre();
