@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimer>
 
 #include "core/AcessoBanco.h"
@@ -424,11 +425,12 @@ TEST_F(TransmissaoPorProxy, CadaTipoDizSuaSequenciaEnviaERecebe) {
     const char* opcao;
     bool loginNoProxy;  // the proxy's user is set
     QStringList esperados;
+    bool passivo = true;
   } casos[] = {
       {"Aberto", "aberto", true,
        {"USER px", "PASS ******", "OPEN ftp.distribuidora.exemplo", "USER enorva40", "PASS ******"}},
       {"Site", "site", false, {"SITE ftp.distribuidora.exemplo", "USER enorva40", "PASS ******"}},
-      {"Transparente", "transparente", true, {"USER px", "PASS ******", "USER enorva40", "PASS ******"}},
+      {"Transparente", "transparente", true, {"USER px", "PASS ******", "USER enorva40", "PASS ******"}, false},
       {"Usuário/Site", "usuario-site", true,
        {"USER px", "PASS ******", "USER enorva40@ftp.distribuidora.exemplo", "PASS ******"}},
       {"Usuário/Senha", "usuario-senha", true, {"USER enorva40@px@ftp.distribuidora.exemplo", "PASS ******"}},
@@ -438,7 +440,7 @@ TEST_F(TransmissaoPorProxy, CadaTipoDizSuaSequenciaEnviaERecebe) {
     SCOPED_TRACE(caso.tipo);
     const qint64 pedido = novoPedido();
     preparaProxy(QString::fromLatin1(caso.opcao), caso.loginNoProxy ? QStringList() : QStringList{"--conta-proxy", ""});
-    pasta.defineConexao();
+    pasta.defineConexao(QStringLiteral("A"), caso.passivo);
     definePorProxy({QString::fromUtf8(caso.tipo), QStringLiteral("127.0.0.1"), distribuidor->porta(),
                     caso.loginNoProxy ? QStringLiteral("px") : QString(), QStringLiteral("segredo-do-proxy")});
     QFile f(distribuidor->pasta() + pacote);
@@ -518,4 +520,25 @@ TEST_F(TransmissaoPorProxy, ConexaoDerrubadaVoltaPeloProxy) {
   EXPECT_EQ(situacao(seguinte), enviado());
   const QStringList login{"USER px", "PASS ******", "USER enorva40", "PASS ******"};
   EXPECT_EQ(comandosRecebidos(), login + login);
+}
+
+TEST_F(TransmissaoPorProxy, PararDuranteOSilencioDoProxy) {
+  // A proxy that accepts and never answers: the window lives while the session waits, and
+  // "Parar" ends it with the order left for later.
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  prepara({});
+  definePorProxy({QStringLiteral("Transparente"), QStringLiteral("127.0.0.1"), mudo.serverPort(), QStringLiteral("px"),
+                  QStringLiteral("segredo-do-proxy")});
+  const qint64 pedido = novoPedido();
+  QTimer::singleShot(300, [this] {
+    ASSERT_NE(frmComunicacao, nullptr);
+    frmComunicacao->spdbtnParar->click();
+  });
+  transmite({chave(pedido)});
+  EXPECT_NE(mudo.nextPendingConnection(), nullptr);
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Exceção ao conectar no servidor de FTP: Transmissão abortada")))
+      << logTodo().toStdString();
+  EXPECT_EQ(situacao(pedido), QStringLiteral("|"));
+  fecha();  // the stopped login is a failure with its text, as without a proxy
 }
