@@ -125,8 +125,12 @@ int ConexaoFtp::abreSocket(void* eu, int, curl_sockaddr* endereco) {
   return conexao->entregue_;
 }
 
+// Asked right after abreSocket; the number is forgotten then, since a later socket may reuse it.
 int ConexaoFtp::opcoesSocket(void* eu, int socket, int) {
-  return socket == static_cast<ConexaoFtp*>(eu)->entregue_ ? CURL_SOCKOPT_ALREADY_CONNECTED : CURL_SOCKOPT_OK;
+  auto* conexao = static_cast<ConexaoFtp*>(eu);
+  if (socket != conexao->entregue_) return CURL_SOCKOPT_OK;
+  conexao->entregue_ = -1;
+  return CURL_SOCKOPT_ALREADY_CONNECTED;
 }
 
 int ConexaoFtp::depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu) {

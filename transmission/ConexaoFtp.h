@@ -91,6 +91,6 @@ class ConexaoFtp {
   int ultimoCodigo_ = 0;
   char erro_[256] = {};
   int logado_ = -1;      // a socket logged in through the proxy, not yet taken by libcurl
-  int entregue_ = -1;    // the socket libcurl took as connected
+  int entregue_ = -1;    // that socket, just handed to libcurl
   bool pedeLogin_ = false;
 };

@@ -9,6 +9,8 @@
 
 #include "transmission/ConexaoFtp.h"
 
+class QHostAddress;
+
 class DialogoProxy {
  public:
   explicit DialogoProxy(const bool& parar) : parar_(parar) {}
@@ -27,7 +29,7 @@ class DialogoProxy {
     qsizetype tamanho = 0;  // bytes of the whole answer on the socket
   };
   bool conecta(const QString& servidor, int porta, QString& erro);
-  bool conectaEndereco(const class QHostAddress& endereco, int porta, QString& erro);
+  bool conectaEndereco(const QHostAddress& endereco, int porta, QString& erro);
   // Waits for the socket to be ready for eventos; false when stopped or after too long a wait.
   bool espera(short eventos, QString& erro);
   bool envia(const QByteArray& comando, QString& erro);
@@ -37,5 +39,4 @@ class DialogoProxy {
 
   const bool& parar_;
   int fd_ = -1;
-  qint64 inicioEspera_ = 0;
 };
