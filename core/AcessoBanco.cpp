@@ -55,10 +55,7 @@ QString GravaLog(const QString& Descricao) {
     return {};
   }
   try {
-    l.tabela->insert();
-    l.tabela->fieldByName(QStringLiteral("DATA_DA_OCORRENCIA")).setAsDateTime(QDateTime::currentDateTime());
-    l.tabela->fieldByName(QStringLiteral("DESCRICAO")).setAsString(Descricao);
-    l.tabela->post();
+    AnotaLog(*l.tabela, Descricao);
     SalvaTabela(*l.tabela);
     l.tabela->close();
     l.banco->close();
@@ -70,6 +67,13 @@ QString GravaLog(const QString& Descricao) {
     return TextoDaFalha(e);
   }
   return {};
+}
+
+void AnotaLog(Table& Logs, const QString& Descricao) {
+  Logs.insert();
+  Logs.fieldByName(QStringLiteral("DATA_DA_OCORRENCIA")).setAsDateTime(QDateTime::currentDateTime());
+  Logs.fieldByName(QStringLiteral("DESCRICAO")).setAsString(Descricao);
+  Logs.post();
 }
 
 void FalhaAberturaBanco() {

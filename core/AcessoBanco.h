@@ -5,6 +5,7 @@
 
 class DataSet;
 class Database;
+class Table;
 
 extern bool BancoDadosOK;
 extern bool SemBackupAoSair;
@@ -16,6 +17,9 @@ void SalvaTabela(DataSet& Tabela);
 void AbreLog(Database& Banco);
 QString GravaLog(const QString& Descricao);  // empty when written
 void FechaLog();                              // program end, and before the data folder closes
+// Posts a log line into Logs, a log table of the caller's own connection: it becomes durable with
+// the rest of the caller's change, in the same commit.
+void AnotaLog(Table& Logs, const QString& Descricao);
 
 // Clears BancoDadosOK and shows "Banco de dados corrompido".
 void FalhaAberturaBanco();

@@ -121,19 +121,24 @@ QString NovoNumeroPedido(Database& Banco, int Filial, double Loja, double& Numer
   return {};
 }
 
+void AnotaStatusPedido(Table& Status, int Filial, const QString& Codigo, double Loja, double Numero,
+                       const QDateTime& Horario, const QDateTime& Criacao) {
+  Status.insert();
+  Status.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(Filial);
+  Status.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsFloat(Loja);
+  Status.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).setAsFloat(Numero);
+  Status.fieldByName(QStringLiteral("HORARIO")).setAsDateTime(Horario);
+  Status.fieldByName(QStringLiteral("CODIGO_DO_STATUS")).setAsString(Codigo);
+  Status.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(Criacao);
+  Status.post();
+}
+
 QString GravaStatusPedido(Database& Banco, int Filial, const QString& Status, double Loja, double Numero,
                           const QDateTime& Horario, const QDateTime& Criacao) {
   Table t(Banco, QStringLiteral("STATUS_EM_PEDIDOS"));
   try {
     t.open();
-    t.insert();
-    t.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(Filial);
-    t.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsFloat(Loja);
-    t.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).setAsFloat(Numero);
-    t.fieldByName(QStringLiteral("HORARIO")).setAsDateTime(Horario);
-    t.fieldByName(QStringLiteral("CODIGO_DO_STATUS")).setAsString(Status);
-    t.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(Criacao);
-    t.post();
+    AnotaStatusPedido(t, Filial, Status, Loja, Numero, Horario, Criacao);
     SalvaTabela(t);
     t.close();
   } catch (const std::exception& e) {

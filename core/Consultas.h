@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class Database;
+class Table;
 
 // Fills the item list ("product=promotion|discount%|R$ minimum value|minimum quantity") and the
 // promotion list ("promotion=end date|description|R$ minimum value") with the promotions in force
@@ -25,6 +26,10 @@ QString NovoNumeroPedido(Database& Banco, int Filial, double Loja, double& Numer
 // Appends a row to the order's status history; a failed write is returned and logged.
 QString GravaStatusPedido(Database& Banco, int Filial, const QString& Status, double Loja, double Numero,
                           const QDateTime& Horario, const QDateTime& Criacao);
+// Posts that row into Status, a status table of the caller's own connection, to become durable in
+// the caller's commit together with the rest of its change.
+void AnotaStatusPedido(Table& Status, int Filial, const QString& Codigo, double Loja, double Numero,
+                       const QDateTime& Horario, const QDateTime& Criacao);
 
 // Lookups in the product table of the store's state; empty (0) when not found or on failure.
 QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja);

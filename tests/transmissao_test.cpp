@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTimer>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoIni.h"
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/DiscadorSimulado.h"
@@ -358,3 +360,185 @@ TEST_F(Transmissao, ModoAtivoQuandoOFtpPassivoEstaDesligado) {
   EXPECT_EQ(entrada(), QStringList({"CPD0001001000123400000000057.ZIP"}));
 }
 }  // namespace
+
+// The FTP proxy of the settings: the sample distributor stands as a proxy of each kind in front of
+// the distributor's server ("ftp.distribuidora.exemplo" on the standard port, never reached
+// directly) and records the commands that came before the login.
+class TransmissaoPorProxy : public Transmissao {
+ protected:
+  struct Proxy {
+    QString tipo;
+    QString endereco;
+    int porta = 0;
+    QString usuario, senha;
+  };
+
+  void definePorProxy(const Proxy& proxy) {
+    Table parametros(pasta.banco(), QStringLiteral("PARAMETROS_DO_SISTEMA"));
+    parametros.open();
+    parametros.edit();
+    const QList<QPair<const char*, QVariant>> campos{{"PROXY_TIPO", proxy.tipo},
+                                                    {"PROXY_ENDERECO", proxy.endereco},
+                                                    {"PROXY_PORTA", proxy.porta},
+                                                    {"PROXY_USER", proxy.usuario},
+                                                    {"PROXY_SENHA", proxy.senha}};
+    for (const auto& [campo, valor] : campos) parametros.fieldByName(QLatin1String(campo)).setValue(valor);
+    parametros.post();
+    SalvaTabela(parametros);
+  }
+
+  // The distributor as a proxy of that kind; the settings name the server behind it.
+  void preparaProxy(const QString& tipo, const QStringList& opcoes = {}) {
+    comandos = pasta.pasta() + QStringLiteral("comandos-proxy.txt");
+    QFile::remove(comandos);
+    prepara(QStringList{QStringLiteral("--proxy"), tipo, QStringLiteral("--conta-proxy"), QStringLiteral("px:segredo-do-proxy"),
+                        QStringLiteral("--comandos-proxy"), comandos} +
+            opcoes);
+    ArquivoIni ini;
+    const QString arquivo = pasta.pasta() + QStringLiteral("e-Norva.ini");
+    ini.carrega(arquivo);
+    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Servidor"), Destino);
+    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Porta"), QStringLiteral("21"));
+    ini.grava(arquivo);
+  }
+
+  QStringList comandosRecebidos() const {
+    QStringList linhas = QString::fromUtf8(PastaTransmissao::leArquivo(comandos)).split(u'\n');
+    linhas.removeAll(QString());
+    return linhas;
+  }
+
+  qint64 novoPedido() {
+    pasta.criaPedido(++numero, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1}, {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}}});
+    return numero;
+  }
+  static QString chave(qint64 n) { return QStringLiteral("0001001;0001234;") + QString::number(n).rightJustified(11, u'0'); }
+
+  static inline const QString Destino = QStringLiteral("ftp.distribuidora.exemplo");
+  QString comandos;
+  qint64 numero = 300;
+};
+
+TEST_F(TransmissaoPorProxy, CadaTipoDizSuaSequenciaEnviaERecebe) {
+  struct Caso {
+    const char* tipo;
+    const char* opcao;
+    bool loginNoProxy;  // the proxy's user is set
+    QStringList esperados;
+    bool passivo = true;
+  } casos[] = {
+      {"Aberto", "aberto", true,
+       {"USER px", "PASS ******", "OPEN ftp.distribuidora.exemplo", "USER enorva40", "PASS ******"}},
+      {"Site", "site", false, {"SITE ftp.distribuidora.exemplo", "USER enorva40", "PASS ******"}},
+      {"Transparente", "transparente", true, {"USER px", "PASS ******", "USER enorva40", "PASS ******"}, false},
+      {"Usuário/Site", "usuario-site", true,
+       {"USER px", "PASS ******", "USER enorva40@ftp.distribuidora.exemplo", "PASS ******"}},
+      {"Usuário/Senha", "usuario-senha", true, {"USER enorva40@px@ftp.distribuidora.exemplo", "PASS ******"}},
+  };
+  const QString pacote = QStringLiteral("Saida/0001234/40_CNF00010010001234001.ZIP");
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tipo);
+    const qint64 pedido = novoPedido();
+    preparaProxy(QString::fromLatin1(caso.opcao), caso.loginNoProxy ? QStringList() : QStringList{"--conta-proxy", ""});
+    pasta.defineConexao(QStringLiteral("A"), caso.passivo);
+    definePorProxy({QString::fromUtf8(caso.tipo), QStringLiteral("127.0.0.1"), distribuidor->porta(),
+                    caso.loginNoProxy ? QStringLiteral("px") : QString(), QStringLiteral("segredo-do-proxy")});
+    QFile f(distribuidor->pasta() + pacote);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pacote");
+    f.close();
+    transmite({chave(pedido)});
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+    EXPECT_EQ(comandosRecebidos(), caso.esperados);
+    EXPECT_EQ(situacao(pedido), enviado());
+    EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + QStringLiteral("40_CNF00010010001234001.ZIP")), "pacote");
+    EXPECT_FALSE(QFile::exists(distribuidor->pasta() + pacote));
+    EXPECT_FALSE(logTodo().contains(QStringLiteral("segredo-do-proxy")));
+  }
+}
+
+TEST_F(TransmissaoPorProxy, TipoDesconhecidoOuSemEnderecoConectaDireto) {
+  // Kinds are compared exactly; a kind without an address has no proxy to connect to. A proxy
+  // address where nothing listens shows that the session went straight to the server.
+  const int fechada = DistribuidorLocal::portaLivre();
+  const Proxy casos[] = {
+      {QStringLiteral("site"), QStringLiteral("127.0.0.1"), fechada},
+      {QStringLiteral("Usuario/Senha"), QStringLiteral("127.0.0.1"), fechada},
+      {QStringLiteral("Nenhum"), QStringLiteral("127.0.0.1"), fechada},
+      {QString(), QStringLiteral("127.0.0.1"), fechada},
+      {QStringLiteral("Site"), QString(), 0},
+  };
+  prepara({});
+  for (const Proxy& caso : casos) {
+    SCOPED_TRACE(caso.tipo.toStdString() + " em '" + caso.endereco.toStdString() + "'");
+    const qint64 pedido = novoPedido();
+    definePorProxy(caso);
+    transmite({chave(pedido)});
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+    EXPECT_EQ(situacao(pedido), enviado());
+  }
+}
+
+TEST_F(TransmissaoPorProxy, SenhaDoProxyErradaDeixaOPedidoParaDepois) {
+  struct Caso {
+    const char* tipo;
+    const char* opcao;
+    QString mensagem;
+  } casos[] = {
+      {"Site", "site", QStringLiteral("Usuário ou senha do proxy recusados: Proxy: login incorrect.")},
+      {"Usuário/Senha", "usuario-senha", QStringLiteral("Proxy: login incorrect.")},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.tipo);
+    const qint64 pedido = novoPedido();
+    preparaProxy(QString::fromLatin1(caso.opcao));
+    pasta.defineConexao();
+    definePorProxy({QString::fromUtf8(caso.tipo), QStringLiteral("127.0.0.1"), distribuidor->porta(), QStringLiteral("px"),
+                    QStringLiteral("senha-errada-do-proxy")});
+    transmite({chave(pedido)});
+    ASSERT_NE(frmComunicacao, nullptr);
+    EXPECT_EQ(frmComunicacao->spdbtnParar->text(), QStringLiteral("Fechar"));
+    EXPECT_TRUE(memo().contains(caso.mensagem)) << memo().toStdString();
+    EXPECT_TRUE(logTodo().contains(QStringLiteral("Exceção ao conectar no servidor de FTP: ") + caso.mensagem))
+        << logTodo().toStdString();
+    EXPECT_FALSE(logTodo().contains(QStringLiteral("senha-errada-do-proxy")));
+    EXPECT_FALSE(memo().contains(QStringLiteral("senha-errada-do-proxy")));
+    EXPECT_EQ(situacao(pedido), QStringLiteral("|"));
+    EXPECT_TRUE(entrada().isEmpty());
+    fecha();
+  }
+}
+
+TEST_F(TransmissaoPorProxy, ConexaoDerrubadaVoltaPeloProxy) {
+  const qint64 derrubado = novoPedido(), seguinte = novoPedido();
+  preparaProxy(QStringLiteral("transparente"), {QStringLiteral("--derruba"), QStringLiteral("*%1.ZIP").arg(derrubado)});
+  pasta.defineConexao();
+  definePorProxy({QStringLiteral("Transparente"), QStringLiteral("127.0.0.1"), distribuidor->porta(), QStringLiteral("px"),
+                  QStringLiteral("segredo-do-proxy")});
+  transmite({chave(derrubado), chave(seguinte)});
+  EXPECT_EQ(situacao(derrubado), QStringLiteral("|Erro ao enviar pedido"));
+  EXPECT_EQ(situacao(seguinte), enviado());
+  const QStringList login{"USER px", "PASS ******", "USER enorva40", "PASS ******"};
+  EXPECT_EQ(comandosRecebidos(), login + login);
+}
+
+TEST_F(TransmissaoPorProxy, PararDuranteOSilencioDoProxy) {
+  // A proxy that accepts and never answers: the window lives while the session waits, and
+  // "Parar" ends it with the order left for later.
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  prepara({});
+  definePorProxy({QStringLiteral("Transparente"), QStringLiteral("127.0.0.1"), mudo.serverPort(), QStringLiteral("px"),
+                  QStringLiteral("segredo-do-proxy")});
+  const qint64 pedido = novoPedido();
+  QTimer::singleShot(300, [this] {
+    ASSERT_NE(frmComunicacao, nullptr);
+    frmComunicacao->spdbtnParar->click();
+  });
+  transmite({chave(pedido)});
+  EXPECT_NE(mudo.nextPendingConnection(), nullptr);
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Exceção ao conectar no servidor de FTP: Transmissão abortada")))
+      << logTodo().toStdString();
+  EXPECT_EQ(situacao(pedido), QStringLiteral("|"));
+  fecha();  // the stopped login is a failure with its text, as without a proxy
+}

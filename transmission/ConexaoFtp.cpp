@@ -1,6 +1,9 @@
 #include "transmission/ConexaoFtp.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,6 +11,9 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <optional>
+#include <utility>
+
+#include "transmission/DialogoProxy.h"
 
 namespace {
 // Short: at a transfer's end curl may have work that no socket event announces.
@@ -67,7 +73,11 @@ QString ConexaoFtp::url(const QString& caminho) const {
   const QStringList partes = caminho.split(u'/');
   for (qsizetype i = 0; i < partes.size(); ++i)
     codificado += (i ? QStringLiteral("/") : QString()) + QString::fromLatin1(QUrl::toPercentEncoding(partes[i]));
-  return QStringLiteral("ftp://%1:%2/").arg(acesso_.servidor).arg(acesso_.porta) + codificado;
+  const bool proxy = acesso_.proxy.ativo();
+  return QStringLiteral("ftp://%1:%2/")
+             .arg(proxy ? acesso_.proxy.servidor : acesso_.servidor)
+             .arg(proxy ? acesso_.proxy.porta : acesso_.porta) +
+         codificado;
 }
 
 QString ConexaoFtp::urlNaPasta(const QString& nome) const { return url(pasta_.isEmpty() ? nome : pasta_ + u'/' + nome); }
@@ -91,6 +101,36 @@ void ConexaoFtp::preparaHandle() {
   curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &ConexaoFtp::progresso);
   curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
   if (!acesso_.passivo) curl_easy_setopt(easy_, CURLOPT_FTPPORT, "-");
+  if (acesso_.proxy.ativo()) {
+    curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &ConexaoFtp::abreSocket);
+    curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_SOCKOPTFUNCTION, &ConexaoFtp::opcoesSocket);
+    curl_easy_setopt(easy_, CURLOPT_SOCKOPTDATA, this);
+  }
+}
+
+// The control connection to the proxy is the socket its login dialogue left; without one, the
+// transfer fails and executa holds that dialogue. Data connections are plain sockets.
+int ConexaoFtp::abreSocket(void* eu, int, curl_sockaddr* endereco) {
+  auto* conexao = static_cast<ConexaoFtp*>(eu);
+  const sockaddr* destino = &endereco->addr;
+  const int porta = ntohs(destino->sa_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(destino)->sin6_port
+                                                         : reinterpret_cast<const sockaddr_in*>(destino)->sin_port);
+  if (porta != conexao->acesso_.proxy.porta) return ::socket(endereco->family, endereco->socktype, endereco->protocol);
+  if (conexao->logado_ < 0) {
+    conexao->pedeLogin_ = true;
+    return CURL_SOCKET_BAD;
+  }
+  conexao->entregue_ = std::exchange(conexao->logado_, -1);
+  return conexao->entregue_;
+}
+
+// Asked right after abreSocket; the number is forgotten then, since a later socket may reuse it.
+int ConexaoFtp::opcoesSocket(void* eu, int socket, int) {
+  auto* conexao = static_cast<ConexaoFtp*>(eu);
+  if (socket != conexao->entregue_) return CURL_SOCKOPT_OK;
+  conexao->entregue_ = -1;
+  return CURL_SOCKOPT_ALREADY_CONNECTED;
 }
 
 int ConexaoFtp::depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu) {
@@ -117,6 +157,22 @@ QString ConexaoFtp::textoDaFalha(int codigo) const {
 }
 
 QString ConexaoFtp::executa() {
+  pedeLogin_ = false;
+  QString erro = corre();
+  if (!pedeLogin_ || parar_) return erro;
+  pedeLogin_ = false;
+  QString falha;
+  logado_ = DialogoProxy(parar_).abre(acesso_, falha);
+  if (logado_ < 0) return falha;
+  erro_[0] = 0;
+  ultimaResposta_.clear();
+  ultimoCodigo_ = 0;
+  erro = corre();
+  if (logado_ >= 0) ::close(std::exchange(logado_, -1));
+  return erro;
+}
+
+QString ConexaoFtp::corre() {
   curl_multi_add_handle(multi_, easy_);
   int correndo = 1;
   bool abortado = false;

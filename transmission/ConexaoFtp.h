@@ -8,8 +8,11 @@
 #include <QString>
 #include <functional>
 
+#include "transmission/ProxyFtp.h"
+
 typedef void CURL;
 typedef void CURLM;
+struct curl_sockaddr;
 
 struct AcessoFtp {
   QString servidor;
@@ -17,6 +20,7 @@ struct AcessoFtp {
   QString usuario;
   QString senha;
   bool passivo = true;
+  ProxyFtp proxy;  // when active, the connection goes to the proxy, which reaches the server
 };
 
 // A file of a server folder as its machine listing (MLSD) gives it.
@@ -67,11 +71,15 @@ class ConexaoFtp {
   QString url(const QString& caminho) const;
   QString urlNaPasta(const QString& nome) const;
   void preparaHandle();
-  // Runs the prepared transfer to its end; the text of the failure, empty on success.
+  // Runs the prepared transfer to its end; the text of the failure, empty on success. Through a
+  // proxy, a transfer that needs a new connection waits for the proxy's login and runs again.
   QString executa();
+  QString corre();
   QString textoDaFalha(int codigo) const;
   static int progresso(void* eu, long long, long long, long long total, long long feito);
   static int depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu);
+  static int abreSocket(void* eu, int tipo, curl_sockaddr* endereco);
+  static int opcoesSocket(void* eu, int socket, int tipo);
 
   const bool& parar_;
   AcessoFtp acesso_;
@@ -82,4 +90,7 @@ class ConexaoFtp {
   QString ultimaResposta_;
   int ultimoCodigo_ = 0;
   char erro_[256] = {};
+  int logado_ = -1;      // a socket logged in through the proxy, not yet taken by libcurl
+  int entregue_ = -1;    // that socket, just handed to libcurl
+  bool pedeLogin_ = false;
 };

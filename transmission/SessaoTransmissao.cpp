@@ -14,6 +14,7 @@
 #include "core/Pacotes.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
+#include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "transmission/AmbienteTransmissao.h"
@@ -132,7 +133,7 @@ void SessaoTransmissao::etapas() {
   config_ = ConfiguracaoDistribuidor::le();
   linhaDedicada_ = parametros_->fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).asString() == QLatin1String("A");
   ftp_.defineAcesso({linhaDedicada_ ? config_.servidor : config_.servidorDiscado, config_.porta, config_.usuario,
-                     config_.senha, parametros_->fieldByName(QStringLiteral("FTP_PASSIVO")).asBoolean()});
+                     config_.senha, parametros_->fieldByName(QStringLiteral("FTP_PASSIVO")).asBoolean(), leProxy()});
   if (parar_) throw Fim();
   if (!linhaDedicada_) conectaDiscagem();
   timeOut.stop();
@@ -168,6 +169,18 @@ void SessaoTransmissao::etapas() {
   recuperaArquivos(instalacao);
   if (!instalacao) trocaArquivosGerenciais();
   terminaNormalmente(true);
+}
+
+ProxyFtp SessaoTransmissao::leProxy() const {
+  auto campo = [this](const char* nome) -> const Field& { return parametros_->fieldByName(QLatin1String(nome)); };
+  ProxyFtp proxy;
+  proxy.tipo = TipoProxy(campo("PROXY_TIPO").asString());
+  if (campo("PROXY_ENDERECO").asString().isEmpty()) return proxy;
+  proxy.servidor = campo("PROXY_ENDERECO").asString();
+  proxy.porta = campo("PROXY_PORTA").asInteger();
+  proxy.usuario = campo("PROXY_USER").asString();
+  proxy.senha = campo("PROXY_SENHA").asString();
+  return proxy;
 }
 
 void SessaoTransmissao::conectaServidor() {
@@ -381,6 +394,10 @@ void SessaoTransmissao::enviaPedido(const QString& valor) {
     itens_->setMasterSource(pedidos_.get(),
                             QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"));
     itens_->open();
+    status_ = std::make_unique<Table>(banco_, QStringLiteral("STATUS_EM_PEDIDOS"));
+    status_->open();
+    logs_ = std::make_unique<Table>(banco_, QStringLiteral("LOGS_DE_OCORRENCIA"));
+    logs_->open();
   }
   const QStringList partes = valor.split(u';');
   const ChavePedido chave{partes.value(0), partes.value(1), partes.value(2)};
@@ -402,25 +419,37 @@ void SessaoTransmissao::enviaPedido(const QString& valor) {
   const QString erro = envia(DiretorioArquivos + zip);
   if (erro.isEmpty()) {
     ++enviados_;
-    Informa(QStringLiteral("Pedido enviado") + pedido);
     aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
-    pedidos_->edit();
-    pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).setAsDateTime(AmbienteTransmissao::agora());
-    pedidos_->post();
-    SalvaTabela(*pedidos_);
-    registraStatus(QStringLiteral("Pedido enviado"));
+    registraResultado(QStringLiteral("Pedido enviado") + pedido, QStringLiteral("Pedido enviado"), true);
   } else {
-    Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + erro);
-    registraStatus(QStringLiteral("Erro ao enviar pedido"));
+    registraResultado(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + erro,
+                      QStringLiteral("Erro ao enviar pedido"), false);
   }
   QFile::remove(DiretorioArquivos + zip);
 }
 
-void SessaoTransmissao::registraStatus(const QString& status) {
+// The line, the status row and, for an order the server accepted, its send date are one change,
+// made durable by one commit.
+void SessaoTransmissao::registraResultado(const QString& linha, const QString& status, bool enviado) {
+  AdicionaAcao(linha);
   auto campo = [this](const char* nome) -> const Field& { return pedidos_->fieldByName(QLatin1String(nome)); };
-  GravaStatusPedido(banco_, campo("CODIGO_DA_ENT_COMERCIAL_1").asInteger(), status,
-                    campo("CODIGO_DA_ENT_COMERCIAL_2").asFloat(), campo("NUMERO_DO_PEDIDO").asFloat(),
-                    AmbienteTransmissao::agora(), campo("DATA_GERACAO_DO_PEDIDO").asDateTime());
+  banco_.startTransaction();
+  try {
+    if (enviado) {
+      pedidos_->edit();
+      pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).setAsDateTime(AmbienteTransmissao::agora());
+      pedidos_->post();
+    }
+    AnotaLog(*logs_, linha);
+    AnotaStatusPedido(*status_, campo("CODIGO_DA_ENT_COMERCIAL_1").asInteger(), status,
+                      campo("CODIGO_DA_ENT_COMERCIAL_2").asFloat(), campo("NUMERO_DO_PEDIDO").asFloat(),
+                      AmbienteTransmissao::agora(), campo("DATA_GERACAO_DO_PEDIDO").asDateTime());
+    banco_.commit();
+  } catch (...) {
+    for (Table* t : {pedidos_.get(), logs_.get(), status_.get()}) t->cancel();
+    banco_.rollback();
+    throw;
+  }
 }
 
 QString SessaoTransmissao::preparaComVersao(const QString& origem, const QString& texto) {

@@ -64,6 +64,7 @@ class SessaoTransmissao {
   void etapas();
   void conectaDiscagem();
   bool criaEntradaDiscagem(QString& erro);
+  ProxyFtp leProxy() const;  // host, port and account only when there is an address
   void conectaServidor();
   void terminaNormalmente(bool contagens);
   void sempre();
@@ -73,7 +74,8 @@ class SessaoTransmissao {
   void enviaInstalacao();
   void enviaPedidos();
   void enviaPedido(const QString& valor);
-  void registraStatus(const QString& status);  // of the order on which the order table stands
+  // Shows the outcome of the upload of the order on which the order table stands, and records it.
+  void registraResultado(const QString& linha, const QString& status, bool enviado);
   void enviaPedidosImportacao();
   void enviaDevolucoes();
   void enviaMensagens();
@@ -137,5 +139,5 @@ class SessaoTransmissao {
   QString versao_;
   QString resumo_;           // of the management-system relay
   QSet<QString> recusados_;  // server files ("folder/name") not taken in this session
-  std::unique_ptr<Table> clientes_, parametros_, pedidos_, itens_;
+  std::unique_ptr<Table> clientes_, parametros_, pedidos_, itens_, status_, logs_;
 };

@@ -5,6 +5,7 @@
                     [--uf UF] [--sem-pacotes | --pacotes TIPO,...] [--versao N] [--recusa MÁSCARA]
                     [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--cala MÁSCARA]
                     [--conta-loja U:S ...]
+                    [--proxy TIPO [--conta-proxy U:S] [--destino SERVIDOR] [--comandos-proxy ARQUIVO]]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (master data,
 catalogue, stock and promotion packages of the branch and a newer program, "40_CAX", of version
@@ -23,6 +24,17 @@ when such an upload begins, --corta sends only half of a matching file as if it 
 --some makes a matching file vanish when it is asked for, and --cala keeps a matching upload
 without answering it. A store's own account (--conta-loja, for
 the exchange with the store's management system) logs in to a folder of its own, "Lojas/" + user.
+
+With --proxy the server stands as an FTP proxy in front of the distributor: before the login it
+takes only the login sequence of that kind of proxy (below; the proxy's own USER and PASS come
+first when --conta-proxy is given, except for usuario-senha, which carries them in its USER and
+PASS), naming the server --destino, and then serves as the distributor. The commands received up
+to the login are written, one a line, to --comandos-proxy, with every password as "******".
+    aberto        OPEN servidor, USER u, PASS s
+    site          SITE servidor, USER u, PASS s
+    transparente  USER u, PASS s
+    usuario-site  USER u@servidor, PASS s
+    usuario-senha USER u@usuario-do-proxy@servidor, PASS s@senha-do-proxy
 Runs on Debian's interpreter, which has
 pyftpdlib.
 """
@@ -127,6 +139,10 @@ def responde_instalacao(arquivo, saida, filial, uf):
     gera(saida, "cadastro", "--filial", str(filial), "--loja", str(int(arquivo.name[10:17])), "--uf", uf)
 
 
+TIPOS_PROXY = ("aberto", "site", "transparente", "usuario-site", "usuario-senha")
+COMANDO_DESTINO = {"aberto": "OPEN", "site": "SITE"}  # the command that names the server
+
+
 class Distribuidora(FTPHandler):
     recusa = None
     derruba = None
@@ -137,6 +153,69 @@ class Distribuidora(FTPHandler):
     uf = "RS"
     senha_pacotes = None
     auth_failed_timeout = 0.2
+    proxy = None
+    conta_proxy = None
+    destino = None
+    comandos_proxy = None
+
+    def on_connect(self):
+        self.proxy_logado = not self.conta_proxy or self.proxy == "usuario-senha"
+        self.usuario_proxy = None
+        self.destino_dado = self.proxy not in COMANDO_DESTINO
+
+    def pre_process_command(self, line, cmd, arg):
+        if not self.proxy or self.authenticated or cmd == "QUIT":
+            return super().pre_process_command(line, cmd, arg)
+        self.registra(f"{cmd} ******" if cmd == "PASS" else line)
+        if not self.proxy_logado:
+            return self.login_proxy(cmd, arg)
+        if not self.destino_dado:
+            comando = COMANDO_DESTINO[self.proxy]
+            if cmd == comando and arg == self.destino:
+                self.destino_dado = True
+                return self.respond(f"220 Conectado a {arg}.")
+            return self.respond(f"530 Proxy: esperava {comando} {self.destino}.")
+        if cmd == "USER":
+            usuario = self.usuario_destino(arg)
+            if usuario is None:
+                return self.respond("530 Proxy: usuário ou servidor errado.")
+            return super().pre_process_command(f"USER {usuario}", cmd, usuario)
+        if cmd == "PASS" and self.proxy == "usuario-senha":
+            senha, _, senha_proxy = arg.rpartition("@")
+            if senha_proxy != self.conta_proxy[1]:
+                return self.respond("530 Proxy: login incorrect.")
+            return super().pre_process_command(f"PASS {senha}", cmd, senha)
+        return super().pre_process_command(line, cmd, arg)
+
+    def login_proxy(self, cmd, arg):
+        if cmd == "USER":
+            self.usuario_proxy = arg
+            return self.respond("331 Proxy: senha do proxy.")
+        if cmd == "PASS" and self.usuario_proxy is not None:
+            if (self.usuario_proxy, arg) == self.conta_proxy:
+                self.proxy_logado = True
+                return self.respond("230 Proxy: login ok.")
+            self.usuario_proxy = None
+            return self.respond("530 Proxy: login incorrect.")
+        return self.respond("530 Proxy: faça o login no proxy primeiro.")
+
+    def usuario_destino(self, arg):
+        """The server's user named in a USER of this kind, or None when it names another server."""
+        if self.proxy == "usuario-site":
+            usuario, _, servidor = arg.rpartition("@")
+        elif self.proxy == "usuario-senha":
+            partes = arg.rsplit("@", 2)
+            if len(partes) != 3 or partes[1] != self.conta_proxy[0]:
+                return None
+            usuario, servidor = partes[0], partes[2]
+        else:
+            return arg
+        return usuario if servidor == self.destino else None
+
+    def registra(self, linha):
+        if self.comandos_proxy:
+            with open(self.comandos_proxy, "a", encoding="utf-8") as arquivo:
+                arquivo.write(linha + "\n")
 
     def ftp_RETR(self, arquivo):
         nome = pathlib.PurePath(arquivo).name
@@ -211,8 +290,16 @@ def main(argv):
     analisador.add_argument("--cala", help="não responde aos envios cujo nome casa com a máscara")
     analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
                             help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
+    analisador.add_argument("--proxy", choices=TIPOS_PROXY, help="atende como proxy FTP deste tipo")
+    analisador.add_argument("--conta-proxy", metavar="USUARIO:SENHA", help="conta do próprio proxy")
+    analisador.add_argument("--destino", default="ftp.distribuidora.exemplo",
+                            help="servidor que o proxy espera que o cliente peça")
+    analisador.add_argument("--comandos-proxy", metavar="ARQUIVO",
+                            help="grava os comandos recebidos até o login, sem as senhas")
     args = analisador.parse_args(argv)
 
+    if args.proxy == "usuario-senha" and not args.conta_proxy:
+        analisador.error("--proxy usuario-senha pede --conta-proxy")
     tipos = [] if args.sem_pacotes else [t for t in args.pacotes.split(",") if t]
     desconhecidos = set(tipos) - set(TIPOS_PREPARADOS)
     if desconhecidos:
@@ -239,6 +326,10 @@ def main(argv):
     manipulador.filial = args.filial
     manipulador.uf = args.uf
     manipulador.senha_pacotes = pacotes.senha_padrao()
+    manipulador.proxy = args.proxy
+    manipulador.conta_proxy = tuple(args.conta_proxy.split(":", 1)) if args.conta_proxy else None
+    manipulador.destino = args.destino
+    manipulador.comandos_proxy = args.comandos_proxy
     servidor = FTPServer(("127.0.0.1", args.porta), manipulador)
     print(f"Distribuidora de exemplo em ftp://127.0.0.1:{args.porta} ({pasta})", flush=True)
     servidor.serve_forever()
