@@ -194,6 +194,24 @@ TEST_F(Transmissao, SessaoAutomaticaQueFalhaNaoFicaEscondidaBloqueando) {
   EXPECT_EQ(situacao(57), enviado());
 }
 
+// "Parar" while the server keeps a listing unanswered: the cut transfer is the stop, not a failure.
+TEST_F(Transmissao, PararDuranteUmaListagemFechaAJanelaSemErro) {
+  prepara({QStringLiteral("--trava-lista"), QStringLiteral("0001234")});
+  const QString travada = distribuidor->pasta() + QStringLiteral("../lista-travada");
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!QFile::exists(travada)) return;
+    vigia.stop();
+    frmComunicacao->spdbtnParar->click();
+  });
+  vigia.start(5);
+  transmite({});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(QFile::exists(travada));
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_FALSE(logTodo().contains(QStringLiteral("Erro ao recuperar os arquivos"))) << logTodo().toStdString();
+}
+
 TEST_F(Transmissao, PararOuFecharAJanelaEncerraASessaoSemPerderPedidos) {
   prepara({});
   const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},

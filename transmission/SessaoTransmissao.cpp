@@ -664,8 +664,8 @@ void SessaoTransmissao::trabalhaMascaras(bool instalacao) {
         else
           pausa();
       } catch (const std::exception& e) {
-        Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e));
-        erro_ = QStringLiteral("erro");
+        if (parar_) break;  // a transfer cut by "Parar" is the stop itself, not a failure
+        falhaDaLoja(codigo, e);
         esperados.removeFirst();
       }
     }
@@ -688,9 +688,13 @@ void SessaoTransmissao::recebeDaLoja(const QString& codigo, const QString& entra
   try {
     recebidos_ += int(TransfereArquivos(entrada, DiretorioArquivos, true).size());
   } catch (const std::exception& e) {
-    Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e));
-    erro_ = QStringLiteral("erro");
+    if (!parar_) falhaDaLoja(codigo, e);
   }
+}
+
+void SessaoTransmissao::falhaDaLoja(const QString& codigo, const std::exception& e) {
+  Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") + TextoDaFalha(e));
+  erro_ = QStringLiteral("erro");
 }
 
 QStringList SessaoTransmissao::TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes) {

@@ -100,6 +100,7 @@ class SessaoTransmissao {
   void trabalhaMascaras(bool instalacao);
   // Fetches a mask of the store's; a failure is reported with the store's code.
   void recebeDaLoja(const QString& codigo, const QString& entrada);
+  void falhaDaLoja(const QString& codigo, const std::exception& e);
   // Fetches the files of the mask ("folder/" in front and "=date" behind allowed) into pasta and
   // deletes them on the server; the names received. Only package names are taken when pacotes.
   // A failure other than that of one file raises.

@@ -4,7 +4,7 @@
     distribuidor.py --pasta PASTA [--porta PORTA] [--usuario U] [--senha S] [--filial N] [--loja N]
                     [--uf UF] [--sem-pacotes | --pacotes TIPO,...] [--versao N] [--recusa MÁSCARA]
                     [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--cala MÁSCARA]
-                    [--conta-loja U:S ...]
+                    [--trava-lista PASTA] [--conta-loja U:S ...]
                     [--proxy TIPO [--conta-proxy U:S] [--destino SERVIDOR] [--comandos-proxy ARQUIVO]]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (master data,
@@ -22,7 +22,8 @@ branch and state (--filial, --uf), as are the master data laid out at the start.
 --recusa refuses uploads whose name matches the mask (answer 550), --derruba drops the connection
 when such an upload begins, --corta sends only half of a matching file as if it were whole, and
 --some makes a matching file vanish when it is asked for, and --cala keeps a matching upload
-without answering it. A store's own account (--conta-loja, for
+without answering it; --trava-lista never answers the listing of a folder of that name and writes
+"lista-travada" in the working folder when one is asked. A store's own account (--conta-loja, for
 the exchange with the store's management system) logs in to a folder of its own, "Lojas/" + user.
 
 With --proxy the server stands as an FTP proxy in front of the distributor: before the login it
@@ -149,6 +150,7 @@ class Distribuidora(FTPHandler):
     corta = None
     some = None
     cala = None
+    trava_lista = None
     filial = 1001
     uf = "RS"
     senha_pacotes = None
@@ -216,6 +218,12 @@ class Distribuidora(FTPHandler):
         if self.comandos_proxy:
             with open(self.comandos_proxy, "a", encoding="utf-8") as arquivo:
                 arquivo.write(linha + "\n")
+
+    def ftp_MLSD(self, caminho):
+        if self.trava_lista and pathlib.PurePath(caminho).name == self.trava_lista:
+            pathlib.Path("lista-travada").touch()
+            return None
+        return super().ftp_MLSD(caminho)
 
     def ftp_RETR(self, arquivo):
         nome = pathlib.PurePath(arquivo).name
@@ -288,6 +296,7 @@ def main(argv):
     analisador.add_argument("--corta", help="envia só a metade dos arquivos cujo nome casa com a máscara")
     analisador.add_argument("--some", help="os arquivos cujo nome casa com a máscara somem ao serem pedidos")
     analisador.add_argument("--cala", help="não responde aos envios cujo nome casa com a máscara")
+    analisador.add_argument("--trava-lista", metavar="PASTA", help="nunca responde à listagem da pasta")
     analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
                             help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
     analisador.add_argument("--proxy", choices=TIPOS_PROXY, help="atende como proxy FTP deste tipo")
@@ -323,6 +332,7 @@ def main(argv):
     manipulador.corta = args.corta
     manipulador.some = args.some
     manipulador.cala = args.cala
+    manipulador.trava_lista = args.trava_lista
     manipulador.filial = args.filial
     manipulador.uf = args.uf
     manipulador.senha_pacotes = pacotes.senha_padrao()
