@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -209,6 +210,23 @@ TEST_F(TransmissaoPrincipal, ImportacaoEmParteRecusadaAindaAvisaAsMensagens) {
 
 // A transmission asked for while a session window is open only brings that window up, and so
 // does a press on the panel when no message is new.
+// With no store a transmission runs the installer instead, and the window starts again on the
+// folder the installer configured.
+TEST_F(TransmissaoPrincipal, SemLojaRodaOInstaladorEReiniciaAJanela) {
+  abre();
+  executa("DELETE FROM CLIENTES");
+  dados().tblCLIENTES.refresh();
+  const QString instalada = programa.pasta() + "Instalada";
+  programa.instaladorQueConfigura(instalada);
+  janela->btnTransmitirClick();
+  EXPECT_EQ(TextosPerguntados(),
+            QStringList{"Não há loja cadastrada no sistema!\rExecute a configuração a partir da próxima janela!"});
+  EXPECT_EQ(dados().dtbsOffLine.pasta(), instalada + '/');
+  EXPECT_EQ(janela->cmbxCliente->count(), 1);
+  EXPECT_EQ(dados().CodigoLojaAtual, "1234");
+  EXPECT_FALSE(programa.log(instalada).join('\n').contains("Conectado"));
+}
+
 TEST_F(TransmissaoPrincipal, JanelaDeSessaoAbertaSoVemAFrente) {
   abre();
   EstadoTransmissao estado;
