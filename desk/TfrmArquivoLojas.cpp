@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "core/gui/CaixaPasta.h"
 #include "core/gui/FonteDados.h"
 #include "core/gui/NavegadorRegistro.h"
@@ -55,6 +56,7 @@ TfrmArquivoLojas::TfrmArquivoLojas(Database& banco)
       caixaPasta_(std::make_unique<CaixaPasta>()) {
   setObjectName(QStringLiteral("frmArquivoLojas"));
   setWindowTitle(QStringLiteral("Cadastro"));
+  DefineContextoAjuda(this, 6100);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(criaCabecalho());
   auto* meio = new QHBoxLayout();

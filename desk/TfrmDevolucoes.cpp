@@ -19,6 +19,7 @@
 
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "desk/Controles.h"
 #include "desk/RelDevolucoes.h"
 #include "desk/TfrmSelecaoLoja.h"
@@ -159,6 +160,7 @@ TfrmDevolucoes::TfrmDevolucoes(Database& banco, const QList<EntradaLoja>& lojas,
       devolvidos_(leitorDevolvidos_, colunasDevolvidos()) {
   setObjectName(QStringLiteral("frmDevolucoes"));
   setWindowTitle(QStringLiteral("Devoluções"));
+  DefineContextoAjuda(this, 5200);
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   leitorItens_.addLookupField(QStringLiteral("DESCRICAO_DO_PRODUTO"), TipoCampo::Texto, 60,
                               QStringLiteral("CODIGO_DO_PRODUTO"), leitorProdutos_, QStringLiteral("CODIGO_DO_PRODUTO"),

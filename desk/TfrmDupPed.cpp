@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "desk/Controles.h"
 
 TfrmDupPed::TfrmDupPed(DadosPrincipal& dados) : regras_(dados) {
   setObjectName(QStringLiteral("frmDupPed"));
   setWindowTitle(QStringLiteral("Duplicação de pedido"));
+  DefineContextoAjuda(this, 5017);
   criaControles();
   const int atual = regras_.Abre();
   if (atual >= 0) gridPedidos->setCurrentIndex(regras_.Modelo().index(atual, 0));

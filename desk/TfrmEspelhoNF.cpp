@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/gui/Ajuda.h"
 #include "desk/ColunasFixas.h"
 #include "desk/Controles.h"
 
@@ -36,6 +37,7 @@ TfrmEspelhoNF::TfrmEspelhoNF(Database& banco, const QList<EntradaLoja>& lojas, Q
     : QDialog(pai), espelho_(banco) {
   setObjectName(QStringLiteral("frmEspelhoNF"));
   setWindowTitle(QStringLiteral("Espelho de nota fiscal"));
+  DefineContextoAjuda(this, 5200);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   criaControles();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "desk/Controles.h"
 
 TfrmItensEPromocoes* frmItensEPromocoes = nullptr;
@@ -26,6 +27,7 @@ constexpr Coluna Colunas[] = {{"Promoção", 60, false},        {"Validade", 75,
 TfrmItensEPromocoes::TfrmItensEPromocoes() {
   setObjectName(QStringLiteral("frmItensEPromocoes"));
   setWindowTitle(QStringLiteral("Promoções do item <>"));
+  DefineContextoAjuda(this, 5120);
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(true);
   auto* layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/gui/Ajuda.h"
 #include "core/gui/BarraFechar.h"
 #include "desk/Controles.h"
 
@@ -22,6 +23,7 @@ TfrmLogs::TfrmLogs(Database& banco)
       modelo_(tblLOGS_DE_OCORRENCIA, colunasLog()) {
   setObjectName(QStringLiteral("frmLogs"));
   setWindowTitle(QString::fromUtf8("Logs de ocorrências"));
+  DefineContextoAjuda(this, 5060);
   resize(640, 400);
   tblLOGS_DE_OCORRENCIA.open();
   modelo_.Recarrega();

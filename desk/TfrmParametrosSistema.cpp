@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -25,7 +24,6 @@
 
 namespace {
 const QString Titulo = QStringLiteral("Opções do sistema");
-constexpr int ContextoPadrao = 6000;
 }
 
 TfrmParametrosSistema::TfrmParametrosSistema(Database& banco, QWidget* pai)
@@ -54,7 +52,7 @@ TfrmParametrosSistema::TfrmParametrosSistema(Database& banco, QWidget* pai)
   connect(updwnINTERVALO_BACKUP, &QSpinBox::valueChanged, this, &TfrmParametrosSistema::updwnINTERVALO_BACKUPChangingEx);
   connect(dtsrcPARAMETROS_DO_SISTEMA, &FonteDados::estadoMudou, this, &TfrmParametrosSistema::estadoMudou);
   connect(dtsrcPARAMETROS_DO_SISTEMA, &FonteDados::linhaMostrada, this, &TfrmParametrosSistema::mostraModemGravado);
-  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F1); });
+  DefineContextoAjuda(this, 6000);
   FormCreate();
 }
 
@@ -231,12 +229,6 @@ void TfrmParametrosSistema::updownINTERVALO_LIMPEZA_DADOSChangingEx(int valor) {
 void TfrmParametrosSistema::spdbtnCancelarClick() {
   if (!dtsrcPARAMETROS_DO_SISTEMA->posta()) return;
   done(mrOk);
-}
-
-void TfrmParametrosSistema::FormKeyDown(int Key) {
-  if (Key != Qt::Key_F1) return;
-  const int contexto = ContextoAjuda(this);
-  AbreAjuda(contexto > 0 ? contexto : ContextoPadrao);
 }
 
 void TfrmParametrosSistema::reject() { done(mrCancel); }

@@ -48,7 +48,6 @@ class TfrmParametrosSistema : public QDialog {
   void updwnINTERVALO_CONEXAOChangingEx(int valor);
   void updownINTERVALO_LIMPEZA_DADOSChangingEx(int valor);
   void spdbtnCancelarClick();
-  void FormKeyDown(int Key);
   void reject() override;  // the close box and Esc: a pending edit is not saved
 
  private:

@@ -11,6 +11,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -36,6 +37,7 @@ TfrmPedidoTransmitir::TfrmPedidoTransmitir(Database& banco, const QList<EntradaL
     : regras_(banco, PedidosFaturar, PedidosImportar) {
   setObjectName(QStringLiteral("frmPedidoTransmitir"));
   setWindowTitle(QStringLiteral("Pedidos para transmitir / importar"));
+  DefineContextoAjuda(this, 5170);
   criaControles();
   for (const EntradaLoja& loja : lojas) cmbxCliente->addItem(loja.texto, loja.codigo);
   cmbxCliente->setCurrentIndex(qMax(0, cmbxCliente->findData(lojaAtual)));

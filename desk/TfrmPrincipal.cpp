@@ -666,7 +666,7 @@ QToolButton* TfrmPrincipal::criaBotao(const char* nome, const char* texto, const
 
 // The window sees its function keys before the control that has the focus.
 void TfrmPrincipal::criaTeclasEAjuda() {
-  for (int tecla : {Qt::Key_F1, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
+  for (int tecla : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
     connect(new QShortcut(QKeySequence(tecla), this), &QShortcut::activated, this, [this, tecla] { FormKeyDown(tecla); });
   for (QWidget* grade : {gridPedidos, gridPedStatus, gridPEDITENS}) DefineContextoAjuda(grade, 5010);
   DefineContextoAjuda(chckbxConectado, 5065);
@@ -674,7 +674,6 @@ void TfrmPrincipal::criaTeclasEAjuda() {
 
 void TfrmPrincipal::FormKeyDown(int Key) {
   switch (Key) {
-    case Qt::Key_F1: AbreAjuda(ContextoAjuda(focusWidget())); break;
     case Qt::Key_F3: btnProdutos->click(); break;
     case Qt::Key_F4: btnPedidos->click(); break;
     case Qt::Key_F7: mnPedidosNovo->trigger(); break;
@@ -768,7 +767,6 @@ void TfrmPrincipal::ligaTransmissao() {
   });
   defineHint(chckbxConectado,
              QStringLiteral("Permanece conectado |Permanece conectado aguardando a geração dos arquivos pendentes"));
-  chckbxConectado->setProperty("HelpContext", 5065);
   connect(btnTransmitir, &QToolButton::clicked, this, &TfrmPrincipal::btnTransmitirClick);
   connect(Timer, &QTimer::timeout, this, &TfrmPrincipal::TimerTimer);
   gridPedidos->setItemDelegate(new DesenhoPedidos(gridPedidos));

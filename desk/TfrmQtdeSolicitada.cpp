@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "core/gui/TfrmMensagem.h"
 
 TfrmQtdeSolicitada* frmQtdeSolicitada = nullptr;
@@ -29,6 +30,7 @@ bool tecla(const QKeyEvent* e, std::initializer_list<int> teclas) {
 TfrmQtdeSolicitada::TfrmQtdeSolicitada() {
   setObjectName(QStringLiteral("frmQtdeSolicitada"));
   setWindowTitle(QStringLiteral("Quantidade solicitada"));
+  DefineContextoAjuda(this, 5000);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   setModal(true);
   criaControles();

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/gui/Ajuda.h"
+
 namespace {
 QToolButton* botao(QWidget* pai, const char* nome, const QString& texto) {
   auto* b = new QToolButton(pai);
@@ -34,6 +36,7 @@ TfrmSelecaoDados::TfrmSelecaoDados(Database& banco, const QList<EntradaLoja>& lo
     : QDialog(pai), selecao_(banco) {
   setObjectName(QStringLiteral("frmSelecaoDados"));
   setWindowTitle(QStringLiteral("Seleção de dados para impressão"));
+  DefineContextoAjuda(this, 5030);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   criaControles();

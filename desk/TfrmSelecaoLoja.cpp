@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 
 namespace {
 QList<ColunaDaGrade> colunasLojas() {
@@ -32,6 +33,7 @@ TfrmSelecaoLoja::TfrmSelecaoLoja(Database& banco, bool MostraPromocaoNegociada)
     : selecao_(banco), modelo_(selecao_.Lojas(), colunasLojas()), mostraPromocao_(MostraPromocaoNegociada) {
   setObjectName(QStringLiteral("frmSelecaoLoja"));
   setWindowTitle(QStringLiteral("Seleção da loja compradora"));
+  DefineContextoAjuda(this, 5090);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   criaControles();
@@ -64,6 +66,7 @@ void TfrmSelecaoLoja::criaControles() {
   edtPromocaoNegociada = new QLineEdit(pnlPromoNegociada);
   edtPromocaoNegociada->setObjectName(QStringLiteral("edtPromocaoNegociada"));
   edtPromocaoNegociada->installEventFilter(this);
+  DefineContextoAjuda(edtPromocaoNegociada, 5125);
   promocao->addWidget(edtPromocaoNegociada);
   layout->addWidget(pnlPromoNegociada);
 

@@ -9,6 +9,7 @@
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
+#include "core/gui/Ajuda.h"
 #include "core/gui/BarraFechar.h"
 #include "desk/Controles.h"
 
@@ -22,7 +23,7 @@ TfrmValidacaoPedido::TfrmValidacaoPedido(const AchadosValidacao& achados)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("frmValidacaoPedido"));
   setWindowTitle(Titulo);
-  setProperty("HelpContext", 5025);
+  DefineContextoAjuda(this, 5025);
   auto* layout = new QVBoxLayout(this);
   lstvwQuantidadeMinima = criaLista("lstvwQuantidadeMinima", " Itens que não alcançaram a quantidade mínima",
                                     {QStringLiteral("Promoção"), QStringLiteral("Produto"),

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "core/AcessoBanco.h"
+#include "core/gui/Ajuda.h"
 #include "core/platform/InstanciaUnica.h"
 #include "desk/TfrmItensEPromocoes.h"
 #include "desk/TfrmPrincipal.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   AplicacaoDesk aplicacao(argc, argv);
   InstanciaUnica instancia(QStringLiteral("TfrmPrincipal"), QStringLiteral("e-Norva"));
   if (!instancia.inicia()) return 0;
+  AtivaTeclaAjuda();
 
   new TfrmSplash();
   QCoreApplication::processEvents();

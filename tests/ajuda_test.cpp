@@ -51,7 +51,8 @@ TEST(Ajuda, SemArquivoDeAjudaDizQueNaoAbriu) {
   EXPECT_EQ(PerguntasFeitas(), QStringList{"Ajuda: Não foi possível abrir a ajuda:\r" + programa.pasta() + "e-Norva.html"});
 }
 
-// A control without a context takes that of its nearest parent that has one above 0.
+// A control without a context takes that of its nearest parent within its window that has one
+// above 0; a popup belongs to the control that opened it.
 TEST(Ajuda, ContextoDoControleOuDoPaiMaisProximo) {
   QWidget janela;
   auto* painel = new QWidget(&janela);
@@ -65,5 +66,9 @@ TEST(Ajuda, ContextoDoControleOuDoPaiMaisProximo) {
   DefineContextoAjuda(&janela, 5200);
   EXPECT_EQ(ContextoAjuda(botao), 5200);
   EXPECT_EQ(ContextoAjuda(grade), 5010);
+  auto* dialogo = new QWidget(painel, Qt::Dialog);
+  auto* lista = new QWidget(grade, Qt::Popup);
+  EXPECT_EQ(ContextoAjuda(new QWidget(dialogo)), 0);
+  EXPECT_EQ(ContextoAjuda(new QWidget(lista)), 5010);
 }
 }  // namespace

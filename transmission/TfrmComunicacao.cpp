@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/gui/Ajuda.h"
+
 TfrmComunicacao* frmComunicacao = nullptr;
 
 TfrmComunicacao::TfrmComunicacao(Database& banco, EstadoTransmissao& estado)
@@ -26,6 +28,7 @@ TfrmComunicacao::TfrmComunicacao(Database& banco, EstadoTransmissao& estado)
       sessao_(banco, *this, estado) {
   setObjectName(QStringLiteral("frmComunicacao"));
   setWindowTitle(QStringLiteral("Comunicação de dados"));
+  DefineContextoAjuda(this, 5040);
   setFixedSize(406, 246);
   Animate1->setObjectName(QStringLiteral("Animate1"));
   Animate1->setTextVisible(false);

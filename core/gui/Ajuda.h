@@ -14,5 +14,10 @@ QUrl EnderecoAjuda(int Contexto);  // the section of the context; above 0 only, 
 void AbreAjuda(int Contexto = 0);
 
 void DefineContextoAjuda(QObject* controle, int Contexto);
-// The control's context, else that of the nearest parent that has one above 0; 0 when none has.
+// The control's context, else that of the nearest parent within its window that has one above 0;
+// 0 when none has. A popup belongs to the control that opened it.
 int ContextoAjuda(const QObject* controle);
+
+// From now on F1 opens the help at the context of the control with the focus, else of the active
+// window; one mechanism, installed once per program, serves every window.
+void AtivaTeclaAjuda();

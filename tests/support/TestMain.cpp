@@ -1,6 +1,6 @@
 // Shared main of every test program: a widget application on the offscreen platform and the
 // message box, the text prompt and the folder picker answering from their test queues, and the
-// desktop recording what it was asked to open.
+// desktop recording what it was asked to open; F1 opens the help as in the programs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include "core/PerguntaTexto.h"
 #include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
+#include "core/gui/Ajuda.h"
 #include "core/platform/AbreNoSistema.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   RespostasTexto::ativa();
   RespostasPasta::ativa();
   EnderecosAbertos::ativa();
+  AtivaTeclaAjuda();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
