@@ -5,8 +5,22 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
 #include "core/Programa.h"
+#include "core/db/Database.h"
+#include "core/db/Table.h"
+
+// The session reaches the distributor on a dedicated line, in passive mode.
+inline void ConectaPorLinhaDedicada(Database& banco) {
+  Table parametros(banco, QStringLiteral("PARAMETROS_DO_SISTEMA"));
+  parametros.open();
+  parametros.isEmpty() ? parametros.append() : parametros.edit();
+  parametros.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).setAsString(QStringLiteral("A"));
+  parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(true);
+  parametros.post();
+  SalvaTabela(parametros);
+}
 
 class DistribuidorBench {
  public:

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/LojaBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
@@ -20,20 +21,6 @@
 #include "desk/TfrmPrincipal.h"
 
 namespace {
-// The installed data folder brings the distributor's branches; the store is of the first.
-void insereLoja(Database& banco) {
-  Table clientes(banco, QStringLiteral("CLIENTES"));
-  clientes.open();
-  clientes.append();
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(1001);
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsInteger(1234);
-  clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).setAsString(QStringLiteral("DROGARIA CENTRAL"));
-  clientes.fieldByName(QStringLiteral("UF")).setAsString(QStringLiteral("SP"));
-  clientes.fieldByName(QStringLiteral("ATUALIZACAO_PRECOS")).setAsDate(QDate(2026, 3, 15));
-  clientes.post();
-  SalvaTabela(clientes);
-}
-
 void insereProdutos(Database& banco, int quantidade) {
   Table produtos(banco, QStringLiteral("PRODUTOSSP"));
   produtos.open();
@@ -79,7 +66,7 @@ int main(int argc, char** argv) {
   CriaDadosInstalados(dados);
   {
     Database banco(dados);
-    insereLoja(banco);
+    InsereLoja(banco, 1001, 1234, QStringLiteral("SP"), QDate(2026, 3, 15));
     insereProdutos(banco, produtos);
   }
   DefinePastaPrograma(programa.path());

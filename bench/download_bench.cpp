@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "bench/DistribuidorBench.h"
+#include "bench/LojaBench.h"
 #include "bench/ProgramaBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
@@ -22,25 +23,6 @@
 #include "transmission/UComunicacao.h"
 
 namespace {
-void preencheBanco(Database& banco) {
-  Table parametros(banco, QStringLiteral("PARAMETROS_DO_SISTEMA"));
-  parametros.open();
-  parametros.isEmpty() ? parametros.append() : parametros.edit();
-  parametros.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).setAsString(QStringLiteral("A"));
-  parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(true);
-  parametros.post();
-  SalvaTabela(parametros);
-  Table clientes(banco, QStringLiteral("CLIENTES"));
-  clientes.open();
-  clientes.append();
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(1001);
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsInteger(1234);
-  clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).setAsString(QStringLiteral("DROGARIA"));
-  clientes.fieldByName(QStringLiteral("UF")).setAsString(QStringLiteral("RJ"));
-  clientes.post();
-  SalvaTabela(clientes);
-}
-
 // The catalogue package, written by the sample distributor's generator; its name.
 QString geraCatalogo(const QString& pasta, int produtos) {
   QProcess gerador;
@@ -65,7 +47,8 @@ int main(int argc, char** argv) {
   QDir().mkpath(trabalho);
   QDir().mkpath(pacotes);
   AbreLog(banco);
-  preencheBanco(banco);
+  ConectaPorLinhaDedicada(banco);
+  InsereLoja(banco, 1001, 1234, QStringLiteral("RJ"));
   const QString nome = geraCatalogo(pacotes, produtos);
 
   DistribuidorBench distribuidor;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/LojaBench.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
@@ -26,19 +27,6 @@ namespace {
 constexpr int Filial = 1001;
 constexpr int Loja = 1234;
 constexpr int Medidas = 15;
-
-// Branch 1001 comes with the installed data.
-void insereLoja(Database& banco) {
-  Table clientes(banco, QStringLiteral("CLIENTES"));
-  clientes.open();
-  clientes.append();
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(Filial);
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsInteger(Loja);
-  clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).setAsString(QStringLiteral("DROGARIA CENTRAL"));
-  clientes.fieldByName(QStringLiteral("UF")).setAsString(QStringLiteral("SP"));
-  clientes.post();
-  SalvaTabela(clientes);
-}
 
 void insereProdutos(Database& banco, int quantos) {
   Table produtos(banco, QStringLiteral("PRODUTOSSP"));
@@ -112,7 +100,7 @@ int main(int argc, char** argv) {
   CriaDadosInstalados(pasta);
   {
     Database banco(pasta);
-    insereLoja(banco);
+    InsereLoja(banco, Filial, Loja, QStringLiteral("SP"));
     insereProdutos(banco, quantos);
   }
   DefinePastaPrograma(programa.path());

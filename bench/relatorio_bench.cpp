@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cstdio>
 
+#include "bench/LojaBench.h"
 #include "bench/Mediana.h"
 #include "bench/ProgramaBench.h"
 #include "bench/Tamanho.h"
@@ -21,17 +22,6 @@ namespace {
 constexpr int Filial = 1001;
 constexpr int Loja = 1234;
 constexpr qint64 PrimeiroPedido = 10000000001;  // eleven digits
-
-void insereLoja(Database& banco) {
-  Table clientes(banco, QStringLiteral("CLIENTES"));
-  clientes.open();
-  clientes.append();
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(Filial);
-  clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsInteger(Loja);
-  clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).setAsString(QStringLiteral("DROGARIA CENTRAL"));
-  clientes.post();
-  clientes.close();
-}
 
 void inserePedidos(Database& banco, int pedidos, int itens) {
   Table cabecalhos(banco, QStringLiteral("PEDIDOS_DE_VENDA"));
@@ -95,7 +85,7 @@ int main(int argc, char** argv) {
   const int execucoes = Tamanho(argc, argv, 3, 1);
   ProgramaBench programa;
   Database& banco = programa.banco;
-  insereLoja(banco);
+  InsereLoja(banco, Filial, Loja);
   inserePedidos(banco, pedidos, itens);
   const QString arquivo = PastaPrograma() + QStringLiteral("pedidos.pdf");
   Impressoras::simula({QStringLiteral("bench")}, arquivo);

@@ -26,13 +26,7 @@ constexpr int Filial = 1001;
 constexpr int Loja = 1234;
 
 void preencheBanco(Database& banco, int pedidos) {
-  Table parametros(banco, QStringLiteral("PARAMETROS_DO_SISTEMA"));
-  parametros.open();
-  parametros.isEmpty() ? parametros.append() : parametros.edit();
-  parametros.fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).setAsString(QStringLiteral("A"));
-  parametros.fieldByName(QStringLiteral("FTP_PASSIVO")).setAsBoolean(true);
-  parametros.post();
-  SalvaTabela(parametros);
+  ConectaPorLinhaDedicada(banco);
   Table cabecalhos(banco, QStringLiteral("PEDIDOS_DE_VENDA"));
   Table itens(banco, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
   cabecalhos.open();
