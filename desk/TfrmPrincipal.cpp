@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,8 +99,6 @@ void TfrmPrincipal::Encerra() {
   hide();
   deleteLater();
 }
-
-const QStringList& TfrmPrincipal::CamposGradeProdutos() { return ModeloProdutos::Campos(); }
 
 void TfrmPrincipal::criaMenu() {
   mnMenu = nomeia(new QMenuBar(this), "mnMenu");

@@ -51,9 +51,6 @@ class TfrmPrincipal : public QMainWindow,
   GradesPedidos& grades() { return grades_; }
   TarefasPeriodicas& tarefas() { return tarefas_; }
 
-  // Fields of the product grid's columns in design order.
-  static const QStringList& CamposGradeProdutos();
-
   QMenuBar* mnMenu = nullptr;
   QMenu* mnArquivo = nullptr;
   QAction* mnArquivoLojas = nullptr;

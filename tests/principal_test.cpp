@@ -15,6 +15,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
+#include "desk/ModeloProdutos.h"
 #include "desk/TfrmPrincipal.h"
 #include "tests/support/ProgramaDesk.h"
 
@@ -40,7 +41,7 @@ TEST_F(Principal, ControlesComOsNomesQueOsTestesEAsOutrasJanelasProcuram) {
   EXPECT_EQ(janela.findChild<QTimer*>("Timer")->interval(), 60000);
   EXPECT_FALSE(janela.Timer->isActive());
   EXPECT_EQ(janela.findChild<QTableView*>("gridProdutos")->model()->columnCount(),
-            TfrmPrincipal::CamposGradeProdutos().size());
+            ModeloProdutos::Campos().size());
   EXPECT_NE(janela.findChild<QStatusBar*>("stsbrStatus"), nullptr);
   EXPECT_NE(janela.findChild<QLabel*>("stctxtAtualizacaoPrecos"), nullptr);
 }
@@ -52,8 +53,8 @@ TEST_F(Principal, LayoutSalvoOrdenaEEscondeAsColunasDaGrade) {
   TfrmPrincipal janela;
   janela.FormCreate();
   const QHeaderView* cabecalho = janela.gridProdutos->horizontalHeader();
-  const int codigo = TfrmPrincipal::CamposGradeProdutos().indexOf("CODIGO_DO_PRODUTO");
-  const int descricao = TfrmPrincipal::CamposGradeProdutos().indexOf("DESCRICAO_DO_PRODUTO");
+  const int codigo = ModeloProdutos::Campos().indexOf("CODIGO_DO_PRODUTO");
+  const int descricao = ModeloProdutos::Campos().indexOf("DESCRICAO_DO_PRODUTO");
   EXPECT_EQ(cabecalho->visualIndex(codigo), 0);
   EXPECT_FALSE(cabecalho->isSectionHidden(codigo));
   EXPECT_EQ(cabecalho->visualIndex(descricao), 2);
