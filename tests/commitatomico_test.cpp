@@ -63,8 +63,8 @@ QString estado(Database& banco) {
   filho.setProcessChannelMode(QProcess::MergedChannels);
   QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
   ambiente.insert(kPasta, banco.pasta());
-  ambiente.insert("LD_PRELOAD", MATA_AO_APAGAR);
-  ambiente.insert("MATA_AO_APAGAR", regra);
+  ambiente.insert("LD_PRELOAD", MATA_NA_CHAMADA);
+  ambiente.insert("MATA_NA_CHAMADA", regra);
   filho.setProcessEnvironment(ambiente);
   filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CommitAtomico.Filho"});
   if (!filho.waitForFinished(60000)) return ::testing::AssertionFailure() << "o processo não terminou";
@@ -99,8 +99,8 @@ TEST(CommitAtomico, QuedaNoCommitDeDuasTabelas) {
     const char* esperado;
   };
   const Caso casos[] = {
-      {"antes:-mj", "ANTIGA 1"},        // the super-journal still there: nothing was committed
-      {"depois:-journal", "NOVA 2"},    // one table's journal gone: the whole package was
+      {"unlink:antes:-mj", "ANTIGA 1"},      // the super-journal still there: nothing was committed
+      {"unlink:depois:-journal", "NOVA 2"},  // one table's journal gone: the whole package was
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.regra);
@@ -119,7 +119,7 @@ TEST(CommitAtomico, BackupDepoisDaQuedaNaoTrazOPacoteIncompleto) {
   const QString programa = raiz.path() + '/';
   QDir().mkpath(programa + "Dados");
   Database banco(programa + "Dados");
-  ASSERT_TRUE(caiNoCommit(banco, "antes:-mj"));
+  ASSERT_TRUE(caiNoCommit(banco, "unlink:antes:-mj"));
 
   FazBackup(programa, banco);
   EXPECT_EQ(QDir(programa + "Backup").entryList({"*-journal"}, QDir::Files), QStringList());

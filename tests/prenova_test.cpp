@@ -17,9 +17,11 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/ValidacaoBanco.h"
 #include "core/db/Database.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
@@ -98,11 +100,12 @@ class Atualizacao : public ::testing::Test, public ProgramaDesk {
     t.flush();
   }
 
-  void mensagensNaLoja(int quantas) {
+  // "Mensagem 1", "Mensagem 2"..., one a day from 1 May; `antes` messages were there already.
+  void mensagensNaLoja(int quantas, int antes = 0) {
     Database banco(dados());
     banco.addPassword(SenhaSessao());
     QList<QList<QPair<QString, QVariant>>> linhas;
-    for (int i = 0; i < quantas; ++i)
+    for (int i = antes; i < antes + quantas; ++i)
       linhas << QList<QPair<QString, QVariant>>{{"CODIGO_DA_ENT_COMERCIAL_2", Loja},
                                                  {"DATA_DE_RECEBIMENTO", QDateTime(QDate(2026, 5, 1 + i), QTime(9, 0))},
                                                  {"TEXTO", QString("Mensagem %1").arg(i + 1)}};
@@ -133,14 +136,50 @@ class Atualizacao : public ::testing::Test, public ProgramaDesk {
 
   QStringList rejeitados() const { return QDir(pasta() + "Rejeitados").entryList(QDir::Files, QDir::Name); }
 
+  // The installed data folder again and no package contents yet: the next case of a table starts
+  // afresh.
+  void recomeca() {
+    FechaLog();
+    QDir(dados()).removeRecursively();
+    copiaDados(dados());
+    for (const QString& arquivo : QDir(conteudo.path()).entryList(QDir::Files)) QFile::remove(noPacote(arquivo));
+    QDir(pasta() + "Rejeitados").removeRecursively();
+    RespostasMensagem::limpa();
+  }
+
+  // PRenova from the program folder, killed at the named file call as the preloaded library does.
+  ::testing::AssertionResult caiNaChamada(const QString& zip, const QString& regra) {
+    QProcess renova;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    ambiente.insert("LD_PRELOAD", MATA_NA_CHAMADA);
+    ambiente.insert("MATA_NA_CHAMADA", regra);
+    renova.setProcessEnvironment(ambiente);
+    renova.setProcessChannelMode(QProcess::MergedChannels);
+    renova.start(pasta() + "PRenova", {dados(), pasta() + "PCaravela.ini", zip, "0", ""});
+    if (!renova.waitForFinished(120000)) return ::testing::AssertionFailure() << "PRenova não terminou";
+    if (renova.exitStatus() != QProcess::CrashExit)
+      return ::testing::AssertionFailure() << "PRenova terminou sem queda:\n" << renova.readAll().toStdString();
+    return ::testing::AssertionSuccess();
+  }
+
+  QStringList preparos(const QString& pasta) const {
+    return QDir(pasta).entryList({".PRenova-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+  }
+
   QTemporaryDir conteudo;
 };
 
 // UPDATE carries the rows, any other mode replaces outright, a table new to the folder just arrives;
 // a second line "[TABELAS]" replaces no program file. Set-aside files of a repair, journals and an
-// earlier "_ant.DB" keep their rows; the old table's other companions go.
+// earlier "_ant.DB" keep their rows; the old table's other companions go, and so do the extraction
+// folders that killed runs left.
 TEST_F(Atualizacao, TabelasPorModoComLinhasLevadasEArquivosAfastadosMantidos) {
   mensagensNaLoja(3);
+  for (const QString& deixada : {dados() + ".PRenova-k1lLed/", pasta() + ".PRenova-Ab12cD/"}) {
+    QDir().mkpath(deixada + "sub");
+    grava(deixada + "sub/" + Mensagens + ".DB", "cópia parcial");
+  }
   grava(dados() + Mensagens + ".DB.erro.db", "reparo");
   grava(dados() + Mensagens + ".DB.erro.1.db", "reparo anterior");
   grava(dados() + Mensagens + ".PX", "indice do outro motor");
@@ -188,7 +227,8 @@ TEST_F(Atualizacao, TabelasPorModoComLinhasLevadasEArquivosAfastadosMantidos) {
   EXPECT_TRUE(log.contains("Arquivo " + dados() + Mensagens + ".DB atualizado, SHA-256 " + sha256(le(dados() + Mensagens + ".DB"))));
   EXPECT_FALSE(QFile::exists(zip));
   EXPECT_EQ(rejeitados(), QStringList{"40_CAX00000000000000-0000004070.ZIP"});
-  EXPECT_EQ(QDir(dados()).entryList({".PRenova-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
+  EXPECT_EQ(preparos(dados()), QStringList{});
+  EXPECT_EQ(preparos(pasta()), QStringList{});
 }
 
 // A program file keeps the mode of the one it replaces, which moves to ".OLD"; an earlier ".OLD"
@@ -373,22 +413,126 @@ TEST_F(Atualizacao, PacoteDanificadoOuSemInstrucoes) {
   EXPECT_FALSE(existe("PCaravela"));
 }
 
-// Old rows that the new table refuses (here a key on the store alone) are skipped, counted and
-// logged; the others arrive and the old file keeps them all.
+// Old rows that the new table refuses, a key it holds already or a text longer than its new
+// field, are skipped, counted and logged by position; the others arrive whole, the old file keeps
+// them all and the update is not concluded.
 TEST_F(Atualizacao, LinhasRecusadasSaoContadasEAsOutrasChegam) {
+  const struct {
+    const char* nome;
+    std::function<void(DefinicaoTabela&)> muda;
+    int copiadas;
+    QString recusa;  // of each refused row's log line
+  } casos[] = {
+      {"chave só da loja",
+       [](DefinicaoTabela& def) { def.indices = {DefinicaoIndice{QString(), "CODIGO_DA_ENT_COMERCIAL_2", ixPrimario | ixUnico}}; },
+       1, "registro ([2-9]|10) recusado: Key violation"},
+      {"texto encurtado",
+       [](DefinicaoTabela& def) {
+         for (DefinicaoCampo& campo : def.campos)
+           if (campo.nome == "TEXTO") campo.tamanho = 10;
+       },
+       9, "registro 10 recusado: o valor de TEXTO tem 11 caracteres e o campo aceita 10$"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    recomeca();
+    mensagensNaLoja(10);  // "Mensagem 1" to "Mensagem 10"
+    DefinicaoTabela def = mensagensComCampoNovo();
+    c.muda(def);
+    tabelaNoPacote(def);
+    EXPECT_FALSE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"})));
+    EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
+    EXPECT_EQ(linhasDaTabela(Mensagens), c.copiadas);
+    EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 10);
+    const QStringList log = this->log();
+    EXPECT_TRUE(log.contains(QString("Tabela %1 teve %2 registros importados de um total de 10").arg(Mensagens).arg(c.copiadas)))
+        << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + ": " + c.recusa)).size(), 10 - c.copiadas);
+    EXPECT_TRUE(log.contains(QString("Resultado da importação da tabela %1: %2 registros recusados, mantidos em %1_ant.DB")
+                                 .arg(Mensagens)
+                                 .arg(10 - c.copiadas)));
+  }
+}
+
+// Killed at each step of a table's swap, the updater leaves a whole live table. Run again, it
+// finishes the update, or redoes it when the desk wrote to the table since; the desk's validation
+// then has nothing to repair, and no row is lost: the earlier "_ant.DB" moves on to a free name.
+TEST_F(Atualizacao, QuedaEmCadaPassoDaTrocaNaoPerdeATabela) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  const struct {
+    QString regra;
+    bool deskEscreve;  // the desk ran between the two runs and stored a message
+  } casos[] = {
+      {"rename:antes:.PRenova-troca", false},
+      {"rename:depois:.PRenova-troca", false},
+      {"rename:depois:" + Mensagens + "_ant.DB.1", false},
+      {"link:depois:" + Mensagens + "_ant.DB", false},
+      {"link:depois:" + Mensagens + "_ant.DB", true},
+      {"unlink:depois:" + Mensagens + ".PX", false},
+      {"rename:depois:" + Mensagens + ".VAL", false},
+      {"rename:depois:Dados/" + Mensagens + ".DB", false},
+      {"unlink:depois:.PRenova-troca", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.regra.toStdString() + (c.deskEscreve ? ", o desk escreve" : ""));
+    recomeca();
+    mensagensNaLoja(3);
+    grava(dados() + Mensagens + "_ant.DB", "atualização anterior");
+    grava(dados() + Mensagens + ".PX", "índice do outro motor");
+    tabelaNoPacote(mensagensComCampoNovo());
+    grava(noPacote(Mensagens + ".VAL"), "validações");
+    const QString zip = pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"});
+
+    ASSERT_TRUE(caiNaChamada(zip, c.regra));
+    EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+    if (c.deskEscreve) mensagensNaLoja(1, 3);
+    const int linhas = c.deskEscreve ? 4 : 3;
+
+    EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+    EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Sucesso);
+    EXPECT_EQ(linhasDaTabela(Mensagens), linhas);
+    EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), linhas);
+    QStringList anteriores;
+    for (const QString& nome : QDir(dados()).entryList({Mensagens + "_ant.DB.*"}, QDir::Files)) anteriores << le(dados() + nome);
+    EXPECT_TRUE(anteriores.contains("atualização anterior"));
+    EXPECT_EQ(le(dados() + Mensagens + ".VAL"), "validações");
+    EXPECT_FALSE(existe("Dados/" + Mensagens + ".PX"));
+    EXPECT_EQ(preparos(dados()), QStringList{});
+    {
+      Database banco(dados());
+      banco.addPassword(SenhaSessao());
+      ValidaBancoDados(banco);
+      Table t(banco, Mensagens);
+      t.open();
+      EXPECT_TRUE(t.findField("LIDA"));
+      EXPECT_EQ(t.recordCount(), linhas);
+    }
+    EXPECT_EQ(QDir(dados()).entryList({"*.erro.db"}, QDir::Files), QStringList{});
+    EXPECT_EQ(log().filter("recriada").size(), 0);
+  }
+}
+
+// Package entries named as a repair's set-aside file, in any case, are skipped and logged: the rows
+// the repair kept stay where it left them, the table is updated and the run is not concluded.
+TEST_F(Atualizacao, EntradaComNomeDeArquivoAfastadoEIgnorada) {
   mensagensNaLoja(3);
-  DefinicaoTabela def = mensagensComCampoNovo();
-  def.indices = {DefinicaoIndice{QString(), "CODIGO_DA_ENT_COMERCIAL_2", ixPrimario | ixUnico}};
-  tabelaNoPacote(def);
+  grava(dados() + Mensagens + ".DB.erro.db", "reparo");
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QStringList entradas{Mensagens + ".DB.erro.db", "Mensagens_Recebimento.db.ERRO.1.DB"};
+  for (const QString& entrada : entradas) grava(noPacote(entrada), "do pacote");
+
   EXPECT_FALSE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"})));
   EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
-  EXPECT_EQ(linhasDaTabela(Mensagens), 1);
+  EXPECT_EQ(le(dados() + Mensagens + ".DB.erro.db"), "reparo");
+  EXPECT_FALSE(existe("Dados/" + entradas[1]));
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
   EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
   const QStringList log = this->log();
-  EXPECT_TRUE(log.contains("Tabela " + Mensagens + " teve 1 registros importados de um total de 3")) << log.join('\n').toStdString();
-  EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + ": registro [23] recusado: Key violation")).size(), 2);
-  EXPECT_TRUE(log.contains("Resultado da importação da tabela " + Mensagens + ": 2 registros recusados, mantidos em " +
-                           Mensagens + "_ant.DB"));
+  for (const QString& entrada : entradas)
+    EXPECT_TRUE(log.contains("Tabela " + Mensagens + ": arquivo " + entrada +
+                             " do pacote ignorado: é o nome de um arquivo afastado pelo reparo"))
+        << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains("Resultado da importação da tabela " + Mensagens + ": OK"));
 }
 
 // The wait: only a live process that runs the named program is waited for.
@@ -418,6 +562,22 @@ TEST(EsperaChamador, SoEsperaOProgramaNomeado) {
   EXPECT_EQ(EsperaChamador(QString::number(vivo.processId()), copia), ResultadoEspera::Esperou);
   EXPECT_TRUE(QFile::exists(pasta.filePath("chamador.fim")));
   vivo.waitForFinished();
+
+  // On its way out: its main thread has ended, so it is a zombie without its program file while
+  // its last thread still runs.
+  QFile::remove(pasta.filePath("chamador.fim"));
+  QProcess saindo;
+  saindo.start(copia, {"--sai-aos-poucos", "2000"});
+  ASSERT_TRUE(saindo.waitForStarted());
+  bool zumbi = false;
+  for (relogio.restart(); !zumbi && relogio.elapsed() < 2000; QThread::msleep(5)) {
+    QFile stat(QString("/proc/%1/stat").arg(saindo.processId()));
+    zumbi = stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+  }
+  ASSERT_TRUE(zumbi);
+  EXPECT_EQ(EsperaChamador(QString::number(saindo.processId()), copia), ResultadoEspera::Esperou);
+  EXPECT_TRUE(QFile::exists(pasta.filePath("chamador.fim")));
+  saindo.waitForFinished();
 }
 
 // The program itself, from the program folder, on the sample distributor's package: it waits for

@@ -8,6 +8,18 @@ namespace {
 bool erroDaLinha(const ErroBanco& e) {
   return e.codigo() == CodigoErro::ViolacaoChave || e.codigo() == CodigoErro::ValorObrigatorio;
 }
+
+// The engine cuts a text to its field's width; carried cut, the whole text would live on only in
+// the old file.
+QString naoCabe(const Field& campo, const QVariant& valor) {
+  if (campo.dataType() != TipoCampo::Texto || campo.size() <= 0 || valor.typeId() != QMetaType::QString ||
+      valor.toString().size() <= campo.size())
+    return {};
+  return QStringLiteral("o valor de %1 tem %2 caracteres e o campo aceita %3")
+      .arg(campo.fieldName())
+      .arg(valor.toString().size())
+      .arg(campo.size());
+}
 }  // namespace
 
 void CargaLinhas::executa() {
@@ -33,10 +45,14 @@ void CargaLinhas::executa() {
   }
 }
 
-// A value the new field cannot take is the row's matter, as is a key or a required value.
+// A value the new field cannot take, whole, is the row's matter, as is a key or a required value.
 QString CargaLinhas::recusaDaLinha(const QList<QPair<Field*, Field*>>& campos) {
   try {
-    for (const auto& [de, para] : campos) para->setValue(de->value());
+    for (const auto& [de, para] : campos) {
+      const QVariant valor = de->value();
+      if (const QString recusa = naoCabe(*para, valor); !recusa.isEmpty()) return recusa;
+      para->setValue(valor);
+    }
   } catch (const ErroBanco& e) {
     return e.mensagem();
   }

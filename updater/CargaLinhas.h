@@ -1,7 +1,7 @@
 #pragma once
 // The rows of a table's old file carried into its new one, over the fields both have, in one
 // transaction of the new file. A row the new table refuses (a key already there, a required value
-// missing) is skipped and counted, and the copy goes on; any other error ends the copy, throws,
+// missing, a text longer than its new field) is skipped and counted, and the copy goes on; any other error ends the copy, throws,
 // and leaves the new file without any of the rows.
 #include <QList>
 #include <QPair>

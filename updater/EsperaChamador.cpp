@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
@@ -32,10 +33,29 @@ bool terminou(const Descritor& processo, int espera) {
   return r != 0;
 }
 
-bool rodaOPrograma(long pid, const QString& programa) {
-  const QString executavel = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
-  const QString esperado = QFileInfo(programa).canonicalFilePath();
-  return !executavel.isEmpty() && executavel == esperado;
+enum class Executavel { DoPrograma, DeOutro, Saindo };
+
+bool zumbi(long pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray linha = stat.readAll();
+  // "pid (name) state ...": the name may hold blanks and parentheses.
+  const qsizetype fim = linha.lastIndexOf(')');
+  return fim >= 0 && linha.mid(fim + 1).trimmed().startsWith('Z');
+}
+
+// A process on its way out has already dropped its program file, or is a zombie until its last
+// thread ends: it is still the one to wait for. A link that may not be read belongs to another
+// user's process.
+Executavel executavel(long pid, const QString& programa) {
+  if (zumbi(pid)) return Executavel::Saindo;
+  char alvo[PATH_MAX];
+  const ssize_t n = ::readlink(QStringLiteral("/proc/%1/exe").arg(pid).toLocal8Bit().constData(), alvo, sizeof alvo);
+  if (n < 0) return errno == ENOENT ? Executavel::Saindo : Executavel::DeOutro;
+  if (n == sizeof alvo) return Executavel::DeOutro;
+  const QString executavel = QFileInfo(QFile::decodeName(QByteArray(alvo, int(n)))).canonicalFilePath();
+  return !executavel.isEmpty() && executavel == QFileInfo(programa).canonicalFilePath() ? Executavel::DoPrograma
+                                                                                          : Executavel::DeOutro;
 }
 }  // namespace
 
@@ -46,7 +66,7 @@ ResultadoEspera EsperaChamador(const QString& pid, const QString& programa) {
   // The descriptor pins the process: the check below and the wait concern the same one.
   const Descritor processo(int(::syscall(SYS_pidfd_open, pid_t(id), 0)));
   if (processo.fd() < 0 || terminou(processo, 0)) return ResultadoEspera::JaTerminou;
-  if (!rodaOPrograma(long(id), programa)) return ResultadoEspera::OutroPrograma;
+  if (executavel(long(id), programa) == Executavel::DeOutro) return ResultadoEspera::OutroPrograma;
   terminou(processo, -1);
   return ResultadoEspera::Esperou;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The updater waits for the program that started it to end before it touches a file. Only a
-// process that runs that very program is waited for (a process id may have been reused), and
-// through a process descriptor, so a reused id can never keep the wait going.
+// process that runs that very program, or one already on its way out, is waited for (a process id
+// may have been reused), and through a process descriptor, so a reused id can never keep the wait
+// going.
 #include <QString>
 
 enum class ResultadoEspera { Esperou, JaTerminou, OutroPrograma, IdInvalido };

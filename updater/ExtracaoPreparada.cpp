@@ -1,14 +1,22 @@
 #include "updater/ExtracaoPreparada.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "core/Pacotes.h"
 
+namespace {
+const QString Prefixo = QStringLiteral(".PRenova-");
+}
+
 ExtracaoPreparada::ExtracaoPreparada(const QString& pacote, const QString& destino, const QString& mascara)
-    : dir_(destino + QStringLiteral(".PRenova-XXXXXX")) {
+    : dir_(destino + Prefixo + QStringLiteral("XXXXXX")) {
   if (!dir_.isValid())
     erro_ = QStringLiteral("não foi possível criar uma pasta temporária em %1: %2").arg(destino, dir_.errorString());
   else
@@ -29,6 +37,24 @@ QString ExtracaoPreparada::arquivo(const QString& nome) const {
 
 bool SubstituiArquivo(const QString& de, const QString& para) {
   return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+}
+
+bool Sincroniza(const QString& caminho) {
+  const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool feito = ::fsync(fd) == 0;
+  ::close(fd);
+  return feito;
+}
+
+bool PastaDePreparo(const QString& nome) {
+  static const QRegularExpression preparo(QStringLiteral("^\\.PRenova-[A-Za-z0-9]{6}$"));
+  return preparo.match(nome).hasMatch();
+}
+
+void RemovePreparosAbandonados(const QString& pasta) {
+  for (const QString& nome : QDir(pasta).entryList({Prefixo + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+    if (PastaDePreparo(nome)) QDir(QDir(pasta).filePath(nome)).removeRecursively();
 }
 
 namespace {

@@ -24,6 +24,14 @@ class ExtracaoPreparada {
 // Moves a file onto a name, replacing what is there in one step.
 bool SubstituiArquivo(const QString& de, const QString& para);
 
+// Writes a file's data, or a folder's entries, to the disk.
+bool Sincroniza(const QString& caminho);
+
+// Whether a folder's name is one of these extraction folders.
+bool PastaDePreparo(const QString& nome);
+// Extraction folders that a killed run left in the folder, with their partial copies.
+void RemovePreparosAbandonados(const QString& pasta);
+
 // Frees a set-aside name (".OLD", "_ant.DB") that an earlier update left: the file there moves to
 // the first free name followed by "." and a number. False when it could not.
 bool LiberaNome(const QString& caminho);

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "core/AcessoBanco.h"
-#include "core/Arquivos.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
@@ -12,22 +11,9 @@
 #include "updater/CargaLinhas.h"
 #include "updater/ExtracaoPreparada.h"
 #include "updater/RegistroAtualizacao.h"
+#include "updater/TrocaDeTabela.h"
 
 namespace {
-const QString SufixoDiario = QStringLiteral("-journal");
-
-bool diario(const QString& nome) {
-  return nome.endsWith(SufixoDiario, Qt::CaseInsensitive) || nome.endsWith(QLatin1String("-wal"), Qt::CaseInsensitive) ||
-         nome.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive);
-}
-
-// A repair's set-aside files ("X.DB.erro.db", "X.DB.erro.1.db") keep rows nobody else has.
-bool afastadoPeloReparo(const QString& nome) {
-  const QStringList partes = nome.toLower().split('.');
-  return partes.size() >= 4 && partes.last() == QLatin1String("db") &&
-         (partes[partes.size() - 2] == QLatin1String("erro") || partes[partes.size() - 3] == QLatin1String("erro"));
-}
-
 bool ocupada(const ErroBanco& e) { return e.codigo() == CodigoErro::TabelaOcupada; }
 }  // namespace
 
@@ -53,7 +39,11 @@ void TrocaTabelas::instala(const TabelaAtualizada& tabela) {
     }
   }
   banco_.close();
-  if (poeNoLugar(tabela, extracao, novo, carga.feita)) logaCarga(nome, carga);
+  const QString viva = banco_.tableFile(nome);
+  TrocaDeTabela troca(banco_.pasta(), nome, extracao.pasta(), carga.feita, companheiros(nome, extracao));
+  if (const QString erro = troca.executa(); !erro.isEmpty()) return falha(nome, erro);
+  registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(viva, RegistroAtualizacao::resumo(viva)));
+  logaCarga(nome, carga);
 }
 
 // One table of its name that reads whole.
@@ -81,7 +71,7 @@ TrocaTabelas::Carga TrocaTabelas::preparaViva(const TabelaAtualizada& tabela, Ta
     // A damaged table may still be replaced outright; its rows cannot be carried.
     if (ocupada(e) || tabela.carregaLinhas) throw;
   }
-  if (QFileInfo::exists(arquivo + SufixoDiario))
+  if (QFileInfo::exists(arquivo + QStringLiteral("-journal")))
     throw ErroBanco(CodigoErro::ArquivoCorrompido, QStringLiteral("o diário de %1 não pôde ser desfeito").arg(arquivo));
   if (!tabela.carregaLinhas) return carga;
   CargaLinhas linhas(viva, nova);
@@ -89,37 +79,18 @@ TrocaTabelas::Carga TrocaTabelas::preparaViva(const TabelaAtualizada& tabela, Ta
   return Carga{true, linhas.copiadas(), linhas.recusadas(), linhas.exemplos()};
 }
 
-bool TrocaTabelas::poeNoLugar(const TabelaAtualizada& tabela, const ExtracaoPreparada& extracao, const QString& novo,
-                              bool carregou) {
-  const QString& nome = tabela.tabela;
-  const QString viva = banco_.tableFile(nome);
-  const QString anterior = banco_.pasta() + nome + QStringLiteral("_ant.DB");
-  if (carregou && (!LiberaNome(anterior) || !QFile::rename(viva, anterior))) {
-    falha(nome, QStringLiteral("não foi possível renomeá-la para %1").arg(anterior));
-    return false;
+// The package's other files of the table. Journals would be rolled back into the wrong file; a
+// repair's set-aside name would overwrite the rows the repair kept there.
+QStringList TrocaTabelas::companheiros(const QString& tabela, const ExtracaoPreparada& extracao) {
+  QStringList nomes;
+  for (const QString& nome : extracao.arquivos()) {
+    if (nome == tabela + QStringLiteral(".DB") || TrocaDeTabela::diario(nome)) continue;
+    if (TrocaDeTabela::afastadoPeloReparo(nome))
+      registro_.falha(QStringLiteral("Tabela %1: arquivo %2 do pacote ignorado: é o nome de um arquivo afastado pelo reparo").arg(tabela, nome));
+    else
+      nomes << nome;
   }
-  apagaCompanheiros(nome);
-  for (const QString& arquivo : extracao.arquivos())
-    if (extracao.pasta() + arquivo != novo && !diario(arquivo))
-      SubstituiArquivo(extracao.pasta() + arquivo, banco_.pasta() + arquivo);
-  if (!SubstituiArquivo(novo, viva)) {
-    if (carregou) QFile::rename(anterior, viva);
-    falha(nome, QStringLiteral("não foi possível gravá-la em %1").arg(viva));
-    return false;
-  }
-  registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(viva, RegistroAtualizacao::resumo(viva)));
-  return true;
-}
-
-// The companions of the old table go; the table file itself, a repair's set-aside files and every
-// journal stay.
-void TrocaTabelas::apagaCompanheiros(const QString& tabela) const {
-  const QString pasta = banco_.pasta();
-  for (const QString& nome : ListaArquivos(pasta, tabela + QStringLiteral(".*")).split(',', Qt::SkipEmptyParts)) {
-    if (nome.compare(tabela + QStringLiteral(".DB"), Qt::CaseInsensitive) == 0 || diario(nome) || afastadoPeloReparo(nome))
-      continue;
-    QFile::remove(pasta + nome);
-  }
+  return nomes;
 }
 
 void TrocaTabelas::logaCarga(const QString& tabela, const Carga& carga) {

@@ -1,8 +1,8 @@
 #pragma once
 // Tables of an update. The package's table file is extracted aside and must open with the engine,
 // as one table of its name, before anything changes; for UPDATE the old rows are carried into it
-// there. Only then does the live file move to "_ant.DB" (UPDATE) or get replaced, and the new one
-// take its place: the desk never restarts into a missing or half-filled table.
+// there. Only then is it swapped in, the old file kept as "_ant.DB" for UPDATE: the desk never
+// restarts into a missing or half-filled table.
 #include <QString>
 #include <QStringList>
 
@@ -27,9 +27,7 @@ class TrocaTabelas {
   };
   void confere(Table& nova, const QString& tabela) const;
   Carga preparaViva(const TabelaAtualizada& tabela, Table& nova);
-  bool poeNoLugar(const TabelaAtualizada& tabela, const ExtracaoPreparada& extracao, const QString& novo,
-                  bool carregou);
-  void apagaCompanheiros(const QString& tabela) const;
+  QStringList companheiros(const QString& tabela, const ExtracaoPreparada& extracao);
   void logaCarga(const QString& tabela, const Carga& carga);
   void falha(const QString& tabela, const QString& motivo);
 

@@ -14,6 +14,7 @@
 #include "updater/ExtracaoPreparada.h"
 #include "updater/InstrucoesAtualizacao.h"
 #include "updater/TrocaArquivos.h"
+#include "updater/TrocaDeTabela.h"
 #include "updater/TrocaTabelas.h"
 
 namespace {
@@ -33,7 +34,7 @@ void AtualizacaoVersao::executa() {
   const ResultadoEspera espera = EsperaChamador(processo_, chamador_);
   configura();
   if (const QString texto = TextoEspera(espera, processo_, chamador_); !texto.isEmpty()) registro_.loga(texto);
-  aplicaPacote();
+  if (retomaTrocaInterrompida()) aplicaPacote();
   NorvaOffLine.close();
   encerra();
   FechaLog();
@@ -47,6 +48,16 @@ void AtualizacaoVersao::configura() {
   NorvaOffLine.addPassword(SenhaSessao());
   // Without a data folder each line would ask for a repair; the console gets them instead.
   if (QFileInfo(NorvaOffLine.pasta()).isDir()) AbreLog(NorvaOffLine);
+}
+
+// A swap that a killed run cut short is finished before anything else, with no table file open;
+// then the extraction folders such runs left go.
+bool AtualizacaoVersao::retomaTrocaInterrompida() {
+  NorvaOffLine.close();
+  if (!TrocaDeTabela::concluiInterrompida(NorvaOffLine.pasta(), registro_)) return false;
+  for (const QString& pasta : {NorvaOffLine.pasta(), PastaPrograma(), QFileInfo(pacote_).absolutePath() + '/'})
+    RemovePreparosAbandonados(pasta);
+  return true;
 }
 
 void AtualizacaoVersao::aplicaPacote() {

@@ -21,6 +21,7 @@ class AtualizacaoVersao {
 
  private:
   void configura();
+  bool retomaTrocaInterrompida();
   void aplicaPacote();
   bool leInstrucoes(QStringList& linhas);
   void aplica(const InstrucoesAtualizacao& instrucoes);

@@ -1,21 +1,36 @@
 // Stands in for the program that starts the updater and that the updater starts again.
-//   ChamadorAtualizacao --espera MS   lives MS milliseconds, then lists the files of its folder as
-//                                     they are at its end in "chamador.fim" beside itself;
-//   ChamadorAtualizacao               (the restart) leaves "chamador.reiniciado" beside itself.
+//   ChamadorAtualizacao --espera MS        lives MS milliseconds, then lists the files of its folder
+//                                          as they are at its end in "chamador.fim" beside itself;
+//   ChamadorAtualizacao --sai-aos-poucos MS the same, but its main thread ends at once: a process on
+//                                          its way out, without its program file, for MS milliseconds;
+//   ChamadorAtualizacao                    (the restart) leaves "chamador.reiniciado" beside itself.
+#include <pthread.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+namespace {
+void esperaEListaAPasta(const std::filesystem::path& pasta, int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  std::ofstream fim(pasta / "chamador.fim");
+  for (const auto& entrada : std::filesystem::directory_iterator(pasta)) fim << entrada.path().filename().string() << '\n';
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const fs::path pasta = fs::canonical("/proc/self/exe").parent_path();
-  if (argc == 3 && std::string(argv[1]) == "--espera") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argv[2])));
-    std::ofstream fim(pasta / "chamador.fim");
-    for (const auto& entrada : fs::directory_iterator(pasta)) fim << entrada.path().filename().string() << '\n';
+  const std::string modo = argc == 3 ? argv[1] : "";
+  if (modo == "--espera") {
+    esperaEListaAPasta(pasta, std::stoi(argv[2]));
     return 0;
+  }
+  if (modo == "--sai-aos-poucos") {
+    std::thread(esperaEListaAPasta, pasta, std::stoi(argv[2])).detach();
+    pthread_exit(nullptr);
   }
   std::ofstream(pasta / "chamador.reiniciado") << argc - 1 << '\n';
   return 0;

@@ -1,0 +1,55 @@
+// Preloaded into a test's child process: ends the process, as a kill would, at a file call whose
+// path holds a given text. MATA_NA_CHAMADA is "<call>:<when>:<text>": the call "unlink", "rename"
+// (renameat2 too) or "link", whose path is the one deleted or the new name; when "antes" (before
+// the call) or "depois" (right after it).
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static void confere(const char* chamada, const char* quando, const char* caminho) {
+  const char* valor = getenv("MATA_NA_CHAMADA");
+  const size_t c = strlen(chamada), q = strlen(quando);
+  if (valor && strncmp(valor, chamada, c) == 0 && valor[c] == ':' && strncmp(valor + c + 1, quando, q) == 0 &&
+      valor[c + 1 + q] == ':' && strstr(caminho, valor + c + q + 2))
+    raise(SIGKILL);
+}
+
+#define ORIGINAL(nome) \
+  static __typeof__(nome)* original; \
+  if (!original) original = (__typeof__(nome)*)dlsym(RTLD_NEXT, #nome)
+
+int unlink(const char* caminho) {
+  ORIGINAL(unlink);
+  confere("unlink", "antes", caminho);
+  const int resultado = original(caminho);
+  confere("unlink", "depois", caminho);
+  return resultado;
+}
+
+int rename(const char* de, const char* para) {
+  ORIGINAL(rename);
+  confere("rename", "antes", para);
+  const int resultado = original(de, para);
+  confere("rename", "depois", para);
+  return resultado;
+}
+
+int renameat2(int pastaDe, const char* de, int pastaPara, const char* para, unsigned int modo) {
+  ORIGINAL(renameat2);
+  confere("rename", "antes", para);
+  const int resultado = original(pastaDe, de, pastaPara, para, modo);
+  confere("rename", "depois", para);
+  return resultado;
+}
+
+int link(const char* de, const char* para) {
+  ORIGINAL(link);
+  confere("link", "antes", para);
+  const int resultado = original(de, para);
+  confere("link", "depois", para);
+  return resultado;
+}
