@@ -253,6 +253,22 @@ TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
   EXPECT_TRUE(log().contains("Atualização: identificação de processo inválida: 0"));
 }
 
+// Killed once the old program is kept as ".OLD", the updater leaves the program in place to start;
+// run again, it replaces it.
+TEST_F(Atualizacao, QuedaNaTrocaDoProgramaDeixaOPrograma) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  grava(pasta() + "PCaravela", "versão 4.0.7.0");
+  grava(noPacote("PCaravela"), "versão 4.0.7.1");
+  const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows()});
+
+  ASSERT_TRUE(caiNaChamada(zip, "link:depois:PCaravela.OLD"));
+  EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
+  EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+  EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
+  EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
+  EXPECT_EQ(preparos(pasta()), QStringList{});
+}
+
 // What the disk holds when a desk died in the middle of a write: the table half written and its
 // hot journal.
 void deixaDiarioPendente(const QString& arquivo, const QString& copia) {

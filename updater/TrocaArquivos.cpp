@@ -1,5 +1,7 @@
 #include "updater/TrocaArquivos.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,13 +18,15 @@ void TrocaArquivos::instala(const ArquivoPrograma& arquivo) {
 
   const QString antigo = destino + QStringLiteral(".OLD");
   const bool existia = QFileInfo(destino).exists() || QFileInfo(destino).isSymLink();
+  // The old file keeps its name, linked as ".OLD" too, until the new one takes it in one rename: a
+  // crash in between leaves a program to start.
   if (existia) {
-    if (!LiberaNome(antigo) || !QFile::rename(destino, antigo))
-      return falha(arquivo, QStringLiteral("não foi possível renomeá-lo para %1").arg(antigo));
+    if (!LiberaNome(antigo) || ::link(QFile::encodeName(destino).constData(), QFile::encodeName(antigo).constData()) != 0)
+      return falha(arquivo, QStringLiteral("não foi possível guardá-lo em %1").arg(antigo));
     QFile::setPermissions(novo, QFile::permissions(antigo));
   }
-  if (!QFile::rename(novo, destino)) {
-    if (existia) QFile::rename(antigo, destino);
+  if (!SubstituiArquivo(novo, destino)) {
+    if (existia) QFile::remove(antigo);
     return falha(arquivo, QStringLiteral("não foi possível gravá-lo em %1").arg(destino));
   }
   registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(destino, RegistroAtualizacao::resumo(destino)));
