@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include "core/AcessoBanco.h"
+#include "core/EstruturaTabela.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -475,6 +476,13 @@ TEST_F(Atualizacao, LinhasRecusadasSaoContadasEAsOutrasChegam) {
 // then has nothing to repair, and no row is lost: the earlier "_ant.DB" moves on to a free name.
 TEST_F(Atualizacao, QuedaEmCadaPassoDaTrocaNaoPerdeATabela) {
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  {
+    // The validation walks only the table the update swaps.
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    Table tabela(banco);
+    ASSERT_EQ(GravaEstruturaTabelas(tabela, {Mensagens + ".DB"}, pasta() + "PCaravela.est"), "");
+  }
   const struct {
     QString regra;
     bool deskEscreve;  // the desk ran between the two runs and stored a message
