@@ -65,13 +65,13 @@ bool cabe(const QString& texto, const QFont& fonte, double largura) {
 int corte(const QString& texto, const QFont& fonte, double largura) {
   int n = 1;
   while (n < texto.size() && cabe(texto.left(n + 1).trimmed(), fonte, largura)) ++n;
-  if (n == texto.size()) return n;
+  if (n == texto.size() || texto[n] == QLatin1Char(' ')) return n;
   for (int i = n; i > 0; --i)
     if (texto[i - 1] == QLatin1Char(' ') || texto[i - 1] == QLatin1Char(',')) return i;
   return n;
 }
 
-QStringList quebra(QString texto, const QFont& fonte, double largura) {
+QStringList quebraEmLinhas(QString texto, const QFont& fonte, double largura) {
   QStringList linhas;
   while (!texto.isEmpty()) {
     const int n = corte(texto, fonte, largura);
@@ -84,7 +84,8 @@ QStringList quebra(QString texto, const QFont& fonte, double largura) {
 // The cell as its lines print, one cell per line.
 QList<Celula> ajusta(Celula celula, const Coluna& coluna) {
   celula.largura = coluna.fim - coluna.inicio;
-  if (!celula.imagem.isEmpty() || celula.texto.isEmpty()) return {celula};
+  // A column squeezed to nothing by its neighbours leaves nothing to fit to.
+  if (!celula.imagem.isEmpty() || celula.texto.isEmpty() || celula.largura <= 0) return {celula};
   const QFont fonte = FonteCelula(celula);
   const double natural = LarguraTextoMm(celula.texto, fonte);
   if (natural <= celula.largura * Folga) return {celula};
@@ -94,7 +95,7 @@ QList<Celula> ajusta(Celula celula, const Coluna& coluna) {
     return {celula};
   }
   QList<Celula> partes;
-  for (const QString& parte : quebra(celula.texto, fonte, celula.largura)) {
+  for (const QString& parte : quebraEmLinhas(celula.texto, fonte, celula.largura)) {
     Celula c = celula;
     c.texto = parte;
     partes << c;
