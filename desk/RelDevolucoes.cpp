@@ -94,17 +94,22 @@ Banda cabecalho(int pagina, int codigoFilial, const QString& solicitacao, const 
       .linha(colunas);
 }
 
+// A number set right in its column, under its title.
+Celula numero(double inicio, double fim, const QString& texto) {
+  return {.x = fim, .texto = texto, .direita = true, .largura = fim - inicio};
+}
+
 Banda item(const DataSet& i, Table& produtos) {
   const bool achou = produtos.findKey({i.fieldByName(QStringLiteral("CODIGO_DO_PRODUTO")).value()});
   return Banda().linha({{0, Texto(i, "CODIGO_DO_PRODUTO")},
                         {15, Texto(i, "NUMERO_NOTA_FISCAL_SAIDA")},
                         {32, achou ? Texto(produtos, "DESCRICAO_DO_PRODUTO") : QString()},
-                        {112, formata(i, "PERC_DESCONTO_PROMOC", QStringLiteral("##0.00")), false, true},
+                        numero(100, 112, formata(i, "PERC_DESCONTO_PROMOC", QStringLiteral("##0.00"))),
                         {117, achou ? Texto(produtos, "UNIDADE_DE_MEDIDA") : QString()},
-                        {137, Texto(i, "QUANTIDADE_DEVOL"), false, true},
-                        {157, valor(i, "VALOR_UNITARIO"), false, true},
-                        {176, valor(i, "VALOR_TOTAL_ITEM"), false, true},
-                        {190, formata(i, "ALIQUOTA_ICMS", QStringLiteral("##0.00")) + QLatin1Char('%'), false, true}});
+                        numero(128, 137, Texto(i, "QUANTIDADE_DEVOL")),
+                        numero(140, 157, valor(i, "VALOR_UNITARIO")),
+                        numero(160, 176, valor(i, "VALOR_TOTAL_ITEM")),
+                        numero(178, 190, formata(i, "ALIQUOTA_ICMS", QStringLiteral("##0.00%")))});
 }
 
 // The distinct invoices of the request, each once, comma-separated.
@@ -142,8 +147,8 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
   Par(impostos3, 0, QStringLiteral("Valor total prod"), formata(devolucao, "VALOR_TOTAL_PRODUTOS", dinheiro), 32);
   Par(impostos3, 95, QStringLiteral("Valor total nota"), formata(devolucao, "VALOR_TOTAL_NOTA", dinheiro), 25);
   LinhaRelatorio motivo, notas, stub1, stub2, stub3, stub4;
-  Par(motivo, 0, QStringLiteral("Motivo da devolução:"), Texto(devolucao, "MOTIVO_DEVOLUCAO"), 32);
-  Par(notas, 0, QStringLiteral("Notas origem:"), notasOrigem(banco, solicitacao), 22);
+  Par(motivo, 0, QStringLiteral("Motivo da devolução:"), Texto(devolucao, "MOTIVO_DEVOLUCAO"), 32, TextoLivre);
+  Par(notas, 0, QStringLiteral("Notas origem:"), notasOrigem(banco, solicitacao), 22, TextoLivre);
   const QString numero = QString::number(qint64(solicitacao));
   Par(stub1, 0, QStringLiteral("Autorização:"), numero, 22);
   Par(stub1, 70, QStringLiteral("Data de emissão:"), emissao, 26);

@@ -21,7 +21,7 @@ Banda cabecalhoPedido(const DataSet& pedido, const QString& loja) {
   LinhaRelatorio linha;
   Par(linha, 0, QStringLiteral("Loja"), loja, 12);
   Par(linha, 95, QStringLiteral("Pedido"), Texto(pedido, "NUMERO_DO_PEDIDO"), 12);
-  Par(linha, 130, QStringLiteral("Data geração do pedido"), Texto(pedido, "DATA_GERACAO_DO_PEDIDO"), 30);
+  Par(linha, 130, QStringLiteral("Data geração do pedido"), Texto(pedido, "DATA_GERACAO_DO_PEDIDO"), 31);
   return Banda().linha(linha).linha({});
 }
 

@@ -63,7 +63,7 @@ Banda item(const DataSet& i, Table& produtos, int numero) {
   Par(l2, 58, QStringLiteral("Valor bruto"), Dinheiro(i, "VALOR_BRUTO"), 16);
   Par(l2, 93, QStringLiteral("Valor ST"), Dinheiro(i, "VALOR_ST"), 12);
   Par(l2, 124, QStringLiteral("Valor total"), Dinheiro(i, "VALOR_TOTAL_ITEM"), 16);
-  Par(l2, 158, QStringLiteral("Valor Repasse"), Dinheiro(i, "VALOR_REPASSE"), 19);
+  Par(l2, 155, QStringLiteral("Valor Repasse"), Dinheiro(i, "VALOR_REPASSE"), 19);
   Par(l3, 4, QStringLiteral("Desconto item"), Dinheiro(i, "VALOR_DESCONTO_ITEM"), 19);
   Par(l3, 50, QStringLiteral("Desconto padrão"), Dinheiro(i, "VALOR_DESCONTO_PADRAO"), 22);
   Par(l3, 98, QStringLiteral("Desconto preço"), Dinheiro(i, "VALOR_DESCONTO_PRECO"), 21);

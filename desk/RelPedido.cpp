@@ -23,18 +23,18 @@ Banda cabecalhoPedido(const DataSet& pedido, const QString& loja) {
 Banda item(const DataSet& i, int numero) {
   LinhaRelatorio l1 = LinhaItem(numero, Texto(i, "CODIGO_DO_PRODUTO"), Texto(i, "CODIGO_DE_BARRAS"),
                                 Texto(i, "DESCRICAO_DO_PRODUTO"));
-  Par(l1, 125, QStringLiteral("Retorno"), Texto(i, "MOTIVO_NAO_ATENDIMENTO"), 12);
+  Par(l1, 125, QStringLiteral("Retorno"), Texto(i, "MOTIVO_NAO_ATENDIMENTO"), 12, TextoLivre);
   LinhaRelatorio l2, l3;
   Par(l2, 4, QStringLiteral("Qtde solicitada"), Texto(i, "QUANTIDADE_SOLICITADA"), 20);
   Par(l2, 34, QStringLiteral("Preço total solicitado"), Dinheiro(i, "PRECO_TOTAL_ITEM_SOLICITA"), 29);
-  Par(l2, 84, QStringLiteral("Qtde atendida"), Texto(i, "QUANTIDADE_ATENDIDA"), 18);
-  Par(l2, 110, QStringLiteral("Preço total atendido"), Dinheiro(i, "PRECO_TOTAL_ITEM_ATENDIDO"), 27);
-  Par(l2, 158, QStringLiteral("Promoção solicitada"), Texto(i, "CODIGO_DA_PROM_SOLICITADA"), 25);
+  Par(l2, 82, QStringLiteral("Qtde atendida"), Texto(i, "QUANTIDADE_ATENDIDA"), 18);
+  Par(l2, 108, QStringLiteral("Preço total atendido"), Dinheiro(i, "PRECO_TOTAL_ITEM_ATENDIDO"), 26);
+  Par(l2, 153, QStringLiteral("Promoção solicitada"), Texto(i, "CODIGO_DA_PROM_SOLICITADA"), 25);
   Par(l3, 4, QStringLiteral("Desc cliente"), Percentual(i, "DESCONTO_CLIENTE"), 17);
   Par(l3, 34, QStringLiteral("Desc financeiro"), Percentual(i, "DESCONTO_FINANCEIRO"), 21);
   Par(l3, 70, QStringLiteral("Desc promo solicitada"), Percentual(i, "DESCONTO_PROMOCAO_SOLIC"), 29);
   Par(l3, 115, QStringLiteral("Desc promo atendida"), Percentual(i, "DESCONTO_PROMOCAO_ATEND"), 27);
-  Par(l3, 158, QStringLiteral("Promoção atendida"), Texto(i, "CODIGO_DA_PROM_ATENDIDA"), 25);
+  Par(l3, 153, QStringLiteral("Promoção atendida"), Texto(i, "CODIGO_DA_PROM_ATENDIDA"), 25);
   return Banda().linha(l1).linha(l2).linha(l3);
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/Impressoras.h"
+#include "desk/relatorio/AjusteTexto.h"
 #include "desk/relatorio/BandasPadrao.h"
 #include "desk/relatorio/ImpressaoRelatorio.h"
 #include "desk/relatorio/Relatorio.h"
@@ -45,6 +46,89 @@ TEST(Relatorio, PaginaPorGrupoComContinuacaoEQuebraDeBandaInteira) {
   EXPECT_EQ(textos(p[1]), QStringList({"Cabeçalho página 2", "Continua A", "A3", "a3"}));
   EXPECT_EQ(textos(p[2]), QStringList({"Cabeçalho página 3", "Continua B", "B1"}));
   EXPECT_EQ(textos(p[3]), QStringList({"Cabeçalho página 4", "Grupo C", "C1", "Fim"}));
+}
+
+// Each text within its column and the page, none overlapping another on any printed line.
+void confereColunas(const QList<LinhaRelatorio>& linhas) {
+  for (const LinhaRelatorio& linha : linhas) {
+    QList<std::pair<double, double>> trechos;
+    for (const Celula& c : linha) {
+      const double largura = LarguraTextoMm(c.texto, FonteCelula(c));
+      EXPECT_LE(largura, c.largura) << c.texto.toStdString();
+      trechos.append(c.direita ? std::pair(c.x - largura, c.x) : std::pair(c.x, c.x + largura));
+    }
+    std::sort(trechos.begin(), trechos.end());
+    for (int i = 0; i < trechos.size(); ++i) {
+      EXPECT_GE(trechos[i].first, 0);
+      EXPECT_LE(trechos[i].second, LarguraUtilMm);
+      if (i > 0) EXPECT_LT(trechos[i - 1].second, trechos[i].first);
+    }
+  }
+}
+
+// The texts printed at `x`, from the top line down.
+QStringList partesEm(const QList<LinhaRelatorio>& linhas, double x) {
+  QStringList partes;
+  for (const LinhaRelatorio& linha : linhas)
+    for (const Celula& c : linha)
+      if (c.x == x) partes << c.texto;
+  return partes;
+}
+
+TEST(Relatorio, TextoAjustadoASuaColuna) {
+  const QString motivo = QStringLiteral("embalagem danificada no transporte; ").repeated(7).left(255).trimmed();
+  const QString notas = QStringLiteral("99999901,").repeated(60).chopped(1);
+  const QString descricao = QStringLiteral("CLORIDRATO DE VENLAFAXINA 150MG CAPS X30");
+  struct Caso {
+    const char* nome;
+    Celula celula;
+    double proxima;   // where the next field of the line starts
+    bool quebra;      // printed on more lines than one
+    bool reduzido;    // printed smaller than asked
+    QString junta;    // between the parts, where the text wrapped
+  } casos[] = {
+      {"cabe", {.x = 50, .texto = QStringLiteral("DIPIRONA 500MG"), .negrito = true}, 112, false, false, {}},
+      {"fixo reduzido", {.x = 50, .texto = descricao, .negrito = true}, 118, false, true, {}},
+      {"fixo pequeno demais quebra", {.x = 12, .texto = QStringLiteral("7654321 - ") + descricao.repeated(2)}, 80, true,
+       false, QStringLiteral(" ")},
+      {"livre quebra", {.x = 32, .texto = motivo, .quebra = true}, LarguraUtilMm, true, false, QStringLiteral(" ")},
+      {"livre quebra nas vírgulas", {.x = 22, .texto = notas, .quebra = true}, LarguraUtilMm, true, false, {}},
+      {"número à direita na coluna", {.x = 137, .texto = QStringLiteral("999999"), .direita = true, .largura = 9},
+       150, false, true, {}},
+      {"sem onde quebrar", {.x = 170, .texto = QString(40, QLatin1Char('9')), .quebra = true}, LarguraUtilMm, true,
+       false, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    LinhaRelatorio linha{{0, QStringLiteral("Rótulo")}, c.celula};
+    if (c.proxima < LarguraUtilMm) linha << Celula{c.proxima, QStringLiteral("Seguinte")};
+    const QList<LinhaRelatorio> linhas = AjustaBanda(Banda().linha(linha)).linhas;
+    confereColunas(linhas);
+    const QStringList partes = partesEm(linhas, c.celula.x);
+    EXPECT_EQ(linhas.size() > 1, c.quebra);
+    EXPECT_EQ(partes.size(), linhas.size());
+    EXPECT_EQ(partes.join(c.junta), c.celula.texto);
+    EXPECT_EQ(linhas[0][1].pontos < c.celula.pontos, c.reduzido);
+    EXPECT_GE(linhas[0][1].pontos, 6);
+    if (c.celula.texto == notas)
+      for (const QString& parte : partes.mid(0, partes.size() - 1))
+        EXPECT_TRUE(parte.endsWith(QLatin1Char(','))) << "no number cut: " << parte.toStdString();
+  }
+}
+
+TEST(Relatorio, BandaQueCresceVaiInteiraParaAProximaPagina) {
+  Relatorio r(QStringLiteral("Teste"), 8);
+  r.cabecalho = cabecalho;
+  for (int i = 1; i <= 5; ++i) r.detalhe(texto(QString::number(i)));
+  LinhaRelatorio motivo;
+  Par(motivo, 0, QStringLiteral("Motivo:"), QStringLiteral("palavra ").repeated(80).trimmed(), 20, TextoLivre);
+  r.detalhe(Banda().linha(motivo));
+  const auto& p = r.paginas();
+  ASSERT_EQ(p.size(), 2);
+  EXPECT_EQ(p[0].size(), 6) << "two lines left: too few for the reason";
+  ASSERT_GT(p[1].size(), 3) << "the header and the reason's lines";
+  EXPECT_EQ(p[1][1][0].texto, "Motivo:");
+  EXPECT_EQ(textos(p[1]).join(' ').count("palavra"), 80);
 }
 
 TEST(Relatorio, SemBandasImprimeUmaPaginaDeCabecalho) {

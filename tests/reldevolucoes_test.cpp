@@ -120,6 +120,76 @@ TEST_F(RelDevolucoesTest, FilialSemCabecalhoESolicitacaoVazia) {
   EXPECT_TRUE(tem(l, "Qtde itens devolvidos: Valor itens devolvidos:")) << "empty counts";
 }
 
+TEST_F(RelDevolucoesTest, TextosMaisLongosInteirosEmSuasColunas) {
+  // The longest each field holds: a reason of 255, a store name of 60, a description of 40, a
+  // unit of 20, and a request drawn from 60 invoices.
+  QString motivo;
+  for (int i = 1; motivo.size() < 255; ++i) motivo += QStringLiteral("embalagem %1 danificada; ").arg(i);
+  motivo = motivo.left(255).trimmed();
+  const QString nome = QStringLiteral("DROGARIA E PERFUMARIA SÃO JOÃO BATISTA DO MORUMBI LTDA - EPP");
+  const QString descricao = QStringLiteral("CLORIDRATO DE VENLAFAXINA 150MG CAPS X30");
+  const QString unidade = QStringLiteral("CAIXA COM 30 COMPRIM");
+  insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", Filial},
+                      {"CODIGO_DA_ENT_COMERCIAL_2", 7654321},
+                      {"NOME_ENTIDADE_COMERCIAL", nome}});
+  insere("PRODUTOSSP", {{"CODIGO_DO_PRODUTO", 654321},
+                        {"DESCRICAO_DO_PRODUTO", descricao},
+                        {"UNIDADE_DE_MEDIDA", unidade},
+                        {"PRECO_FABRICA", 1},
+                        {"GRUPO_DO_PRODUTO", 1},
+                        {"TIPO_DE_ICMS", "T"},
+                        {"PERCENTUAL_DE_ICMS", 18}});
+  insere("DEVOLUCAO", {{"SOLICITACAO", 9}, {"CODIGO_DA_ENT_COMERCIAL_2", 7654321}, {"MOTIVO_DEVOLUCAO", motivo}});
+  QStringList notas;
+  for (qint64 nota = 99999901; nota <= 99999960; ++nota) {
+    notas << QString::number(nota);
+    insere("ITENS_DA_NOTA_DEVOLUCAO", {{"SOLICITACAO", 9},
+                                       {"CODIGO_DA_ENT_COMERCIAL_1", Filial},
+                                       {"CODIGO_DA_ENT_COMERCIAL_2", 7654321},
+                                       {"CODIGO_REDUZIDO", 7},
+                                       {"NUMERO_NOTA_FISCAL_SAIDA", double(nota)},
+                                       {"DATA_EMISSAO_NF_SAIDA", QDate(2026, 3, 10)},
+                                       {"CODIGO_DO_PRODUTO", 654321},
+                                       {"QUANTIDADE_DEVOL", 999999},
+                                       {"VALOR_UNITARIO", 99999.99},
+                                       {"VALOR_TOTAL_ITEM", 999999.99},
+                                       {"ALIQUOTA_ICMS", 18},
+                                       {"PERC_DESCONTO_PROMOC", 100}});
+  }
+  ImprimeDevolucao(banco, 9, "PRODUTOSSP");
+  const QStringList paginas = PaginasPdf(arquivo());
+  ASSERT_GE(paginas.size(), 2);
+  const QStringList primeira = LinhasPagina(paginas.first());
+  const QStringList ultima = LinhasPagina(paginas.last());
+  SCOPED_TRACE((primeira + ultima).join('\n').toStdString());
+  EXPECT_EQ(TextoDoCampo(primeira, "^Nome / Razão Social: (.*) Código: 7654321$", nome), nome);
+  const QString item = "^654321 99999901 (.*) 100,00 (.*) 999999 99\\.999,99 999\\.999,99 18,00%$";
+  EXPECT_EQ(TextoDoCampo(primeira, item, descricao), descricao);
+  EXPECT_EQ(TextoDoCampo(primeira, "^654321 99999901 .* 100,00 (.*) 999999 ", unidade), unidade);
+  EXPECT_EQ(TextoDoCampo(ultima, "^Motivo da devolução: (.*)$", motivo), motivo);
+  EXPECT_EQ(TextoDoCampo(ultima, "^Notas origem: (.*)$", notas.join(',')), notas.join(','));
+  EXPECT_EQ(TextoDoCampo(ultima, "^Cliente: (.*) Código: 7654321$", nome), nome);
+}
+
+TEST_F(RelDevolucoesTest, AliquotaEmBrancoImprimeEmBranco) {
+  solicitacao(6, Loja);
+  devolvido(6, Filial, 30, 501, 2, 5);
+  insere("ITENS_DA_NOTA_DEVOLUCAO", {{"SOLICITACAO", 6},
+                                     {"CODIGO_DA_ENT_COMERCIAL_1", Filial},
+                                     {"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                                     {"CODIGO_REDUZIDO", 7},
+                                     {"NUMERO_NOTA_FISCAL_SAIDA", 31},
+                                     {"DATA_EMISSAO_NF_SAIDA", QDate(2026, 3, 10)},
+                                     {"CODIGO_DO_PRODUTO", 502},
+                                     {"QUANTIDADE_DEVOL", 1},
+                                     {"VALOR_UNITARIO", 2.5},
+                                     {"VALOR_TOTAL_ITEM", 2.5}});
+  ImprimeDevolucao(banco, 6, "PRODUTOSSP");
+  const QStringList l = linhas();
+  EXPECT_TRUE(l.contains("501 30 PRODUTO 501 5,00 CX 2 2,50 5,00 18,00%")) << l.join('\n').toStdString();
+  EXPECT_TRUE(l.contains("502 31 PRODUTO 502 CX 1 2,50 2,50")) << l.join('\n').toStdString();
+}
+
 TEST_F(RelDevolucoesTest, FalhaAoContarNaoImprime) {
   solicitacao(5, Loja);
   QFile::remove(dados() + "ITENS_DA_NOTA_DEVOLUCAO.DB");

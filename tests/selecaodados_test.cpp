@@ -384,6 +384,65 @@ TEST_F(SelecaoDadosTest, NotaDeLojaSemEstadoUsaATabelaProdutos) {
       << p[0].toStdString();
 }
 
+TEST_F(SelecaoDadosTest, TextosMaisLongosInteirosEmSuasColunas) {
+  // The longest each field holds: a store name of 60, a description of 40, a return text of 60.
+  const QString nome = QStringLiteral("DROGARIA E PERFUMARIA SÃO JOÃO BATISTA DO MORUMBI LTDA - EPP");
+  const QString descricao = QStringLiteral("CLORIDRATO DE VENLAFAXINA 150MG CAPS X30");
+  const QString retorno = QStringLiteral("PRODUTO EM FALTA NO CENTRO DE DISTRIBUIÇÃO, PREVISÃO 15 DIAS");
+  constexpr int LojaLonga = 7654321;
+  const QString textoLoja = QString::number(LojaLonga) + " - " + nome;
+  loja(1006, LojaLonga, nome, "SP");
+  produto("PRODUTOSSP", 503, descricao, "07890000000003");
+  const QDateTime criacao(QDate(2024, 3, 5), QTime(9, 15, 0));
+  pedido(1006, LojaLonga, Pedido1, criacao, 10, 4);
+  insere("ITENS_DOS_PEDIDOS_DE_VENDA", {{"CODIGO_DA_ENT_COMERCIAL_1", 1006},
+                                        {"CODIGO_DA_ENT_COMERCIAL_2", LojaLonga},
+                                        {"NUMERO_DO_PEDIDO", double(Pedido1)},
+                                        {"CODIGO_DO_PRODUTO", 503},
+                                        {"CODIGO_DE_BARRAS", "07890000000003"},
+                                        {"DESCRICAO_DO_PRODUTO", descricao},
+                                        {"QUANTIDADE_SOLICITADA", 4},
+                                        {"PRECO_TOTAL_ITEM_SOLICITA", 10},
+                                        {"QUANTIDADE_ATENDIDA", 1},
+                                        {"MOTIVO_NAO_ATENDIMENTO", retorno}});
+  const QDate emissao(2024, 4, 2);
+  nota(700001, emissao, LojaLonga);
+  insere("ITENS_DA_NOTA_FISCAL", chaveNota(700001, emissao, LojaLonga) + Valores{{"CODIGO_DO_PRODUTO", 503},
+                                                                                {"PRECO_FABRICA", 2.0},
+                                                                                {"ALIQUOTA_ICMS", 18.0}});
+  const QString item = "^Item 1 503 \\(07890000000003\\) ";
+  struct Caso {
+    SelecaoDados::TipoRelatorio tipo;
+    qint64 numero;
+    QString lojaAte, descricaoAte;  // what follows each field on its line
+    QString retorno;
+  } casos[] = {
+      {SelecaoDados::PedidoCompra, Pedido1, " Pedido 12345678901 Nro NORVA 987654$", " Retorno ", retorno},
+      {SelecaoDados::ItensNaoAtendidos, Pedido1, " Pedido 12345678901 Data geração do pedido 05/03/2024 09:15:00$",
+       " Valor unitário R\\$ 2,50 Quantidade 3$", {}},
+      {SelecaoDados::NotaFiscal, 700001, " Núm NF 700001 Data emissão 02/04/2024$",
+       " Pr\\. fábr R\\$ 2,00 Pr\\. consum ICMS 18,00%$", {}},
+  };
+  SelecaoDados s(banco);
+  s.FormCreate();
+  s.cmbxClienteChange(LojaLonga);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(int(c.tipo));
+    QFile::remove(arquivoPdf());
+    s.rdgrpRelatorioClick(c.tipo);
+    s.SpeedButton1Click({c.numero});
+    const QStringList p = paginas();
+    ASSERT_EQ(p.size(), 1);
+    const QStringList linhas = LinhasPagina(p[0]);
+    SCOPED_TRACE(linhas.join('\n').toStdString());
+    EXPECT_EQ(TextoDoCampo(linhas, "^Loja (.*)" + c.lojaAte, textoLoja), textoLoja);
+    EXPECT_EQ(TextoDoCampo(linhas, item + "(.*)" + c.descricaoAte, descricao), descricao);
+    if (!c.retorno.isEmpty()) {
+      EXPECT_EQ(TextoDoCampo(linhas, item + ".* Retorno (.*)$", retorno), retorno);
+    }
+  }
+}
+
 TEST_F(SelecaoDadosTest, FalhaDoBancoNoRelatorioVaiAoChamador) {
   QFile::remove(banco.tableFile("PRODUTOSSP"));
   EXPECT_THROW(ImprimeNotasFiscais(banco, "SP", "select * from NOTAS_FISCAIS", {}), ErroBanco);

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+// The page's width inside its margins, A4 portrait.
+constexpr double LarguraUtilMm = 190;
+
 struct Celula {
   double x = 0;  // mm from the left margin; the right edge when `direita`
   QString texto;
@@ -14,6 +17,12 @@ struct Celula {
   // proportion; a file that cannot be read draws nothing.
   QString imagem{};
   double alturaMm = 0;
+  // The cell's column: a left-aligned cell runs to the next cell of its line, or to the page's
+  // edge, unless given; a right-aligned one takes its text's width unless given.
+  double largura = 0;
+  // A free text wraps within its column and its band grows; any other text that is too wide is
+  // printed smaller, and wraps only when it would be too small to read.
+  bool quebra = false;
 };
 
 using LinhaRelatorio = QList<Celula>;

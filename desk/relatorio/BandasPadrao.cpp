@@ -9,10 +9,6 @@
 #include "desk/relatorio/ImpressaoRelatorio.h"
 #include "desk/relatorio/Relatorio.h"
 
-namespace {
-constexpr double LarguraUtilMm = 190;
-}
-
 Banda CabecalhoPagina(const QDate& data, const QString& titulo, int pagina) {
   Banda banda;
   banda.linha({{0, FormataData(data)},
@@ -50,8 +46,9 @@ LinhaRelatorio LinhaItem(int numero, const QString& produto, const QString& barr
           {50, descricao, true}};
 }
 
-void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& valor, double largura) {
-  linha << Celula{x, rotulo} << Celula{x + largura, valor};
+void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& valor, double largura,
+         bool textoLivre) {
+  linha << Celula{x, rotulo} << Celula{.x = x + largura, .texto = valor, .quebra = textoLivre};
 }
 
 void AbreConsulta(Query& consulta, const QString& sql, const QVariantHash& parametros) {

@@ -28,8 +28,11 @@ QString Percentual(const DataSet& linha, const char* campo);  // "#0.00%" of the
 // the barcode in parentheses and the description in bold.
 LinhaRelatorio LinhaItem(int numero, const QString& produto, const QString& barras, const QString& descricao);
 
-// A label and its value on one line, the value `largura` mm after the label.
-void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& valor, double largura);
+// A label and its value on one line, the value `largura` mm after the label; a free text value
+// wraps within its column.
+constexpr bool TextoLivre = true;
+void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& valor, double largura,
+         bool textoLivre = false);
 
 // The driving query of a report: the caller's SQL text with its parameters bound by name.
 void AbreConsulta(Query& consulta, const QString& sql, const QVariantHash& parametros);

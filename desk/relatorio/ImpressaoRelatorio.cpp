@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/platform/Impressoras.h"
+#include "desk/relatorio/AjusteTexto.h"
 #include "desk/relatorio/Relatorio.h"
 
 namespace {
@@ -29,21 +30,17 @@ void escolheFonte(QPainter& pintor, const Celula& celula) {
   if ((atual.styleStrategy() & QFont::PreferNoShaping) && atual.pointSizeF() == celula.pontos &&
       atual.bold() == celula.negrito)
     return;
-  QFont fonte(QStringLiteral("Arial"));
-  // No ligatures: the text read back from the PDF stays the text written.
-  fonte.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
-  fonte.setPointSizeF(celula.pontos);
-  fonte.setBold(celula.negrito);
-  pintor.setFont(fonte);
+  pintor.setFont(FonteCelula(celula));
 }
 
+// Within its column, its proportions kept.
 void desenhaImagem(QPainter& pintor, const Celula& celula, double topoMm, double pixelsPorMm) {
   const QImage imagem(celula.imagem);
   if (imagem.isNull()) return;
-  const double larguraMm = celula.alturaMm * imagem.width() / imagem.height();
-  pintor.drawImage(QRectF(celula.x * pixelsPorMm, topoMm * pixelsPorMm, larguraMm * pixelsPorMm,
-                          celula.alturaMm * pixelsPorMm),
-                   imagem);
+  QSizeF tamanhoMm(celula.alturaMm * imagem.width() / imagem.height(), celula.alturaMm);
+  if (celula.largura > 0 && tamanhoMm.width() > celula.largura)
+    tamanhoMm.scale(celula.largura, celula.alturaMm, Qt::KeepAspectRatio);
+  pintor.drawImage(QRectF(QPointF(celula.x, topoMm) * pixelsPorMm, tamanhoMm * pixelsPorMm), imagem);
 }
 
 void desenhaLinha(QPainter& pintor, const LinhaRelatorio& linha, double topoMm, double pixelsPorMm) {

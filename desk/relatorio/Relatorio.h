@@ -2,7 +2,8 @@
 // A band report laid out on pages, without drawing it: the page header on every page, the current
 // group's continuation band under it, a new page per group, details that move whole to the next
 // page when they do not fit, and the summary at the end. A report without any band still gives one
-// page with its header.
+// page with its header. Every band is laid out with its texts fitted to their columns, so a band
+// may take more lines than it was given.
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -21,3 +21,24 @@ QStringList LinhasPagina(const QString& pagina) {
   }
   return linhas;
 }
+
+QString TextoDoCampo(const QStringList& linhas, const QString& padrao, const QString& esperado) {
+  const QRegularExpression expressao(padrao);
+  for (int i = 0; i < linhas.size(); ++i) {
+    const QRegularExpressionMatch achado = expressao.match(linhas[i]);
+    if (!achado.hasMatch()) continue;
+    QString lido = achado.captured(1);
+    // A line wraps after a blank or a comma: the blank was dropped, the comma kept.
+    for (int j = i + 1; j < linhas.size() && lido != esperado; ++j) {
+      const QString comBranco = lido + QLatin1Char(' ') + linhas[j];
+      if (esperado.startsWith(comBranco))
+        lido = comBranco;
+      else if (esperado.startsWith(lido + linhas[j]))
+        lido += linhas[j];
+      else
+        break;
+    }
+    return lido;
+  }
+  return QStringLiteral("nenhuma linha como ") + padrao;
+}

@@ -7,3 +7,8 @@ QStringList PaginasPdf(const QString& arquivo);
 
 // The page's lines that hold text, blanks trimmed and runs of blanks made one.
 QStringList LinhasPagina(const QString& pagina);
+
+// A field's text as printed: the first group of `padrao` on the first line that matches it, then,
+// while that is only the start of `esperado`, the lines below, where a wrapped field goes on.
+// Something else than `esperado` when the field is cut, runs into another or is missing.
+QString TextoDoCampo(const QStringList& linhas, const QString& padrao, const QString& esperado);

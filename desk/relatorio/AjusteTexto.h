@@ -1,0 +1,15 @@
+#pragma once
+// Fits a report's texts to their columns, so that no text leaves the page or runs into another
+// field: each line of a band becomes one or more lines, each cell in its column.
+#include <QFont>
+
+#include "desk/relatorio/Banda.h"
+
+// The font a cell prints in, for laying out and drawing alike.
+QFont FonteCelula(const Celula& celula);
+double LarguraTextoMm(const QString& texto, const QFont& fonte);
+
+// The band as it prints: a text too wide for its column is printed smaller down to a readable
+// size, or wrapped (free texts always wrap), and its line grows into the lines below; every cell
+// has its column's width set.
+Banda AjustaBanda(const Banda& banda);
