@@ -299,6 +299,15 @@ enum class Trabalho { SessaoManual, SessaoAutomatica, Importacao };
 
 class FechamentoDuranteTrabalho : public TransmissaoPrincipal, public ::testing::WithParamInterface<Trabalho> {};
 
+std::string nomeDoTrabalho(const ::testing::TestParamInfo<Trabalho>& info) {
+  switch (info.param) {
+    case Trabalho::SessaoManual: return "SessaoManual";
+    case Trabalho::SessaoAutomatica: return "SessaoAutomatica";
+    case Trabalho::Importacao: break;
+  }
+  return "Importacao";
+}
+
 TEST_P(FechamentoDuranteTrabalho, FechaQuandoOTrabalhoTermina) {
   QTcpServer mudo;
   ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
@@ -352,5 +361,6 @@ TEST_P(FechamentoDuranteTrabalho, FechaQuandoOTrabalhoTermina) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trabalhos, FechamentoDuranteTrabalho,
-                         ::testing::Values(Trabalho::SessaoManual, Trabalho::SessaoAutomatica, Trabalho::Importacao));
+                         ::testing::Values(Trabalho::SessaoManual, Trabalho::SessaoAutomatica, Trabalho::Importacao),
+                         nomeDoTrabalho);
 }  // namespace
