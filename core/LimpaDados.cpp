@@ -55,7 +55,7 @@ int removeAntigas(Table& t, const Regra& regra, double limite) {
 }
 }  // namespace
 
-bool LimpaDados(Database& Banco, const QDate& DataLimite) {
+void LimpaDados(Database& Banco, const QDate& DataLimite) {
   Table t(Banco);
   const double limite = DiaNumero(DataLimite);
   for (const Regra& regra : Regras) {
@@ -71,9 +71,8 @@ bool LimpaDados(Database& Banco, const QDate& DataLimite) {
     t.close();
     if (!salva) {
       FalhaAberturaBanco();
-      return false;
+      return;
     }
     GravaLog(QString::fromUtf8(regra.rotulo) + QString::number(removidas) + QStringLiteral(" registros removidos"));
   }
-  return true;
 }

@@ -6,5 +6,5 @@
 class Database;
 
 // Logs each table's count of removed rows. A table that cannot be opened or saved ends the
-// cleanup with the "Banco de dados corrompido" box and clears BancoDadosOK, and gives false.
-bool LimpaDados(Database& Banco, const QDate& DataLimite);
+// cleanup with the "Banco de dados corrompido" box and clears BancoDadosOK.
+void LimpaDados(Database& Banco, const QDate& DataLimite);

@@ -17,6 +17,16 @@ QString foraDosLimites(const char* nome, const QString& valor) {
 bool dentroDosLimites(qint64 valor) {
   return valor >= ParametrosSistema::IntervaloMinimo && valor <= ParametrosSistema::IntervaloMaximo;
 }
+
+// The timer writes a stamp while the window is open (the backup runs under it): the row posted
+// here carries the stamps as stored, not as they were when the edit began.
+void mantemCarimbos(DataSet& t) {
+  Table guardada(t.database(), QStringLiteral("PARAMETROS_DO_SISTEMA"));
+  guardada.open();
+  if (guardada.isEmpty()) return;
+  for (const char* carimbo : {"ULTIMA_CONEXAO", "ULTIMA_LIMPEZA", "ULTIMO_BACKUP"})
+    t.fieldByName(QLatin1String(carimbo)).setValue(guardada.fieldByName(QLatin1String(carimbo)).value());
+}
 }  // namespace
 
 ParametrosSistema::ParametrosSistema(Database& banco)
@@ -58,6 +68,7 @@ void ParametrosSistema::cmbxModemChange(const QString& modem) {
 
 // A port the file transfer could never use is refused before it is stored.
 void ParametrosSistema::tblPARAMETROS_DO_SISTEMABeforePost(DataSet& t) {
+  mantemCarimbos(t);
   const Field& porta = t.fieldByName(QStringLiteral("PROXY_PORTA"));
   if (porta.isNull()) return;
   const double valor = porta.asFloat();

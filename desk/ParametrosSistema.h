@@ -1,6 +1,7 @@
 #pragma once
 // The system options without the window: the one row of PARAMETROS_DO_SISTEMA, the interval rule
-// of the three up-downs and the check that keeps a proxy port out of range from being posted.
+// of the three up-downs, the check that keeps a proxy port out of range from being posted, and the
+// last-run stamps, which the window shows and the timer alone writes.
 #include <QList>
 #include <QString>
 

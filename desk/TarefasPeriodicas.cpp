@@ -19,19 +19,25 @@ TarefasPeriodicas::TarefasPeriodicas(DadosPrincipal& dados, Janela& janela)
     : dados_(dados), janela_(janela) {}
 
 void TarefasPeriodicas::TimerTimer() {
-  if (ocupada()) return;
   Table& parametros = dados_.tblPARAMETROS_DO_SISTEMA;
-  if (!parametros.active()) return;
+  // A stamp would join the open transaction, and the backup would copy what it has not committed.
+  if (!parametros.active() || dados_.dtbsOffLine.inTransaction()) return;
   // The options window edits the row through a cursor of its own.
   protege([&] { parametros.refresh(); });
-  protege([this] { transmissao(); });
-  protege([this] { limpeza(); });
+  if (janela_.TrabalhoEmCurso()) {
+    protege([this] { transmissao(false); });
+    return;
+  }
+  // An import after the transmission, or the cleanup, would reload the order tables under a
+  // quantity prompt, a picker or a row being typed; the backup copies what is committed.
+  if (!janela_.JanelaModalAberta() && !linhaEmEdicao()) {
+    protege([this] { transmissao(true); });
+    protege([this] { limpeza(); });
+  }
   protege([this] { backup(); });
 }
 
-// A row half edited would be posted by the stamp, or lose its change to a refresh.
-bool TarefasPeriodicas::ocupada() {
-  if (janela_.Ocupada() || dados_.dtbsOffLine.inTransaction()) return true;
+bool TarefasPeriodicas::linhaEmEdicao() const {
   for (const Table* t : {&dados_.tblDISTRIBUIDORAS, &dados_.tblCLIENTES, &dados_.tblPARAMETROS_DO_SISTEMA,
                          &dados_.tblITENS_NOVOS, &dados_.tblSTATUS_EM_PEDIDOS, &dados_.tblITENS_DOS_PEDIDOS_DE_VENDA,
                          &dados_.tblPRODUTOS, &dados_.tblPRODUTOSAux, &dados_.tblPRODUTOS_TEMP,
@@ -56,8 +62,11 @@ bool TarefasPeriodicas::vence(const char* intervalo, const char* ultima, double 
   return hoje > carimbo.asFloat() + periodo * unidade;
 }
 
+// The row as stored, so that the post changes the stamp alone: the options window may have
+// posted the row since the tick read it.
 void TarefasPeriodicas::gravaCarimbo(const char* campoCarimbo, const QDateTime& quando) {
   Table& parametros = dados_.tblPARAMETROS_DO_SISTEMA;
+  parametros.refresh();
   parametros.edit();
   campo(parametros, campoCarimbo).setAsDateTime(quando);
   parametros.post();
@@ -77,12 +86,13 @@ void TarefasPeriodicas::protege(Tarefa tarefa) {
   }
 }
 
-// The stamp is renewed also when no transmission started, so a server that is down, or a window
-// left open, is not tried every minute.
-void TarefasPeriodicas::transmissao() {
+// The stamp is renewed also when no transmission started, so a server that is down, a window
+// left open or a session running is not followed by another one every minute.
+void TarefasPeriodicas::transmissao(bool podeTransmitir) {
   const QDateTime t = Agora();
   if (!vence("INTERVALO_CONEXAO", "ULTIMA_CONEXAO", Hora, t)) return;
-  if (!janela_.JanelaTransmissaoExiste() && janela_.TransmissaoHabilitada()) janela_.TransmiteAutomatico();
+  if (podeTransmitir && !janela_.JanelaTransmissaoExiste() && janela_.TransmissaoHabilitada())
+    janela_.TransmiteAutomatico();
   gravaCarimbo("ULTIMA_CONEXAO", t);
 }
 
@@ -90,8 +100,9 @@ void TarefasPeriodicas::limpeza() {
   const QDateTime t = Agora();
   if (!vence("INTERVALO_LIMPEZA_DADOS", "ULTIMA_LIMPEZA", Dia, t)) return;
   const int dias = campo(dados_.tblPARAMETROS_DO_SISTEMA, "INTERVALO_LIMPEZA_DADOS").asInteger();
-  const bool limpou = LimpaDados(dados_.dtbsOffLine, t.date().addDays(-dias));
-  if (limpou) gravaCarimbo("ULTIMA_LIMPEZA", t);
+  // A cleanup that failed has shown its box: it is tried again an interval later, not every minute.
+  LimpaDados(dados_.dtbsOffLine, t.date().addDays(-dias));
+  gravaCarimbo("ULTIMA_LIMPEZA", t);
   for (Table* tabela : {&dados_.tblPEDIDOS_DE_VENDA, &dados_.tblITENS_DOS_PEDIDOS_DE_VENDA,
                         &dados_.tblSTATUS_EM_PEDIDOS, &dados_.tblITENS_NOVOS})
     if (tabela->active()) tabela->refresh();

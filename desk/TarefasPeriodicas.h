@@ -1,8 +1,9 @@
 #pragma once
 // The three unattended jobs of the main window's timer: the automatic transmission, the data
-// cleanup and the backup, each at the interval of the system parameters since its stamp. A
-// tick does nothing while the window is busy (a modal window, an edit, an import or a session):
-// the next tick runs what is due.
+// cleanup and the backup, each at the interval of the system parameters since its stamp. While a
+// session or an import runs, a tick only renews the stamp of a transmission due (no second
+// session); under a modal window or a row half edited only the backup runs; while a transaction
+// is open nothing runs. What waits keeps its stamp, so the next tick runs it.
 #include <QDateTime>
 #include <functional>
 
@@ -14,7 +15,8 @@ class TarefasPeriodicas {
   class Janela {
    public:
     virtual ~Janela() = default;
-    virtual bool Ocupada() = 0;  // a modal window, an import or a session
+    virtual bool JanelaModalAberta() = 0;
+    virtual bool TrabalhoEmCurso() = 0;  // a session or an import
     virtual bool JanelaTransmissaoExiste() = 0;
     virtual bool TransmissaoHabilitada() = 0;  // btnTransmitir
     virtual void TransmiteAutomatico() = 0;    // the transmission without its window, to its end
@@ -29,12 +31,12 @@ class TarefasPeriodicas {
   std::function<QDateTime()> Agora = [] { return QDateTime::currentDateTime(); };
 
  private:
-  bool ocupada();
+  bool linhaEmEdicao() const;
   bool vence(const char* intervalo, const char* ultima, double unidade, const QDateTime& agora);
   void gravaCarimbo(const char* campo, const QDateTime& quando);
   template <typename Tarefa>
   void protege(Tarefa tarefa);
-  void transmissao();
+  void transmissao(bool podeTransmitir);
   void limpeza();
   void backup();
 

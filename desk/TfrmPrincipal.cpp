@@ -88,6 +88,7 @@ TfrmPrincipal::TfrmPrincipal() : marcacao_(dados_, ValidaPedido) {
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
+  fechamentoAdiado_ = false;
   protege([this] { inicio_.FormDestroy(); });
   if (frmPrincipal != this) return;
   frmPrincipal = nullptr;
@@ -326,26 +327,38 @@ void TfrmPrincipal::criaPaginaPedidos() {
 }
 
 // No exception crosses the event loop: a handler's failure is the application's unexpected error.
+// A close that waited for the handler runs once the outermost one has returned.
 template <typename Acao>
 void TfrmPrincipal::protege(Acao acao) {
+  ++emAndamento_;
   try {
     acao();
   } catch (...) {
     ApplicationEvents1Exception(std::current_exception());
   }
+  if (--emAndamento_ == 0 && fechamentoAdiado_) close();
 }
 
 void TfrmPrincipal::FormCreate() {
   protege([this] { inicio_.FormCreate(); });
 }
 
+// Asked once: a close that waits for a session or an import is not asked again.
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
-  bool fecha = false;
-  protege([&] { fecha = inicio_.FormCloseQuery(); });
-  if (!fecha) {
-    evento->ignore();
+  evento->ignore();
+  if (!fechamentoAdiado_) {
+    bool fecha = false;
+    protege([&] { fecha = inicio_.FormCloseQuery(); });
+    if (!fecha) return;
+  }
+  if (emAndamento_ > 0) {
+    fechamentoAdiado_ = true;
+    protege([this] { transmissao_.Interrompe(); });
     return;
   }
+  fechamentoAdiado_ = false;
+  fechada_ = true;
+  Timer->stop();
   protege([this] { inicio_.FormClose(); });
   evento->accept();
 }
@@ -819,7 +832,7 @@ void TfrmPrincipal::stsbrStatusMouseDown(int X) {
 void TfrmPrincipal::TimerTimer() {
   Timer->stop();
   protege([this] { tarefas_.TimerTimer(); });
-  Timer->start();
+  if (!fechada_) Timer->start();
 }
 
 bool TfrmPrincipal::JanelaTransmissaoExiste() { return frmComunicacao != nullptr; }
@@ -828,6 +841,11 @@ void TfrmPrincipal::MostraJanelaTransmissao() {
   if (!frmComunicacao) return;
   frmComunicacao->show();
   frmComunicacao->raise();
+}
+
+// Closing the window stops its session; the window is freed once the session has returned.
+void TfrmPrincipal::FechaJanelaTransmissao() {
+  if (frmComunicacao) frmComunicacao->close();
 }
 
 void TfrmPrincipal::MostraAtividade(const QString& texto) { stsbrStatusPainel1->setText(texto); }
@@ -863,7 +881,9 @@ void TfrmPrincipal::RecarregaProdutos() { paginaProdutos->modelo().recarrega(); 
 
 void TfrmPrincipal::AbreMensagens() { mnTransmissaoMensagens->trigger(); }
 
-bool TfrmPrincipal::Ocupada() { return QApplication::activeModalWidget() != nullptr || transmissao_.Ocupada(); }
+bool TfrmPrincipal::JanelaModalAberta() { return QApplication::activeModalWidget() != nullptr; }
+
+bool TfrmPrincipal::TrabalhoEmCurso() { return transmissao_.Ocupada(); }
 
 bool TfrmPrincipal::TransmissaoHabilitada() { return btnTransmitir->isEnabled(); }
 

@@ -244,6 +244,7 @@ class TfrmPrincipal : public QMainWindow,
   // TransmissaoPrincipal::Janela and TarefasPeriodicas::Janela
   bool JanelaTransmissaoExiste() override;
   void MostraJanelaTransmissao() override;
+  void FechaJanelaTransmissao() override;
   void MostraAtividade(const QString& texto) override;
   void HabilitaTransmitir(bool habilitado) override;
   bool PermaneceConectado() override;
@@ -254,7 +255,8 @@ class TfrmPrincipal : public QMainWindow,
   void AtualizaPedidosNaJanela() override;
   void RecarregaProdutos() override;
   void AbreMensagens() override;
-  bool Ocupada() override;
+  bool JanelaModalAberta() override;
+  bool TrabalhoEmCurso() override;
   bool TransmissaoHabilitada() override;
   void TransmiteAutomatico() override;
 
@@ -269,6 +271,11 @@ class TfrmPrincipal : public QMainWindow,
   TarefasPeriodicas tarefas_{dados_, *this};
   bool mostrandoPedido_ = false;  // the orders grid follows the cursor, not the other way round
   bool gradesLigadas_ = true;     // off while another window moves through the orders
+  // A close asked for while a handler of the window runs (a session, an import, both keeping
+  // the window alive) waits until the last one returns: closing frees what they still use.
+  int emAndamento_ = 0;
+  bool fechamentoAdiado_ = false;
+  bool fechada_ = false;
 };
 
 extern TfrmPrincipal* frmPrincipal;

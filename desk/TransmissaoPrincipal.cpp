@@ -39,13 +39,13 @@ void rele(Table& t) {
 TransmissaoPrincipal::TransmissaoPrincipal(DadosPrincipal& dados, Janela& janela) : dados_(dados), janela_(janela) {}
 
 // One session at a time: while one runs, or while an import runs, the request only brings up
-// the session's window.
+// the session's window. Nothing starts once the desk is closing.
 void TransmissaoPrincipal::btnTransmitirClick(bool manual) {
   if (janela_.JanelaTransmissaoExiste()) {
     janela_.MostraJanelaTransmissao();
     return;
   }
-  if (ocupada_) return;
+  if (ocupada_ || interrompida_) return;
   Table& clientes = dados_.tblCLIENTES;
   if (!clientes.active() || clientes.isEmpty()) {
     ExecutaInstalador(QStringLiteral("Cadastro de lojas"),
@@ -66,6 +66,8 @@ void TransmissaoPrincipal::transmite(bool manual) {
                     janela_.PermaneceConectado(), manual, true, precos.isNull() ? QDateTime() : precos.asDateTime());
   janela_.MostraAtividade({});
   QCoreApplication::processEvents();
+  // The packages received stay in the work folder.
+  if (interrompida_) return;
 
   // The session recorded in each order what it sent.
   dados_.PedidosMarcados.clear();
@@ -83,8 +85,13 @@ void TransmissaoPrincipal::transmite(bool manual) {
   if (dados_.NovasMensagens) janela_.MostraAtividade(NovasMensagensTexto);
 }
 
+void TransmissaoPrincipal::Interrompe() {
+  interrompida_ = true;
+  janela_.FechaJanelaTransmissao();
+}
+
 void TransmissaoPrincipal::mnArqAtualizacoesClick(bool manual) {
-  if (ocupada_) return;
+  if (ocupada_ || interrompida_) return;
   Ocupacao ocupacao(ocupada_);
   importa(manual);
 }
@@ -99,7 +106,7 @@ void TransmissaoPrincipal::importa(bool manual) {
     janela_.MostraAtividade({});
     dados_.Alterados = {alteracoes.Lojas, alteracoes.Pedidos, alteracoes.Produtos, alteracoes.Promocoes,
                         alteracoes.Mensagens};
-    if (manual) mostraResultado(erros);
+    if (manual && !interrompida_) mostraResultado(erros);
     atualizaPedidos(alteracoes.Pedidos);
     // Each follow-up goes by what the driver says changed: one rejected package does not hide
     // what the others brought.

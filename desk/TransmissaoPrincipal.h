@@ -17,6 +17,7 @@ class TransmissaoPrincipal {
     virtual ~Janela() = default;
     virtual bool JanelaTransmissaoExiste() = 0;
     virtual void MostraJanelaTransmissao() = 0;
+    virtual void FechaJanelaTransmissao() = 0;  // stops the session that runs in it
     virtual void MostraAtividade(const QString& texto) = 0;  // status panel 1
     virtual void HabilitaTransmitir(bool habilitado) = 0;
     virtual bool PermaneceConectado() = 0;
@@ -41,6 +42,10 @@ class TransmissaoPrincipal {
 
   // A transmission or an import under way.
   bool Ocupada() const { return ocupada_; }
+  // The desk closes once the job under way returns: a session stops as when its window is
+  // closed, and what is left (the import after the session, the import's messages) waits for
+  // the next run.
+  void Interrompe();
 
  private:
   void transmite(bool manual);
@@ -52,4 +57,5 @@ class TransmissaoPrincipal {
   DadosPrincipal& dados_;
   Janela& janela_;
   bool ocupada_ = false;
+  bool interrompida_ = false;
 };

@@ -1,6 +1,7 @@
 // The timer's three jobs on real tables with a clock the test sets: when each is due, the stamp
-// each writes, the cleanup's cut-off day, the backup taken with the tables open, a failing job
-// that keeps its stamp, and a busy window that holds every job back to the next tick.
+// each writes, the cleanup's cut-off day, the backup taken with the tables open, a failing job,
+// what a session, an import, a modal window or an open transaction hold back to the next tick,
+// and the options window posting the row while the timer stamps it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "core/db/Conversoes.h"
 #include "core/db/Query.h"
 #include "desk/DadosPrincipal.h"
+#include "desk/ParametrosSistema.h"
 #include "desk/TarefasPeriodicas.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
@@ -21,7 +23,8 @@ const QDateTime Agora(QDate(2026, 3, 15), QTime(10, 0));
 
 class JanelaFalsa : public TarefasPeriodicas::Janela {
  public:
-  bool Ocupada() override { return ocupada; }
+  bool JanelaModalAberta() override { return modal; }
+  bool TrabalhoEmCurso() override { return emCurso; }
   bool JanelaTransmissaoExiste() override { return janelaAberta; }
   bool TransmissaoHabilitada() override { return habilitada; }
   void TransmiteAutomatico() override {
@@ -30,7 +33,7 @@ class JanelaFalsa : public TarefasPeriodicas::Janela {
   }
   void AtualizaPedidosNaJanela() override { ++atualizacoes; }
 
-  bool ocupada = false, janelaAberta = false, habilitada = true;
+  bool modal = false, emCurso = false, janelaAberta = false, habilitada = true;
   int transmissoes = 0, atualizacoes = 0;
   std::function<void()> aoTransmitir;
 };
@@ -189,15 +192,17 @@ TEST_F(TarefasPeriodicasTeste, BackupComAsTabelasAbertas) {
             QDir(programa.dados()).entryList(QDir::Files).size());
 }
 
-// A job that fails keeps its stamp and is tried at the next tick; the jobs after it still run.
-TEST_F(TarefasPeriodicasTeste, TarefaQueFalhaGuardaOCarimbo) {
+// A backup that fails keeps its stamp and is tried at the next tick; a cleanup that fails has
+// shown its box and waits a whole interval, so the box is not shown every minute. The jobs after
+// a failing one still run.
+TEST_F(TarefasPeriodicasTeste, TarefaQueFalha) {
   programa.escreve("Backup", "um arquivo no lugar da pasta");
   QFile::remove(programa.dados() + "NOTAS_FISCAIS.DB");
   parametros(2, 30, 4);
   tarefas.TimerTimer();
   EXPECT_EQ(janela.transmissoes, 1);
   EXPECT_EQ(carimbo("ULTIMA_CONEXAO"), "15/03/2026 10:00");
-  EXPECT_EQ(carimbo("ULTIMA_LIMPEZA"), "");
+  EXPECT_EQ(carimbo("ULTIMA_LIMPEZA"), "15/03/2026 10:00");
   EXPECT_EQ(carimbo("ULTIMO_BACKUP"), "");
   EXPECT_EQ(TextosPerguntados(), QStringList{"Ocorreu um erro ao abrir o banco de dados.\rReinicie a aplicação para que "
                                              "as correções sejam feitas"});
@@ -207,24 +212,88 @@ TEST_F(TarefasPeriodicasTeste, TarefaQueFalhaGuardaOCarimbo) {
   agora = agora.addSecs(60);
   tarefas.TimerTimer();
   EXPECT_EQ(carimbo("ULTIMO_BACKUP"), "15/03/2026 10:01");
+  EXPECT_EQ(carimbo("ULTIMA_LIMPEZA"), "15/03/2026 10:00");
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
 }
 
-// A modal window, an import, a session or a row half edited: nothing runs, nothing is stamped;
-// the next free tick runs what is due.
-TEST_F(TarefasPeriodicasTeste, JanelaOcupadaAdiaTudoParaOProximoTique) {
-  parametros(2, 30, 4);
-  janela.ocupada = true;
-  tarefas.TimerTimer();
-  janela.ocupada = false;
-  dados.tblCLIENTES.edit();
-  tarefas.TimerTimer();
-  EXPECT_EQ(janela.transmissoes, 0);
-  EXPECT_FALSE(fezBackup());
-  EXPECT_EQ(carimbo("ULTIMA_CONEXAO") + carimbo("ULTIMA_LIMPEZA") + carimbo("ULTIMO_BACKUP"), "");
+// What the window is doing decides what a tick with all three jobs due may run. A session or an
+// import: no second session, the connection stamp renewed, cleanup and backup left for later. A
+// modal window or a row half edited: only the backup (an import or a cleanup would reload the
+// order tables under it). An open transaction: nothing, not even a stamp. Whatever waited runs
+// at the next free tick.
+TEST_F(TarefasPeriodicasTeste, OQueAJanelaFazDecideOQueOTiqueRoda) {
+  const struct {
+    const char* caso;
+    bool emCurso, modal, edicao, transacao;
+    bool transmite, carimbaConexao, limpa, copia;
+  } casos[] = {
+      {"janela livre", false, false, false, false, true, true, true, true},
+      {"sessão ou importação", true, false, false, false, false, true, false, false},
+      {"sessão sob janela modal", true, true, false, false, false, true, false, false},
+      {"janela modal", false, true, false, false, false, false, false, true},
+      {"linha em edição", false, false, true, false, false, false, false, true},
+      {"transação aberta", true, false, false, true, false, false, false, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(programa.pasta() + "Backup").removeRecursively();
+    janela.transmissoes = 0;
+    parametros(2, 30, 4);
+    janela.emCurso = c.emCurso;
+    janela.modal = c.modal;
+    if (c.edicao) dados.tblCLIENTES.edit();
+    if (c.transacao) dados.dtbsOffLine.startTransaction();
+    tarefas.TimerTimer();
+    if (c.transacao) dados.dtbsOffLine.rollback();
+    dados.tblCLIENTES.cancel();
+    EXPECT_EQ(janela.transmissoes, c.transmite ? 1 : 0);
+    EXPECT_EQ(carimbo("ULTIMA_CONEXAO"), c.carimbaConexao ? "15/03/2026 10:00" : "");
+    EXPECT_EQ(carimbo("ULTIMA_LIMPEZA"), c.limpa ? "15/03/2026 10:00" : "");
+    EXPECT_EQ(carimbo("ULTIMO_BACKUP"), c.copia ? "15/03/2026 10:00" : "");
+    EXPECT_EQ(fezBackup(), c.copia);
 
-  dados.tblCLIENTES.cancel();
+    janela.emCurso = janela.modal = false;
+    tarefas.TimerTimer();
+    // Once over the two ticks, unless the busy one renewed the stamp instead.
+    EXPECT_EQ(janela.transmissoes, c.carimbaConexao && !c.transmite ? 0 : 1);
+    EXPECT_NE(carimbo("ULTIMA_LIMPEZA"), "");
+    EXPECT_TRUE(fezBackup());
+  }
+}
+
+// The options window posts its whole row, and the timer stamps that row: neither takes back what
+// the other wrote, the backup's stamp made under the open window nor the interval posted while
+// a transmission ran.
+TEST_F(TarefasPeriodicasTeste, CarimbosEJanelaDeOpcoesNaoApagamUmAoOutro) {
+  parametros(2, 0, 4);
+  ParametrosSistema opcoes(dados.dtbsOffLine);
+  opcoes.FormCreate();
+  Table& linha = opcoes.tblPARAMETROS_DO_SISTEMA;
+  linha.edit();
+  ASSERT_EQ(opcoes.DefineIntervalo("INTERVALO_LIMPEZA_DADOS", 60), "");
+  janela.modal = true;
+  tarefas.TimerTimer();
+  janela.modal = false;
+  linha.post();
+  SalvaTabela(linha);
+  EXPECT_EQ(janela.transmissoes, 0);
+  EXPECT_EQ(carimbo("ULTIMO_BACKUP"), "15/03/2026 10:00");
+
+  janela.aoTransmitir = [&] {
+    linha.edit();
+    ASSERT_EQ(opcoes.DefineIntervalo("INTERVALO_BACKUP", 8), "");
+    linha.post();
+    SalvaTabela(linha);
+  };
   tarefas.TimerTimer();
   EXPECT_EQ(janela.transmissoes, 1);
-  EXPECT_TRUE(fezBackup());
+  EXPECT_EQ(carimbo("ULTIMA_CONEXAO"), "15/03/2026 10:00");
+  EXPECT_EQ(carimbo("ULTIMO_BACKUP"), "15/03/2026 10:00");
+  Database banco(programa.dados());
+  banco.addPassword(SenhaSessao());
+  Table guardada(banco, "PARAMETROS_DO_SISTEMA");
+  guardada.open();
+  EXPECT_EQ(guardada.fieldByName("INTERVALO_LIMPEZA_DADOS").asInteger(), 60);
+  EXPECT_EQ(guardada.fieldByName("INTERVALO_BACKUP").asInteger(), 8);
 }
 }  // namespace

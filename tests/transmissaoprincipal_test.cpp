@@ -1,6 +1,7 @@
 // Marking, transmitting and importing from the main window, driven through its named controls:
 // the road of one order to the sample distributor and back, the import's outcome told or kept
-// quiet, what a partly failed import still brings up to date, and the status bar's panel.
+// quiet, what a partly failed import still brings up to date, the status bar's panel, the timer
+// around a session, and a close asked for while a session or an import runs.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,8 +15,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +28,7 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
+#include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
 #include "desk/DesenhoPedidos.h"
@@ -241,14 +246,18 @@ TEST_F(TransmissaoPrincipal, JanelaDeSessaoAbertaSoVemAFrente) {
   delete sessao;
   EXPECT_EQ(frmComunicacao, nullptr);
 }
-// A tick that comes while a modal window is open or a session runs does nothing; the next one
-// runs what is due.
-TEST_F(TransmissaoPrincipal, TiqueEsperaJanelaModalESessao) {
+// Under a modal window only the backup runs. A tick during a session starts no second one and
+// renews the connection stamp, so the next free tick starts none either; the backup left for
+// later runs then.
+TEST_F(TransmissaoPrincipal, TiqueSobJanelaModalEDuranteASessao) {
   distribuidor = std::make_unique<DistribuidorLocal>();
   ASSERT_TRUE(distribuidor->pronto());
   abre();
-  executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_BACKUP = 1");
+  executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 2, INTERVALO_BACKUP = 1");
+  QDateTime agora(QDate(2026, 3, 15), QTime(10, 0));
+  janela->tarefas().Agora = [&] { return agora; };
   const QString backup = programa.pasta() + "Backup/CLIENTES.DB";
+  const auto sessoes = [this] { return programa.log().filter("Conectado ao servidor de FTP").size(); };
 
   QDialog modal;
   QTimer::singleShot(0, [&] {
@@ -256,8 +265,11 @@ TEST_F(TransmissaoPrincipal, TiqueEsperaJanelaModalESessao) {
     modal.accept();
   });
   modal.exec();
-  EXPECT_FALSE(QFile::exists(backup));
+  EXPECT_TRUE(QFile::exists(backup));
+  EXPECT_EQ(sessoes(), 0);
 
+  QFile::remove(backup);
+  agora = agora.addSecs(90 * 60);
   bool tique = false;
   QTimer vigia;
   QObject::connect(&vigia, &QTimer::timeout, [&] {
@@ -271,8 +283,84 @@ TEST_F(TransmissaoPrincipal, TiqueEsperaJanelaModalESessao) {
   RespostasMensagem::limpa();
   EXPECT_TRUE(tique);
   EXPECT_FALSE(QFile::exists(backup));
+  EXPECT_EQ(dados().tblPARAMETROS_DO_SISTEMA.fieldByName("ULTIMA_CONEXAO").asDateTime(), agora);
 
+  agora = agora.addSecs(60);
   janela->TimerTimer();
+  EXPECT_EQ(sessoes(), 1);
   EXPECT_TRUE(QFile::exists(backup));
 }
+
+// A close asked for while a session (shown, or the timer's hidden one, waiting on a server that
+// never answers) or an import runs frees nothing under it: the session stops, and the desk closes
+// once the job has returned, asked once, with its closing backup and without the unclean-shutdown
+// marker. What the session would have imported waits in the work folder.
+enum class Trabalho { SessaoManual, SessaoAutomatica, Importacao };
+
+class FechamentoDuranteTrabalho : public TransmissaoPrincipal, public ::testing::WithParamInterface<Trabalho> {};
+
+std::string nomeDoTrabalho(const ::testing::TestParamInfo<Trabalho>& info) {
+  switch (info.param) {
+    case Trabalho::SessaoManual: return "SessaoManual";
+    case Trabalho::SessaoAutomatica: return "SessaoAutomatica";
+    case Trabalho::Importacao: break;
+  }
+  return "Importacao";
+}
+
+TEST_P(FechamentoDuranteTrabalho, FechaQuandoOTrabalhoTermina) {
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+  abre();
+  DistribuidorLocal::aponta(programa.pasta(), mudo.serverPort());
+  gera({"mensagem", "--loja", "1234", "--texto", "Bom dia"});
+  const bool sessao = GetParam() != Trabalho::Importacao;
+  // The program frees the window when it closes.
+  QPointer<TfrmPrincipal> desk = janela.release();
+  desk->setAttribute(Qt::WA_DeleteOnClose);
+
+  bool pedido = false, bancoAberto = false, mensagemViva = false, marca = false, backup = true;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (pedido || !(sessao ? frmComunicacao && mudo.hasPendingConnections() : frmProgresso != nullptr)) return;
+    pedido = true;
+    RespostasMensagem::enfileira(mrYes);
+    if (GetParam() == Trabalho::SessaoManual) desk->btnSair->click();
+    else desk->close();
+    bancoAberto = desk && desk->dados().dtbsOffLine.connected();
+    mensagemViva = frmMensagem != nullptr;
+    marca = programa.existe("PCaravela.CTL");
+    backup = programa.existe("Backup/CLIENTES.DB");
+    // The FTP client's farewell would wait out the silence.
+    while (QTcpSocket* conexao = mudo.nextPendingConnection()) conexao->abort();
+  });
+  vigia.start(0);
+  switch (GetParam()) {
+    case Trabalho::SessaoManual: desk->btnTransmitirClick(); break;
+    case Trabalho::SessaoAutomatica:
+      executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 1");
+      desk->tarefas().Agora = [] { return QDateTime(QDate(2026, 3, 15), QTime(10, 0)); };
+      desk->TimerTimer();
+      break;
+    case Trabalho::Importacao: desk->mnArqAtualizacoesClick(); break;
+  }
+  vigia.stop();
+
+  ASSERT_TRUE(pedido);
+  EXPECT_TRUE(bancoAberto);
+  EXPECT_TRUE(mensagemViva);
+  EXPECT_TRUE(marca);
+  EXPECT_FALSE(backup);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(desk.isNull());
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Encerramento do sistema: Confirma encerramento do sistema?"});
+  EXPECT_TRUE(programa.existe("Backup/CLIENTES.DB"));
+  EXPECT_FALSE(programa.existe("PCaravela.CTL"));
+  EXPECT_EQ(programa.linhasDaTabela("MENSAGENS_RECEBIMENTO"), sessao ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trabalhos, FechamentoDuranteTrabalho,
+                         ::testing::Values(Trabalho::SessaoManual, Trabalho::SessaoAutomatica, Trabalho::Importacao),
+                         nomeDoTrabalho);
 }  // namespace

@@ -34,13 +34,17 @@ int DistribuidorLocal::portaLivre() {
 }
 
 void DistribuidorLocal::configura(const QString& programa, const QString& senha) const {
+  aponta(programa, porta_, senha);
+}
+
+void DistribuidorLocal::aponta(const QString& programa, int porta, const QString& senha) {
   const QString arquivo = programa + QStringLiteral("e-Norva.ini");
   ArquivoIni ini;
   ini.carrega(arquivo);
   const QString secao = QStringLiteral("Distribuidor");
   ini.defineValor(secao, QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
   ini.defineValor(secao, QStringLiteral("ServidorDiscado"), QStringLiteral("127.0.0.1"));
-  ini.defineValor(secao, QStringLiteral("Porta"), QString::number(porta_));
+  ini.defineValor(secao, QStringLiteral("Porta"), QString::number(porta));
   ini.defineValor(secao, QStringLiteral("Senha"), senha);
   ini.grava(arquivo);
 }

@@ -19,6 +19,8 @@ class DistribuidorLocal {
 
   // Writes the settings file of the program folder: this server, the account given.
   void configura(const QString& programa, const QString& senha = QStringLiteral("enorva40")) const;
+  // The same for any server on loopback (one that never answers, say).
+  static void aponta(const QString& programa, int porta, const QString& senha = QStringLiteral("enorva40"));
   // Waits (at most 20 s) until the file exists under the server folder.
   bool esperaArquivo(const QString& relativo) const;
   static int portaLivre();
