@@ -81,7 +81,7 @@ class Distribuidor : public ::testing::Test {
     servidor.waitForFinished();
   }
   // Reads what the server prints until the text comes.
-  bool espera(const char* texto, int ms = 20000) {
+  bool espera(const QByteArray& texto, int ms = 20000) {
     QElapsedTimer relogio;
     relogio.start();
     while (!saida.contains(texto) && relogio.elapsed() < ms && servidor.state() != QProcess::NotRunning) {
@@ -149,6 +149,22 @@ TEST_F(Distribuidor, SemMlsdListaSoComList) {
     curl_slist_free_all(comandos);
     EXPECT_TRUE(respostas.contains("211 End FEAT")) << respostas.toStdString();
     EXPECT_EQ(respostas.contains(" MLST "), !semMlsd) << respostas.toStdString();
+  }
+}
+
+// A store that registers later finds the packages it asks for laid out before its master data;
+// the store laid out at the start, whose desk may have fetched its packages, gets none again.
+TEST_F(Distribuidor, LojaQueSeRegistraDepoisAchaOsPacotesQuePede) {
+  inicia({"--pacotes", "cadastro,catalogo"});
+  const QDir saida(pasta + "/Saida");
+  ASSERT_TRUE(QFile::remove(saida.filePath("40_CPC00010010000000RS_SN.ZIP")));  // fetched by store 1234
+  for (const QString loja : {"0001234", "0005678"}) {
+    SCOPED_TRACE(loja.toStdString());
+    const QString registro = "CIO0000000" + loja + ".ZIP";
+    ASSERT_TRUE(envia(raiz + "Entrada/" + registro, "enorva40:enorva40", "registro"));
+    ASSERT_TRUE(espera(registro.toUtf8() + " respondido")) << saida.path().toStdString();
+    EXPECT_FALSE(saida.entryList({"40_CAD0001001" + loja + "*.ZIP"}).isEmpty());
+    EXPECT_EQ(saida.entryList({"40_CPC*.ZIP"}).size(), loja == "0005678");
   }
 }
 

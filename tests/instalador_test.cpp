@@ -641,7 +641,7 @@ TEST(PrimeiraInstalacao, DaPastaVaziaAoCatalogoNaGrade) {
   const QString log = programa.log().join('\n');
   EXPECT_TRUE(log.contains("Recuperados ")) << log.toStdString();
   EXPECT_FALSE(log.contains("Há uma atualização de versão")) << log.toStdString();
-  EXPECT_TRUE(QDir(distribuidor.pasta() + "Saida").entryList({"40_CP*.ZIP"}).isEmpty());
+  EXPECT_EQ(QDir(distribuidor.pasta() + "Saida").entryList({"40_CP*.ZIP"}), QStringList());
   RespostasMensagem::enfileira(mrYes);
   desk.close();
 }

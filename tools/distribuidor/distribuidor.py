@@ -21,8 +21,9 @@ What a store sends is answered: an order file ("CPD" + branch + store + order nu
 serving every item in full; an import-order request ("CTE...ZIP") with an imported order
 ("40_CTS...ZIP" in the store's folder); a registration notice ("CIO...ZIP", the store code in
 characters 11 to 17) with the store's master data ("40_CAD...ZIP" in "Saida"), of the server's
-branch and state (--filial, --uf), as are the master data laid out at the start, after the
-packages of the kinds laid out that this store asks for and "Saida" lacks. For tests,
+branch and state (--filial, --uf), as are the master data laid out at the start; for a store
+other than --loja, whose packages are laid out at the start, only once the packages of the kinds
+laid out that it asks for and "Saida" lacks are there. For tests,
 --recusa refuses uploads whose name matches the mask (answer 550), --derruba drops the connection
 when such an upload begins, --corta sends only half of a matching file as if it were whole, and
 --some makes a matching file vanish when it is asked for, and --cala keeps a matching upload
@@ -168,8 +169,9 @@ def responde_instalacao(arquivo, saida, filial, uf, tipos):
     """The store's master data for a registration notice (the store code is in its name), once the
     packages the store will ask for are there."""
     loja = int(arquivo.name[10:17])
-    with tempfile.TemporaryDirectory() as temporaria:
-        pacotes_da_loja(saida, filial, loja, cadastro(temporaria, filial, loja, uf), tipos)
+    if set(tipos) & set(TIPOS_DA_LOJA):
+        with tempfile.TemporaryDirectory() as temporaria:
+            pacotes_da_loja(saida, filial, loja, cadastro(temporaria, filial, loja, uf), tipos)
     cadastro(saida, filial, loja, uf)
 
 
@@ -186,6 +188,7 @@ class Distribuidora(FTPHandler):
     trava_lista = None
     tipos = ()
     filial = 1001
+    loja = 1234
     uf = "RS"
     senha_pacotes = None
     auth_failed_timeout = 0.2
@@ -287,9 +290,12 @@ class Distribuidora(FTPHandler):
         if caminho.parent.name != "Entrada" or (self.cala and fnmatch.fnmatch(caminho.name, self.cala)):
             return
         saida = caminho.parent.parent / "Saida"
+        # The store laid out at the start has its packages already; laid out again, they would
+        # come to its desk a second time once it had fetched them.
+        tipos = () if caminho.name[10:17] == f"{self.loja:07d}" else self.tipos
         respostas = {"CPD*.ZIP": lambda: responde_pedido(caminho, saida, self.senha_pacotes),
                      "CTE*.ZIP": lambda: responde_importacao(caminho, saida),
-                     "CIO*.ZIP": lambda: responde_instalacao(caminho, saida, self.filial, self.uf, self.tipos)}
+                     "CIO*.ZIP": lambda: responde_instalacao(caminho, saida, self.filial, self.uf, tipos)}
         for mascara, responde in respostas.items():
             if fnmatch.fnmatch(caminho.name, mascara):
                 threading.Thread(target=self.responde, args=(caminho.name, responde), daemon=True).start()
@@ -373,6 +379,7 @@ def main(argv):
     if args.sem_mlsd:
         manipulador.proto_cmds = {c: v for c, v in FTPHandler.proto_cmds.items() if c not in ("MLSD", "MLST")}
     manipulador.filial = args.filial
+    manipulador.loja = args.loja
     manipulador.uf = args.uf
     manipulador.senha_pacotes = pacotes.senha_padrao()
     manipulador.proxy = args.proxy
