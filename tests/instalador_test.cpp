@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -564,6 +565,22 @@ TEST_F(Instalador, JanelaOfereceSoModems) {
   EXPECT_TRUE(PerguntasFeitas().isEmpty());
 }
 
+namespace {
+// Store 1234 registered in the installer's window as README tells: code, CNPJ, e-mail,
+// telephone, dedicated line, "Conectar a NORVA", and "Fechar".
+void registraComoOLeiaMeDiz(const ProgramaDesk& programa) {
+  TfrmInstalacao instalador(programa.pasta() + "PSetupLojasC");
+  digita(instalador, "DBEdit1", "1234");
+  digita(instalador, "dbdtCNPJCPF", "12345678000190");
+  digita(instalador, "DBEdit3", "loja@exemplo.com.br");
+  QTest::keyClicks(controle<QLineEdit>(instalador, "mskdtTelefone"), "5133334444");
+  controle<GrupoRadio>(instalador, "rdgrpConexao")->item(1)->click();
+  controle<QPushButton>(instalador, "spdbtnConectar")->click();
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização dos dados cadastrais: Dados atualizados com sucesso"});
+  instalador.close();
+}
+}  // namespace
+
 // A first installation as ./run makes it: a data folder without a store, the distributor with
 // its packages laid out; once the store is registered the desk opens with it, without asking for
 // the installer again, and offers to fetch the catalogue.
@@ -580,17 +597,7 @@ TEST(PrimeiraInstalacao, DeskAbreComALojaRegistrada) {
   DistribuidorLocal distribuidor({"--pacotes", "cadastro,catalogo"});
   ASSERT_TRUE(distribuidor.pronto());
   distribuidor.configura(programa.pasta());
-  {
-    TfrmInstalacao instalador(programa.pasta() + "PSetupLojasC");
-    digita(instalador, "DBEdit1", "1234");
-    digita(instalador, "dbdtCNPJCPF", "12345678000190");
-    digita(instalador, "DBEdit3", "loja@exemplo.com.br");
-    QTest::keyClicks(controle<QLineEdit>(instalador, "mskdtTelefone"), "5133334444");
-    controle<GrupoRadio>(instalador, "rdgrpConexao")->item(1)->click();
-    controle<QPushButton>(instalador, "spdbtnConectar")->click();
-    EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização dos dados cadastrais: Dados atualizados com sucesso"});
-    instalador.close();
-  }
+  registraComoOLeiaMeDiz(programa);
   EXPECT_EQ(programa.linhas("PCaravela.ini"), QStringList{programa.dados()});
 
   TfrmPrincipal desk;
@@ -602,6 +609,39 @@ TEST(PrimeiraInstalacao, DeskAbreComALojaRegistrada) {
   // The catalogue comes with the desk's first transmission.
   EXPECT_EQ(PerguntasFeitas(),
             QStringList{"Cadastro de produtos: O cadastro de produtos está vazio.\rDeseja atualizá-lo agora?"});
+  RespostasMensagem::enfileira(mrYes);
+  desk.close();
+}
+
+// A new user, as README tells it: an empty data folder, store 1234 registered against the sample
+// distributor laid out as ./run lays it out, and the desk's first transmission brings the
+// catalogue this Simples store asks for into the product grid, with no program update.
+TEST(PrimeiraInstalacao, DaPastaVaziaAoCatalogoNaGrade) {
+  ProgramaDesk programa;
+  CriaDadosInstalados(programa.dados());
+  DistribuidorLocal distribuidor({"--pacotes", "cadastro,catalogo,estoque,promocoes"});
+  ASSERT_TRUE(distribuidor.pronto());
+  distribuidor.configura(programa.pasta());
+  registraComoOLeiaMeDiz(programa);
+
+  // "O cadastro de produtos está vazio. Deseja atualizá-lo agora?": yes, the first transmission.
+  RespostasMensagem::enfileira(mrYes);
+  TfrmPrincipal desk;
+  desk.FormCreate();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_EQ(PerguntasFeitas().value(0),
+            "Cadastro de produtos: O cadastro de produtos está vazio.\rDeseja atualizá-lo agora?");
+  EXPECT_EQ(desk.dados().tblPRODUTOS.tableName(), "PRODUTOSRS.DB");
+  ASSERT_NE(desk.gridProdutos->model(), nullptr);
+  // The catalogue's 2000 products but the restricted ones, which this store does not take.
+  EXPECT_EQ(desk.gridProdutos->model()->rowCount(), programa.linhasDaTabela("PRODUTOSRS"));
+  EXPECT_GT(desk.gridProdutos->model()->rowCount(), 1900);
+  EXPECT_FALSE(desk.gridProdutos->model()->index(0, 0).data().toString().isEmpty());
+  const QString log = programa.log().join('\n');
+  EXPECT_TRUE(log.contains("Recuperados ")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Há uma atualização de versão")) << log.toStdString();
+  EXPECT_EQ(QDir(distribuidor.pasta() + "Saida").entryList({"40_CP*.ZIP"}), QStringList());
   RespostasMensagem::enfileira(mrYes);
   desk.close();
 }

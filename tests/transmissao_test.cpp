@@ -142,6 +142,25 @@ TEST_F(Transmissao, EnvioRecusadoOuConexaoDerrubadaDeixaPedidoParaDepois) {
   }
 }
 
+// A session killed between an order's outcome and the deletion of its ZIP, or while zipping, left
+// its files in the work folder: the next session removes them, even when it cannot connect, and
+// leaves every other file.
+TEST_F(Transmissao, SobrasDePedidosDeUmaSessaoInterrompidaSaemNaSeguinte) {
+  const QStringList sobras{"CPD0001001000123400000000057.ZIP", "CPD0001001000123400000000058.ZIP.Xa9bQ2",
+                           "CPD0001001000123400000000059.TXT"};
+  const QStringList outros{"CPD0001001000123400000001.TXT", "CPD0001001000123400000000060.ZIP.bak",
+                           "40_CRP0001001000123400000000057.ZIP", "cpd0001001000123400000000061.zip"};
+  for (const QString& nome : sobras + outros) pasta.escreve("Arquivos/" + nome, "sobra");
+  prepara({});
+  distribuidor.reset();  // the removal needs no server
+  transmite({});
+  fecha();
+  QStringList restantes = QDir(pasta.trabalho()).entryList(QDir::Files | QDir::Hidden), esperados = outros;
+  restantes.sort();
+  esperados.sort();
+  EXPECT_EQ(restantes, esperados);
+}
+
 TEST_F(Transmissao, ServidorForaDoArOuSenhaErradaDeixaAJanelaComFechar) {
   struct Caso {
     const char* nome;

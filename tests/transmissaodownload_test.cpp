@@ -58,6 +58,7 @@ class Recebimento : public ::testing::Test {
 
 TEST_F(Recebimento, SessaoInteiraDoPedidoAoRetornoImportado) {
   prepara({"--uf", "RJ", "--pacotes", "catalogo,estoque,promocoes"});
+  defineLoja("OPTANTE_SIMPLES", "S");  // as the distributor's master data have store 1234
   QHash<QString, QDateTime> horarios;
   for (const QFileInfo& f : QDir(servidor({})).entryInfoList(QDir::Files)) horarios[f.fileName()] = f.lastModified();
   ASSERT_EQ(horarios.size(), 4);
@@ -234,6 +235,112 @@ TEST_F(Recebimento, TrocaComOSistemaGerencialDaLoja) {
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao transmitir arquivos da loja 1234: ")));
   frmComunicacao->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A relay folder that cannot take files (not given, missing, a file, a relative path) fetches
+// nothing and deletes nothing on the server: one line names the store and the field, the other
+// steps run, and the day's price stamp stays for a later session.
+TEST_F(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
+  prepara({"--conta-loja", "loja1234:segredo"});
+  const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  QDir().mkpath(pasta.pasta() + QStringLiteral("relativa"));
+  pasta.escreve(QStringLiteral("um-arquivo"), "não é pasta");
+  struct Volta {
+    const QString pasta = QDir::currentPath();
+    ~Volta() { QDir::setCurrent(pasta); }
+  } volta;
+  QDir::setCurrent(pasta.pasta());  // where a relative folder would take the files
+  for (const auto& [nome, valor] : QList<QPair<const char*, QVariant>>{
+           {"ENVIAR_E_RECEBER_ARQUIVOS", true}, {"USUARIO_CONEXAO", "loja1234"}, {"SENHA_CONEXAO", "segredo"}})
+    defineLoja(nome, valor);
+  struct Passo {
+    const char* mascara;
+    const char* pasta;
+    QString arquivo;
+  } const passos[] = {{"MASCARA_ESPELHOS", "DIRETORIO_ESPELHOS", "ESP1.TXT"},
+                      {"MASCARA_PRECOS", "DIRETORIO_PRECOS", "PRE1.TXT"},
+                      {"MASCARA_PROMOCOES", "DIRETORIO_PROMOCOES", "PROMO1.TXT"},
+                      {"MASCARA_TITULOS", "DIRETORIO_TITULOS", "TIT1.TXT"},
+                      {"MASCARA_RETORNOS", "DIRETORIO_RETORNOS", "RET1.TXT"}};
+  struct Caso {
+    const char* nome;
+    const char* campo;
+    QString valor;
+    QString arquivo;
+    const char* aviso;
+  } const casos[] = {
+      {"preços sem pasta", "DIRETORIO_PRECOS", "", "PRE1.TXT",
+       "Verifique se o diretório de preços é válido (loja 1234, DIRETORIO_PRECOS: pasta não informada)"},
+      {"espelhos numa pasta que não existe", "DIRETORIO_ESPELHOS", gerencial + "nao-existe/", "ESP1.TXT",
+       "Verifique se o diretório de espelhos de nf é válido (loja 1234, DIRETORIO_ESPELHOS: pasta não encontrada)"},
+      {"títulos num arquivo", "DIRETORIO_TITULOS", pasta.pasta() + "um-arquivo", "TIT1.TXT",
+       "Verifique se o diretório de títulos é válido (loja 1234, DIRETORIO_TITULOS: pasta não encontrada)"},
+      {"retornos numa pasta relativa", "DIRETORIO_RETORNOS", "relativa", "RET1.TXT",
+       "Verifique se o diretório de retorno de pedido é válido (loja 1234, DIRETORIO_RETORNOS: pasta sem o caminho "
+       "completo)"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    for (const Passo& passo : passos) {
+      defineLoja(passo.mascara, passo.arquivo.left(3) + QStringLiteral("*.TXT"));
+      defineLoja(passo.pasta, gerencial);
+      QFile f(propria + passo.arquivo);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("conteudo");
+    }
+    defineLoja(caso.campo, caso.valor);
+    defineLoja("ATUALIZACAO_PRECOS_GER", QVariant());
+    for (const QString& nome : QDir(gerencial).entryList(QDir::Files)) QFile::remove(gerencial + nome);
+
+    IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, {}, false, true, true);
+
+    EXPECT_EQ(frmComunicacao, nullptr);
+    EXPECT_TRUE(QFile::exists(propria + caso.arquivo));
+    QStringList outros;
+    for (const Passo& passo : passos)
+      if (passo.arquivo != caso.arquivo) outros << passo.arquivo;
+    outros.sort();
+    EXPECT_EQ(QDir(gerencial).entryList(QDir::Files, QDir::Name), outros);
+    for (const QString& fora : {QStringLiteral("/"), pasta.pasta() + QStringLiteral("relativa/")})
+      EXPECT_FALSE(QFile::remove(fora + caso.arquivo)) << fora.toStdString();
+    EXPECT_EQ(pasta.log().filter(QLatin1String(caso.campo)), QStringList{QString::fromUtf8(caso.aviso)});
+    Table clientes(pasta.banco(), QStringLiteral("CLIENTES"));
+    clientes.open();
+    EXPECT_EQ(clientes.fieldByName("ATUALIZACAO_PRECOS_GER").isNull(), caso.arquivo == QLatin1String("PRE1.TXT"));
+  }
+}
+
+// A link in the folder under the name of a server file would take the file elsewhere: that file
+// stays on the server, and the link's target is untouched.
+TEST_F(Recebimento, NomeRecebidoNaoSaiDaPastaPorUmAtalho) {
+  prepara({"--conta-loja", "loja1234:segredo"});
+  const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  pasta.escreve(QStringLiteral("fora.txt"), "intocado");
+  ASSERT_TRUE(QFile::link(pasta.pasta() + QStringLiteral("fora.txt"), gerencial + QStringLiteral("ESP1.TXT")));
+  for (const auto& [nome, valor] : QList<QPair<const char*, QVariant>>{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
+                                                                       {"USUARIO_CONEXAO", "loja1234"},
+                                                                       {"SENHA_CONEXAO", "segredo"},
+                                                                       {"MASCARA_ESPELHOS", "ESP*.TXT"},
+                                                                       {"DIRETORIO_ESPELHOS", gerencial}})
+    defineLoja(nome, valor);
+  for (const char* nome : {"ESP1.TXT", "ESP2.TXT"}) {
+    QFile f(propria + nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("do servidor");
+  }
+
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, {}, false, true, true);
+
+  EXPECT_EQ(PastaTransmissao::leArquivo(pasta.pasta() + "fora.txt"), "intocado");
+  EXPECT_TRUE(QFileInfo(gerencial + "ESP1.TXT").isSymLink());
+  EXPECT_TRUE(QFile::exists(propria + "ESP1.TXT"));
+  EXPECT_EQ(PastaTransmissao::leArquivo(gerencial + "ESP2.TXT"), "do servidor");
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Arquivo não recuperado (atalho com esse nome na pasta): ESP1.TXT")))
+      << logTodo().toStdString();
 }
 
 TEST(MascarasEsperadas, DataPastaEMascarasAtendidas) {

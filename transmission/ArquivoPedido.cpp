@@ -1,6 +1,8 @@
 #include "transmission/ArquivoPedido.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <exception>
 
 #include "core/AcessoBanco.h"
@@ -64,4 +66,13 @@ bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const Q
              QString::fromUtf8(e.what()));
     return false;
   }
+}
+
+void RemoveSobrasDePedidos(const QString& Pasta) {
+  // libzip writes the archive as its name + "." + six characters and renames it when done.
+  static const QRegularExpression sobra(QStringLiteral("^CPD[0-9]{25}\\.(TXT|ZIP(\\.[A-Za-z0-9]{6})?)$"));
+  if (Pasta.isEmpty()) return;  // never the current folder
+  const QDir pasta(Pasta);
+  for (const QString& nome : pasta.entryList({QStringLiteral("CPD*")}, QDir::Files))
+    if (sobra.match(nome).hasMatch()) QFile::remove(pasta.filePath(nome));
 }

@@ -15,3 +15,8 @@ struct ChavePedido {
 // the store selected in the main window (invalid: none). False, and no file left, on any failure.
 bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const QDateTime& AtualizacaoPrecos,
                  const QString& Caminho);
+
+// Removes from the work folder what a session cut short left of its order files ("CPD" + the
+// 25 digits of the key): the text, its ZIP and the zip library's temporary files beside the ZIP.
+// A session writes them anew for every order it sends, so nothing is lost.
+void RemoveSobrasDePedidos(const QString& Pasta);

@@ -21,6 +21,7 @@
 #include "transmission/ArquivoComVersao.h"
 #include "transmission/ArquivoMensagem.h"
 #include "transmission/ArquivoPedido.h"
+#include "transmission/PastaRecebimento.h"
 #include "transmission/TextoEnviado.h"
 
 class SessaoTransmissao::Fim {};
@@ -130,6 +131,7 @@ void SessaoTransmissao::etapas() {
   parar_ = false;
   timerStatus.stop();
   versao_ = VersaoPrograma({});
+  RemoveSobrasDePedidos(DiretorioArquivos);
   config_ = ConfiguracaoDistribuidor::le();
   linhaDedicada_ = parametros_->fieldByName(QStringLiteral("TIPO_DE_CONEXAO")).asString() == QLatin1String("A");
   ftp_.defineAcesso({linhaDedicada_ ? config_.servidor : config_.servidorDiscado, config_.porta, config_.usuario,
@@ -727,6 +729,7 @@ QStringList SessaoTransmissao::recebe(const MascaraServidor& m, const QString& p
 
 bool SessaoTransmissao::recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes) {
   QString motivo = NomeRecusado(arquivo.nome);
+  if (motivo.isEmpty()) motivo = DestinoRecusado(pasta, arquivo.nome);
   if (motivo.isEmpty() && pacotes) motivo = PacoteRecusado(arquivo.nome);
   if (!motivo.isEmpty()) {
     recusa(arquivo.nome, motivo);
@@ -797,6 +800,15 @@ namespace {
 QString campo(const Table& t, const char* nome) { return t.fieldByName(QLatin1String(nome)).asString(); }
 
 QString comBarra(const QString& pasta) { return pasta.endsWith(u'/') ? pasta : pasta + u'/'; }
+
+// The step's warning, naming the store and the folder's field, when its folder cannot take the
+// files; empty when it can. Nothing is fetched then, so the server keeps them for a later session.
+QString avisoDaPasta(const Table& clientes, const char* campoPasta, const char* aviso, const QString& codigo) {
+  const QString motivo = PastaRecusada(campo(clientes, campoPasta));
+  if (motivo.isEmpty()) return {};
+  return QString::fromUtf8(aviso) + QStringLiteral(" (loja ") + codigo + QStringLiteral(", ") +
+         QLatin1String(campoPasta) + QStringLiteral(": ") + motivo + u')';
+}
 }  // namespace
 
 void SessaoTransmissao::trocaArquivosGerenciais() {
@@ -887,8 +899,12 @@ void SessaoTransmissao::enviaFaturamento(const QString& filial, const QString& l
 
 void SessaoTransmissao::recebeGerencial(const PassoGerencial& passo, const QString& codigo) {
   const QString mascara = campo(*clientes_, passo.mascara), pasta = campo(*clientes_, passo.pasta);
-  if (mascara.isEmpty() || pasta.isEmpty()) {
+  if (mascara.isEmpty()) {
     Informa(QString::fromUtf8(passo.vazio));
+    return;
+  }
+  if (const QString aviso = avisoDaPasta(*clientes_, passo.pasta, passo.vazio, codigo); !aviso.isEmpty()) {
+    Informa(aviso);
     return;
   }
   QCoreApplication::processEvents();
@@ -913,12 +929,20 @@ void SessaoTransmissao::recebePrecos(const QString& codigo, const QString& filia
     Informa(QStringLiteral("Verifique se o diretório de preços é válido"));
     return;
   }
+  const QString mascara = campo(*clientes_, "MASCARA_PRECOS");
+  if (!mascara.trimmed().isEmpty()) {
+    const QString aviso =
+        avisoDaPasta(*clientes_, "DIRETORIO_PRECOS", "Verifique se o diretório de preços é válido", codigo);
+    if (!aviso.isEmpty()) {
+      Informa(aviso);
+      return;
+    }
+  }
   const QString pasta = config_.pastaPrecos(filial.toInt(), campo(*clientes_, "UF"));
   try {
     if (!pasta.isEmpty()) entraPasta(pasta);
     QCoreApplication::processEvents();
     if (terminando() || parar_) throw AoFim();
-    const QString mascara = campo(*clientes_, "MASCARA_PRECOS");
     if (!mascara.trimmed().isEmpty()) {
       const QStringList recebidos = TransfereArquivos(mascara, comBarra(campo(*clientes_, "DIRETORIO_PRECOS")), false);
       recebidos_ += int(recebidos.size());

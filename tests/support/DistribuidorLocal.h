@@ -9,7 +9,8 @@
 
 class DistribuidorLocal {
  public:
-  // Extra options of the server ("--recusa", "*.ZIP", "--pacotes", "catalogo" ...).
+  // Extra options of the server ("--recusa", "*.ZIP", "--pacotes", "catalogo" ...); "--sem-mlsd"
+  // starts it as a server without MLSD, which lists only with LIST.
   explicit DistribuidorLocal(const QStringList& opcoes = {});
   ~DistribuidorLocal();
 

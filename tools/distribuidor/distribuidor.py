@@ -4,21 +4,26 @@
     distribuidor.py --pasta PASTA [--porta PORTA] [--usuario U] [--senha S] [--filial N] [--loja N]
                     [--uf UF] [--sem-pacotes | --pacotes TIPO,...] [--versao N] [--recusa MÁSCARA]
                     [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--cala MÁSCARA]
-                    [--trava-lista PASTA] [--conta-loja U:S ...]
+                    [--trava-lista PASTA] [--conta-loja U:S ...] [--sem-mlsd]
                     [--proxy TIPO [--conta-proxy U:S] [--destino SERVIDOR] [--comandos-proxy ARQUIVO]]
 
-Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (master data,
-catalogue, stock and promotion packages of the branch and a newer program, "40_CAX", of version
---versao; --pacotes names the kinds laid out, none with --sem-pacotes) and one folder per store
-code (7 digits) under "Saida" for the store's own packages, then serves it until stopped. The
-server does not expand wildcards; listings come as LIST, NLST and MLSD.
+Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (the store's
+master data and the catalogue, stock and promotion packages it asks for: the catalogue of the
+Simples stores, "_SN", when its master data say so; a newer program, "40_CAX" of version --versao,
+only when --pacotes names "atualizacao"; --pacotes names the kinds laid out, none with
+--sem-pacotes) and one folder per store code (7 digits) under "Saida" for the store's own
+packages, then serves it until stopped. The server does not expand wildcards; listings come as
+LIST, NLST and MLSD, or only LIST and NLST with --sem-mlsd (no MLSD, MLST, nor MLST in FEAT), as
+servers such as vsftpd answer.
 
 What a store sends is answered: an order file ("CPD" + branch + store + order number + ".ZIP" in
 "Entrada") with an order-return package for that order ("40_CRP...ZIP" in the store's folder),
 serving every item in full; an import-order request ("CTE...ZIP") with an imported order
 ("40_CTS...ZIP" in the store's folder); a registration notice ("CIO...ZIP", the store code in
 characters 11 to 17) with the store's master data ("40_CAD...ZIP" in "Saida"), of the server's
-branch and state (--filial, --uf), as are the master data laid out at the start. For tests,
+branch and state (--filial, --uf), as are the master data laid out at the start; for a store
+other than --loja, whose packages are laid out at the start, only once the packages of the kinds
+laid out that it asks for and "Saida" lacks are there. For tests,
 --recusa refuses uploads whose name matches the mask (answer 550), --derruba drops the connection
 when such an upload begins, --corta sends only half of a matching file as if it were whole, and
 --some makes a matching file vanish when it is asked for, and --cala keeps a matching upload
@@ -42,6 +47,7 @@ pyftpdlib.
 
 import argparse
 import fnmatch
+import json
 import os
 import pathlib
 import random
@@ -71,11 +77,39 @@ PASTA_PROGRAMAS = "C:\\e-Norva\\bin\\"
 
 
 def gera(saida, tipo, *argumentos):
-    subprocess.run([sys.executable, str(GERADOR), "--pasta", str(saida), tipo, *argumentos],
-                   check=True, stdout=subprocess.DEVNULL)
+    """Writes packages of the kind into saida; the packages as the generator describes them."""
+    feito = subprocess.run([sys.executable, str(GERADOR), "--pasta", str(saida), tipo, *argumentos],
+                           check=True, stdout=subprocess.PIPE)
+    return json.loads(feito.stdout)["pacotes"]
 
 
-TIPOS_PREPARADOS = ("cadastro", "catalogo", "estoque", "promocoes", "atualizacao")
+# A program update restarts the desk outside ./run, which then no longer has its distributor:
+# laid out only when asked for.
+TIPOS_DA_LOJA = ("catalogo", "estoque", "promocoes")  # what a store asks for, by its master data
+TIPOS_PADRAO = ("cadastro", *TIPOS_DA_LOJA)
+TIPOS_PREPARADOS = (*TIPOS_PADRAO, "atualizacao")
+
+
+def cadastro(saida, filial, loja, uf):
+    """Writes the store's master data into saida; its values."""
+    return gera(saida, "cadastro", "--filial", str(filial), "--loja", str(loja), "--uf", uf)[0]["lojas"][0]["valores"]
+
+
+def pacotes_da_loja(saida, filial, loja, valores, tipos):
+    """The catalogue, stock and promotion packages that the store of these master data asks for,
+    of the kinds named, where "Saida" has none of that name yet."""
+    uf = valores["UF"]
+    simples = valores.get("OPTANTE_SIMPLES_NACIONAL") == "S"
+    produtos = ("--filial", str(filial), "--uf", uf, "--produtos", "2000")
+    procurados = {
+        "catalogo": (f"40_CPC{filial:07d}*{uf}{'_SN' if simples else ''}.ZIP",
+                     (*produtos, "--simples") if simples else produtos),
+        "estoque": (f"40_CPE{filial:07d}*{uf}.ZIP", produtos),
+        "promocoes": (f"40_CPM{filial:07d}*.ZIP", (*produtos, "--loja", str(loja))),
+    }
+    for tipo, (mascara, argumentos) in procurados.items():
+        if tipo in tipos and not any(saida.glob(mascara)):
+            gera(saida, tipo, *argumentos)
 
 
 def prepara(pasta, filial, loja, uf, tipos, versao):
@@ -84,16 +118,12 @@ def prepara(pasta, filial, loja, uf, tipos, versao):
     (pasta / "Entrada").mkdir(parents=True)
     saida.mkdir()
     (saida / f"{loja:07d}").mkdir()
-    produtos = ("--filial", str(filial), "--uf", uf, "--produtos", "2000")
-    argumentos = {
-        "cadastro": ("--filial", str(filial), "--loja", str(loja), "--uf", uf),
-        "catalogo": produtos,
-        "estoque": produtos,
-        "promocoes": (*produtos, "--loja", str(loja)),
-        "atualizacao": ("--pasta-programas", PASTA_PROGRAMAS, "--versao", str(versao)),
-    }
-    for nome in tipos:
-        gera(saida, nome, *argumentos[nome])
+    if set(tipos) & {"cadastro", *TIPOS_DA_LOJA}:
+        with tempfile.TemporaryDirectory() as temporaria:
+            valores = cadastro(saida if "cadastro" in tipos else temporaria, filial, loja, uf)
+        pacotes_da_loja(saida, filial, loja, valores, tipos)
+    if "atualizacao" in tipos:
+        gera(saida, "atualizacao", "--pasta-programas", PASTA_PROGRAMAS, "--versao", str(versao))
 
 
 # --- Answers to what the stores send --------------------------------------------------------
@@ -115,7 +145,7 @@ def le_pedido(texto):
 def responde_pedido(arquivo, saida, senha):
     """Writes the order-return package of an order file received into the store's folder."""
     with tempfile.TemporaryDirectory() as temporaria:
-        subprocess.run(["unzip", "-q", "-o", "-P", senha, str(arquivo), "-d", temporaria], check=True)
+        pacotes.executa_com_senha(["unzip", "-q", "-o", "-P", senha, str(arquivo), "-d", temporaria])
         texto = next(pathlib.Path(temporaria).iterdir()).read_bytes()
     filial, loja, numero, itens = le_pedido(texto)
     argumentos = ["--filial", str(filial), "--loja", str(loja), "--pedido", str(numero)]
@@ -135,9 +165,14 @@ def responde_importacao(arquivo, saida):
     gera(saida / f"{loja:07d}", "importados", "--filial", str(filial), "--loja", str(loja), "--itens", "2")
 
 
-def responde_instalacao(arquivo, saida, filial, uf):
-    """The store's master data for a registration notice; the store code is in its name."""
-    gera(saida, "cadastro", "--filial", str(filial), "--loja", str(int(arquivo.name[10:17])), "--uf", uf)
+def responde_instalacao(arquivo, saida, filial, uf, tipos):
+    """The store's master data for a registration notice (the store code is in its name), once the
+    packages the store will ask for are there."""
+    loja = int(arquivo.name[10:17])
+    if set(tipos) & set(TIPOS_DA_LOJA):
+        with tempfile.TemporaryDirectory() as temporaria:
+            pacotes_da_loja(saida, filial, loja, cadastro(temporaria, filial, loja, uf), tipos)
+    cadastro(saida, filial, loja, uf)
 
 
 TIPOS_PROXY = ("aberto", "site", "transparente", "usuario-site", "usuario-senha")
@@ -151,7 +186,9 @@ class Distribuidora(FTPHandler):
     some = None
     cala = None
     trava_lista = None
+    tipos = ()
     filial = 1001
+    loja = 1234
     uf = "RS"
     senha_pacotes = None
     auth_failed_timeout = 0.2
@@ -253,9 +290,12 @@ class Distribuidora(FTPHandler):
         if caminho.parent.name != "Entrada" or (self.cala and fnmatch.fnmatch(caminho.name, self.cala)):
             return
         saida = caminho.parent.parent / "Saida"
+        # The store laid out at the start has its packages already; laid out again, they would
+        # come to its desk a second time once it had fetched them.
+        tipos = () if caminho.name[10:17] == f"{self.loja:07d}" else self.tipos
         respostas = {"CPD*.ZIP": lambda: responde_pedido(caminho, saida, self.senha_pacotes),
                      "CTE*.ZIP": lambda: responde_importacao(caminho, saida),
-                     "CIO*.ZIP": lambda: responde_instalacao(caminho, saida, self.filial, self.uf)}
+                     "CIO*.ZIP": lambda: responde_instalacao(caminho, saida, self.filial, self.uf, tipos)}
         for mascara, responde in respostas.items():
             if fnmatch.fnmatch(caminho.name, mascara):
                 threading.Thread(target=self.responde, args=(caminho.name, responde), daemon=True).start()
@@ -288,8 +328,9 @@ def main(argv):
     analisador.add_argument("--loja", type=int, default=1234)
     analisador.add_argument("--uf", default="RS")
     analisador.add_argument("--sem-pacotes", action="store_true", help="só as pastas, sem pacotes")
-    analisador.add_argument("--pacotes", default=",".join(TIPOS_PREPARADOS),
-                            help="tipos de pacote preparados, separados por vírgula")
+    analisador.add_argument("--pacotes", default=",".join(TIPOS_PADRAO),
+                            help="tipos de pacote preparados, separados por vírgula, entre "
+                                 + ",".join(TIPOS_PREPARADOS))
     analisador.add_argument("--versao", type=int, default=4071, help="versão curta do programa novo")
     analisador.add_argument("--recusa", help="recusa os envios cujo nome casa com a máscara")
     analisador.add_argument("--derruba", help="derruba a conexão no envio cujo nome casa com a máscara")
@@ -305,6 +346,7 @@ def main(argv):
                             help="servidor que o proxy espera que o cliente peça")
     analisador.add_argument("--comandos-proxy", metavar="ARQUIVO",
                             help="grava os comandos recebidos até o login, sem as senhas")
+    analisador.add_argument("--sem-mlsd", action="store_true", help="sem MLSD nem MLST, como o vsftpd")
     args = analisador.parse_args(argv)
 
     if args.proxy == "usuario-senha" and not args.conta_proxy:
@@ -333,7 +375,11 @@ def main(argv):
     manipulador.some = args.some
     manipulador.cala = args.cala
     manipulador.trava_lista = args.trava_lista
+    manipulador.tipos = tipos
+    if args.sem_mlsd:
+        manipulador.proto_cmds = {c: v for c, v in FTPHandler.proto_cmds.items() if c not in ("MLSD", "MLST")}
     manipulador.filial = args.filial
+    manipulador.loja = args.loja
     manipulador.uf = args.uf
     manipulador.senha_pacotes = pacotes.senha_padrao()
     manipulador.proxy = args.proxy

@@ -8,10 +8,9 @@ columns under the PTBR collation), and the engine's structure table "__ESTRUTURA
 
 import pathlib
 import sqlite3
-import subprocess
 import tempfile
 
-from pacotes import nome_pacote, numero, tipo
+from pacotes import executa_com_senha, nome_pacote, numero, tipo
 
 # MENSAGENS_RECEBIMENTO as the data model defines it: (name, declared type, required).
 MENSAGENS = (
@@ -104,7 +103,7 @@ class PacoteAtualizacao:
             arquivos.append(str(conteudo / f"{MENSAGENS[0]}.DB"))
             if destino.exists():
                 destino.unlink()
-            subprocess.run(["zip", "-q", "-j", "-P", senha, str(destino), *arquivos], check=True)
+            executa_com_senha(["zip", "-q", "-j", "-P", senha, str(destino), *arquivos])
 
     def descricao(self):
         return {"nome": self.nome, "instrucoes": self.instrucoes(), "tabelas": [MENSAGENS[0]]}

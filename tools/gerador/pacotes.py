@@ -30,6 +30,17 @@ def tipo(nome, ajuda, argumentos):
     return registra
 
 
+def executa_com_senha(comando):
+    """Runs zip or unzip with "-P" and the package password; a failure tells the tool, its exit
+    code and its complaint, never the command line, which carries the password."""
+    feito = subprocess.run(comando, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if feito.returncode != 0:
+        queixa = feito.stderr.decode("utf-8", "replace").strip()
+        if "-P" in comando:
+            queixa = queixa.replace(comando[comando.index("-P") + 1], "******")
+        raise RuntimeError(f"{comando[0]} terminou com o código {feito.returncode}: {queixa}")
+
+
 def senha_padrao():
     """The package password the desk uses when its settings name none."""
     fonte = (RAIZ / "core" / "Pacotes.cpp").read_text(encoding="utf-8")
@@ -103,7 +114,7 @@ class Pacote:
             caminho.write_bytes(conteudo)
             if destino.exists():
                 destino.unlink()
-            subprocess.run(["zip", "-q", "-j", "-P", senha, str(destino), str(caminho)], check=True)
+            executa_com_senha(["zip", "-q", "-j", "-P", senha, str(destino), str(caminho)])
 
     def descricao(self):
         return {"nome": self.nome, "arquivo": self.arquivo, **self.resumo}
