@@ -59,11 +59,11 @@ class EdicaoDuranteImportacao : public ::testing::Test {
     q.open();
     return q.field(0).asLargeInt();
   }
-  QVariant nivel() {
+  QString nivel() {
     Query q(p.banco());
     q.setSQL("select NIVEL_DE_ESTOQUE from PRODUTOSRJ where CODIGO_DO_PRODUTO = 123456");
     q.open();
-    return q.field(0).value();
+    return q.field(0).asString();
   }
 
   PastaImportacao p;
@@ -78,10 +78,10 @@ TEST_F(EdicaoDuranteImportacao, ItemDigitadoNoMeioDeUmPacoteNaoEntraNaSuaTransac
     const char* caso;
     QByteArray texto;
     bool itemFalharia;  // the item is on disk already, not in the window's list
-    QVariant nivel;
+    const char* nivel;
     QStringList rejeitados;
   } casos[] = {
-      {"pacote recusado na segunda linha", "0000000123456B\r\n00000001234X6N\r\n", false, QVariant(), {Pacote}},
+      {"pacote recusado na segunda linha", "0000000123456B\r\n00000001234X6N\r\n", false, "", {Pacote}},
       {"item cuja gravação falharia", "0000000123456B\r\n0000000999999N\r\n", true, "Baixo", {}},
   };
   for (const auto& c : casos) {
