@@ -76,6 +76,21 @@ void AnotaLog(Table& Logs, const QString& Descricao) {
   Logs.post();
 }
 
+QString MotivoDaFalha(const std::exception& Falha) {
+  const auto* erro = dynamic_cast<const ErroBanco*>(&Falha);
+  if (!erro) return TextoDaFalha(Falha);
+  GravaLog(TextoDaFalha(Falha));
+  switch (erro->codigo()) {
+    case CodigoErro::ViolacaoChave: return QStringLiteral("o registro já está gravado");
+    case CodigoErro::ValorObrigatorio: return QStringLiteral("falta um valor obrigatório");
+    case CodigoErro::TabelaOcupada: return QStringLiteral("a tabela está em uso por outro programa");
+    case CodigoErro::ArquivoCorrompido:
+    case CodigoErro::IndiceCorrompido: return QStringLiteral("a tabela está danificada");
+    case CodigoErro::TabelaInexistente: return QStringLiteral("a tabela não foi encontrada");
+    default: return QStringLiteral("falha no banco de dados (detalhes no registro de ocorrências)");
+  }
+}
+
 void FalhaAberturaBanco() {
   BancoDadosOK = false;
   MostraMensagem(QStringLiteral("Banco de dados corrompido"),

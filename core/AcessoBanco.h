@@ -21,6 +21,11 @@ void FechaLog();                              // program end, and before the dat
 // the rest of the caller's change, in the same commit.
 void AnotaLog(Table& Logs, const QString& Descricao);
 
+// A failure as a message box tells it: an engine error by a short reason in Portuguese, its own
+// text (which may hold a statement) going to the occurrence log; any other failure by its text.
+#include <exception>
+QString MotivoDaFalha(const std::exception& Falha);
+
 // Clears BancoDadosOK and shows "Banco de dados corrompido".
 void FalhaAberturaBanco();
 

@@ -5,6 +5,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
@@ -131,7 +132,8 @@ bool ArquivoLojas::gravaConfiguracao() {
 }
 
 bool ArquivoLojas::spdbtnLerConfigClick() {
-  if (!confirma(QStringLiteral("Deseja ler as configurações do sistema gerencial?"))) return false;
+  if (RecusaDuranteImportacao() || !confirma(QStringLiteral("Deseja ler as configurações do sistema gerencial?")))
+    return false;
   return leConfiguracao();
 }
 

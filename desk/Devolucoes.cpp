@@ -5,6 +5,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
 #include "core/Formatos.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/PerguntaTexto.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
@@ -190,6 +191,7 @@ void Devolucoes::DateTimePicker1Change(const QDate& dia) {
 }
 
 void Devolucoes::spdbtnNovoPedidoClick() {
+  if (RecusaDuranteImportacao()) return;
   int filial = 0;
   double loja = 0;
   if (janela_.SelecionaLoja(filial, loja) != mrOk) return;
@@ -299,7 +301,9 @@ void Devolucoes::bvDBGrid2KeyPress(QChar tecla) {
                    mtInformation, mbOK);
     return;
   }
-  if (!tblITENS_DA_NOTA_FISCAL.active() || tblITENS_DA_NOTA_FISCAL.isEmpty() || !VerificaPrazoDevolucao()) return;
+  if (!tblITENS_DA_NOTA_FISCAL.active() || tblITENS_DA_NOTA_FISCAL.isEmpty() || !VerificaPrazoDevolucao() ||
+      RecusaDuranteImportacao())
+    return;
   const int atual = QuantidadeDevolvida();
   const QString padrao = atual != 0 ? QString::number(atual) : ehDigito(tecla) ? QString(tecla) : QString();
   const std::optional<QString> resposta =

@@ -4,6 +4,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/UMensagem.h"
 #include "desk/DadosPrincipal.h"
 
@@ -86,7 +87,8 @@ void ListaLojas::trocaTabelaProdutos(int codigo) {
 void ListaLojas::ofereceCadastroProdutos() {
   if (MostraMensagem(QStringLiteral("Cadastro de produtos"),
                      QStringLiteral("O cadastro de produtos está vazio.\rDeseja atualizá-lo agora?"), mtConfirmation,
-                     mbYes | mbNo) != mrYes)
+                     mbYes | mbNo) != mrYes ||
+      RecusaDuranteImportacao())
     return;
   Table& clientes = dados_.tblCLIENTES;
   try {

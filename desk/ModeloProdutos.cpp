@@ -57,6 +57,9 @@ double numero(const QString& texto) {
   return ConverteNumero(texto.trimmed(), v) ? v : 0;
 }
 
+// A blank discount shows blank, not as 0 %.
+QVariant desconto(const QString& texto) { return texto.trimmed().isEmpty() ? QVariant() : QVariant(numero(texto)); }
+
 QString formata(const QVariant& v, Formato formato) {
   if (v.isNull()) return {};
   switch (formato) {
@@ -135,7 +138,7 @@ void ModeloProdutos::constroiMapas() {
   emPromocao_.clear();
   if (fontes_.promocoesAutomaticas)
     porProduto(fontes_.promocoesAutomaticas(), [&](qint64 codigo, const QStringList& partes) {
-      automaticas_.insert(codigo, {partes.value(0), numero(partes.value(1))});
+      automaticas_.insert(codigo, {partes.value(0), desconto(partes.value(1))});
     });
   if (fontes_.itensEmPromocao)
     porProduto(fontes_.itensEmPromocao(), [&](qint64 codigo, const QStringList&) { emPromocao_.insert(codigo); });
@@ -180,7 +183,7 @@ ModeloProdutos::Calculados ModeloProdutos::calcula(const QVector<QVariant>& dado
       c.total = it->quantidade * dados.value(campoPreco_).toDouble();
       if (!it->promocao.isEmpty() && !promocaoArmazenada_) {
         c.promocao = it->promocao;
-        c.desconto = numero(it->desconto);
+        c.desconto = desconto(it->desconto);
       }
     }
   }

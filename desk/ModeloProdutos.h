@@ -106,7 +106,7 @@ class ModeloProdutos : public QAbstractTableModel, public LinhaProduto {
   int campoCodigo_ = -1, campoPreco_ = -1, campoPromocao_ = -1;
   Fontes fontes_;
   MapaItensPedido itens_;
-  QHash<qint64, QPair<QString, double>> automaticas_;
+  QHash<qint64, QPair<QString, QVariant>> automaticas_;  // promotion and discount
   QSet<qint64> emPromocao_;
   int indicePromocao_ = 0;
   QHash<int, EstiloColuna> estilos_;

@@ -6,6 +6,8 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
+#include "core/ImportacaoEmCurso.h"
+#include "core/PedidoEmTransmissao.h"
 #include "core/UMensagem.h"
 #include "core/db/Conversoes.h"
 #include "core/db/ErroBanco.h"
@@ -27,6 +29,15 @@ bool semPromocao(const QString& promocao) { return promocao.isEmpty() || promoca
 void informa(const QString& texto) { MostraMensagem(QString(), texto, mtInformation, mbOK); }
 
 bool mesmoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+void ligaChave(Query& q, const ChavePedido& pedido) {
+  q.setParam(QStringLiteral("FILIAL"), pedido.filial);
+  q.setParam(QStringLiteral("LOJA"), pedido.loja);
+  q.setParam(QStringLiteral("NUMERO"), pedido.numero);
+}
+
+const QString OndeChave = QStringLiteral(" where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"
+                                         "   and NUMERO_DO_PEDIDO = :NUMERO");
 }  // namespace
 
 PedidoAtual::PedidoAtual(DadosPrincipal& dados) : dados_(dados) {}
@@ -43,22 +54,36 @@ bool PedidoAtual::PedidoAlteravel() {
     informa(QStringLiteral("Você precisa selecionar ou criar um pedido"));
     return false;
   }
+  if (RecusaDuranteImportacao()) return false;
   try {
     posicionaPedido();
+    return !recusaFechado(chave_);
   } catch (const std::exception& e) {
-    MostraMensagem(QString(), TextoDaFalha(e), mtError, mbOK);
+    MostraMensagem(QString(), MotivoDaFalha(e), mtError, mbOK);
     return false;
   }
-  return !recusaFechado(PedidoExcluido);
 }
 
-// A sent or deleted order under the order cursor stays as it went: told, and true.
-bool PedidoAtual::recusaFechado(bool excluido) {
-  if (!campo(dados_.tblPEDIDOS_DE_VENDA, "DATA_ENVIO_DO_PEDIDO").isNull()) {
+bool PedidoAtual::RecusaTomado(const ChavePedido& pedido) {
+  if (!PedidoEmTransmissao::Tomado(pedido.filial, pedido.loja, pedido.numero)) return false;
+  informa(QStringLiteral("O pedido está sendo transmitido"));
+  return true;
+}
+
+// An order being sent, sent or deleted stays as it went: told, and true. Its stored rows decide,
+// never a cursor's copy of them: the session records the send date through cursors of its own.
+bool PedidoAtual::recusaFechado(const ChavePedido& pedido) {
+  if (RecusaTomado(pedido)) return true;
+  Query envio(dados_.dtbsOffLine);
+  envio.setSQL(QStringLiteral("select count(*) from PEDIDOS_DE_VENDA") + OndeChave +
+               QStringLiteral(" and DATA_ENVIO_DO_PEDIDO is not null"));
+  ligaChave(envio, pedido);
+  envio.open();
+  if (envio.field(0).asLargeInt() > 0) {
     informa(QStringLiteral("Você não pode alterar um pedido já enviado\rVocê deve criar outro pedido"));
     return true;
   }
-  if (excluido) {
+  if (excluido(pedido)) {
     informa(QStringLiteral("Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"));
     return true;
   }
@@ -116,7 +141,7 @@ bool PedidoAtual::gravaItem(Escrita escrita) {
       dados_.dtbsOffLine.rollback();
     } catch (const std::exception&) {
     }
-    MostraMensagem(QString(), QStringLiteral("Ocorreu o seguinte erro ao gravar o item do pedido:\r") + TextoDaFalha(e),
+    MostraMensagem(QString(), QStringLiteral("Ocorreu o seguinte erro ao gravar o item do pedido:\r") + MotivoDaFalha(e),
                    mtError, mbOK);
     return false;
   }
@@ -244,11 +269,13 @@ void PedidoAtual::tiraEntrada(qint64 produto) {
 
 bool PedidoAtual::AplicaPromocaoNegociada(const QString& Codigo, ModoPromocaoNegociada Modo) {
   Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
-  if (!pedidos.active() || pedidos.isEmpty() || recusaFechado(LeExclusao())) return false;
+  if (!pedidos.active() || pedidos.isEmpty() || RecusaDuranteImportacao()) return false;
   Database& banco = dados_.dtbsOffLine;
   try {
+    const ChavePedido pedido = ChaveDaLinha();
+    if (recusaFechado(pedido)) return false;
     banco.startTransaction();
-    gravaPromocaoNegociada(ChaveDaLinha(), Codigo, Modo);
+    gravaPromocaoNegociada(pedido, Codigo, Modo);
     banco.commit();
   } catch (const std::exception& e) {
     try {
@@ -256,7 +283,7 @@ bool PedidoAtual::AplicaPromocaoNegociada(const QString& Codigo, ModoPromocaoNeg
       banco.rollback();
     } catch (const std::exception&) {
     }
-    MostraMensagem(QString(), QStringLiteral("Ocorreu o seguinte erro ao aplicar a promoção negociada:\r") + TextoDaFalha(e),
+    MostraMensagem(QString(), QStringLiteral("Ocorreu o seguinte erro ao aplicar a promoção negociada:\r") + MotivoDaFalha(e),
                    mtError, mbOK);
     return false;
   }
@@ -267,19 +294,12 @@ bool PedidoAtual::AplicaPromocaoNegociada(const QString& Codigo, ModoPromocaoNeg
 
 // The changed items lose their requested discount, so the order's net value moves with them.
 void PedidoAtual::gravaPromocaoNegociada(const ChavePedido& pedido, const QString& codigo, ModoPromocaoNegociada modo) {
-  const QString chave = QStringLiteral(" where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA"
-                                       "   and NUMERO_DO_PEDIDO = :NUMERO");
-  const auto liga = [&](Query& q) {
-    q.setParam(QStringLiteral("FILIAL"), pedido.filial);
-    q.setParam(QStringLiteral("LOJA"), pedido.loja);
-    q.setParam(QStringLiteral("NUMERO"), pedido.numero);
-  };
   Query atualiza(dados_.dtbsOffLine);
   atualiza.setSQL(QStringLiteral("update ITENS_DOS_PEDIDOS_DE_VENDA set CODIGO_DA_PROM_SOLICITADA = :CODIGO,"
-                                 " DESCONTO_PROMOCAO_SOLIC = null") + chave);
+                                 " DESCONTO_PROMOCAO_SOLIC = null") + OndeChave);
   if (modo == ModoPromocaoNegociada::SemPromocao) atualiza.addSQL(QStringLiteral(" and CODIGO_DA_PROM_SOLICITADA is null "));
   if (modo == ModoPromocaoNegociada::ComPromocao) atualiza.addSQL(QStringLiteral(" and CODIGO_DA_PROM_SOLICITADA is not null "));
-  liga(atualiza);
+  ligaChave(atualiza, pedido);
   atualiza.setParam(QStringLiteral("CODIGO"), codigo.isEmpty() ? QVariant() : QVariant(codigo));  // empty is blank
   atualiza.execSQL();
 
@@ -287,8 +307,8 @@ void PedidoAtual::gravaPromocaoNegociada(const ChavePedido& pedido, const QStrin
   soma.setSQL(QStringLiteral("select count(*), coalesce(sum(QUANTIDADE_SOLICITADA), 0), coalesce(sum(PRECO_TOTAL_ITEM_SOLICITA), 0),"
                              " coalesce(sum(case when DESCONTO_PROMOCAO_SOLIC > 0 then PRECO_TOTAL_ITEM_SOLICITA *"
                              " (1 - DESCONTO_PROMOCAO_SOLIC / 100.0) else PRECO_TOTAL_ITEM_SOLICITA end), 0)"
-                             " from ITENS_DOS_PEDIDOS_DE_VENDA") + chave);
-  liga(soma);
+                             " from ITENS_DOS_PEDIDOS_DE_VENDA") + OndeChave);
+  ligaChave(soma, pedido);
   soma.open();
   Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
   pedidos.edit();
@@ -372,6 +392,8 @@ void PedidoAtual::copiaPedido(const ChavePedido& origem, const ChavePedido& novo
   copia.open();
   Totais totais;
   for (fonte.first(); !fonte.eof(); fonte.next()) {
+    // Products served but not asked for came with the distributor's answer: the store did not order them.
+    if (campo(fonte, "QUANTIDADE_SOLICITADA").asFloat() <= 0) continue;
     copia.insert();
     for (int i = 0; i < fonte.fieldCount(); ++i) copia.field(i).setValue(fonte.field(i).value());
     campo(copia, "NUMERO_DO_PEDIDO").setValue(novo.numero);
@@ -406,18 +428,18 @@ ChavePedido PedidoAtual::ChaveDaLinha() const {
 }
 
 bool PedidoAtual::LeExclusao() {
-  const ChavePedido linha = ChaveDaLinha();
+  PedidoExcluido = excluido(ChaveDaLinha());
+  return PedidoExcluido;
+}
+
+bool PedidoAtual::excluido(const ChavePedido& pedido) {
   Query q(dados_.dtbsOffLine);
-  q.setSQL(QStringLiteral("select count(*) from STATUS_EM_PEDIDOS where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL"
-                          "   and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA and NUMERO_DO_PEDIDO = :NUMERO"
-                          "   and CODIGO_DO_STATUS = :STATUS"));
-  q.setParam(QStringLiteral("FILIAL"), linha.filial);
-  q.setParam(QStringLiteral("LOJA"), linha.loja);
-  q.setParam(QStringLiteral("NUMERO"), linha.numero);
+  q.setSQL(QStringLiteral("select count(*) from STATUS_EM_PEDIDOS") + OndeChave +
+           QStringLiteral(" and CODIGO_DO_STATUS = :STATUS"));
+  ligaChave(q, pedido);
   q.setParam(QStringLiteral("STATUS"), QStringLiteral("Pedido excluído"));
   q.open();
-  PedidoExcluido = q.field(0).asLargeInt() > 0;
-  return PedidoExcluido;
+  return q.field(0).asLargeInt() > 0;
 }
 
 // Details are read again: the order cursor's scroll handler runs before they follow it.

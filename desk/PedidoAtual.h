@@ -38,8 +38,11 @@ class PedidoAtual {
   bool AtualizaItemPedido(const LinhaProduto& produto, double Quantidade, const QString& Promocao,
                           const QString& Desconto);
   bool RemoveItemPedido(const LinhaProduto& produto);
-  // Refuses, with its message, a current order that was sent or deleted.
+  // Refuses, with its message, a change while an import runs, or to a current order that a
+  // session has taken, that was sent or that was deleted.
   bool PedidoAlteravel();
+  // True, once told, for an order that a running session has taken.
+  bool RecusaTomado(const ChavePedido& pedido);
   // The negotiated promotion's code on the items in scope of the order under the order cursor,
   // their requested discounts cleared and the order's totals summed again from its items, all in
   // one transaction; false, with the reason shown, when nothing was written.
@@ -82,7 +85,8 @@ class PedidoAtual {
   Totais itemGravado() const;
   void defineItem(const LinhaProduto& produto, double quantidade, const QString& promocao, const DescontoLido& desconto);
   void somaTotais(qint64 itens, qint64 unidades, double bruto, double liquido);
-  bool recusaFechado(bool excluido);
+  bool recusaFechado(const ChavePedido& pedido);
+  bool excluido(const ChavePedido& pedido);
   void gravaPromocaoNegociada(const ChavePedido& pedido, const QString& codigo, ModoPromocaoNegociada modo);
   void copiaPedido(const ChavePedido& origem, const ChavePedido& novo, const QDateTime& criacao);
   void insereCabecalho(const ChavePedido& novo, const QDateTime& criacao, const QString& negociado, const Totais& totais);

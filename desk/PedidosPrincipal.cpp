@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Formatos.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "desk/DadosPrincipal.h"
@@ -43,6 +44,7 @@ ResumoPedido PedidosPrincipal::ResumoVazio() {
 
 bool PedidosPrincipal::CriaPedidoDeCompra(bool escolheLoja, int Ent1, qint64 Ent2, qint64 NumeroOrigem,
                                           qint64& NumeroNovo) {
+  if (RecusaDuranteImportacao()) return false;
   PedidoAtual& pedido = dados_.Pedido;
   if (escolheLoja) {
     double loja = 0;
@@ -69,6 +71,8 @@ bool PedidosPrincipal::CriaPedidoDeCompra(bool escolheLoja, int Ent1, qint64 Ent
   semRolagem.religa();
   pedidos.locate(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"),
                  {Ent1, Ent2, numero});
+  // The new order is current whichever page is in front: a copy's items are its list.
+  if (!janela_.PaginaProdutosNaFrente()) pedido.Carrega();
   pedido.PedidoExcluido = false;
   NumeroNovo = numero;
   return true;
@@ -132,13 +136,15 @@ void PedidosPrincipal::mnPedidosNovoClick() {
 
 void PedidosPrincipal::mnPedidosExcluirClick() {
   Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
-  if (!pedidos.active() || pedidos.isEmpty()) return;
-  if (dados_.Pedido.PedidoExcluido) {
+  if (!pedidos.active() || pedidos.isEmpty() || RecusaDuranteImportacao()) return;
+  // A sent order may go; one that a session is sending may not.
+  const ChavePedido chave = dados_.Pedido.ChaveDaLinha();
+  if (dados_.Pedido.RecusaTomado(chave)) return;
+  if (dados_.Pedido.LeExclusao()) {
     MostraMensagem(QStringLiteral("Exclusão de pedido"), QStringLiteral("Não é possível excluir um pedido já excluído!"),
                    mtInformation, mbOK);
     return;
   }
-  const ChavePedido chave = dados_.Pedido.ChaveDaLinha();
   if (MostraMensagem(QString(), QStringLiteral("Confirma a exclusão do pedido ") + QString::number(chave.numero) + '?',
                      mtWarning, mbYes | mbNo) != mrYes)
     return;
@@ -147,9 +153,10 @@ void PedidosPrincipal::mnPedidosExcluirClick() {
   janela_.AtualizaGradesPedidos();
 }
 
+// The order of the item becomes the current order; loading it puts the product grid on the item.
 void PedidosPrincipal::gridPEDITENSDblClick() {
   Table& itens = dados_.tblITENS_DOS_PEDIDOS_DE_VENDA;
   if (!itens.active() || itens.isEmpty()) return;
-  janela_.ReposicionaProdutos(campo(itens, "DESCRICAO_DO_PRODUTO").asString());
   janela_.ExibePaginaProdutos();
+  AtualizaRegistroPedido();
 }

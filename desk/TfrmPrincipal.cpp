@@ -269,6 +269,11 @@ QWidget* TfrmPrincipal::criaPaginas() {
   criaPaginaPedidos();
   paginaPedidos->addWidget(pnlPedidos);
   pgcntrlPrincipal->addTab(tbshtPedidos, QStringLiteral("Pedidos"));
+  // The tab's keys switch pages too: each page comes as its button brings it.
+  connect(pgcntrlPrincipal, &QTabWidget::currentChanged, this, [this] {
+    if (pgcntrlPrincipal->currentWidget() == tbshtProdutos && !btnProdutos->isChecked()) PGCNTR();
+    else if (pgcntrlPrincipal->currentWidget() == tbshtPedidos && !btnPedidos->isChecked()) btnPedidosClick();
+  });
   return pgcntrlPrincipal;
 }
 

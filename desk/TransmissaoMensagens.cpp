@@ -1,6 +1,7 @@
 #include "desk/TransmissaoMensagens.h"
 
 #include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
 #include "desk/ListaLojas.h"
@@ -54,7 +55,7 @@ void TransmissaoMensagens::tblMENSAGENS_ENVIOCalcFields(DataSet& tabela) {
 void TransmissaoMensagens::spdbtnCriarMensagemClick() { nova_ = MensagemNova{}; }
 
 bool TransmissaoMensagens::spdbtnSalvarMensagemClick() {
-  if (!nova_ || !confere(*nova_)) return false;
+  if (!nova_ || !confere(*nova_) || RecusaDuranteImportacao()) return false;
   try {
     grava(*nova_);
   } catch (const std::exception& e) {

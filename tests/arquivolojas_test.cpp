@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/Programa.h"
 #include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
@@ -155,6 +156,21 @@ TEST_F(Editor, RespostaNaoOuArquivoRuimNaoMudaNada) {
     QFile f(nome);
     EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<nenhum>"), conteudo);
   }
+}
+
+// While an import runs the stores are not read from the file: nothing asked, nothing changed.
+TEST_F(Editor, LerDuranteUmaImportacaoNaoMudaNada) {
+  programa.escreve("PCaravela.CFG", "[00010010001234]\r\nDIRETORIO_PEDIDOS=/novo\r\n");
+  const QStringList antes = valores(ProgramaDesk::Loja);
+  {
+    const ImportacaoEmCurso importacao;
+    TfrmArquivoLojas janela(banco);
+    RespostasMensagem::enfileira(mrYes);
+    QTest::mouseClick(janela.spdbtnLerConfig, Qt::LeftButton);
+  }
+  EXPECT_EQ(TextosPerguntados(),
+            QStringList{"Há uma atualização de arquivos em andamento.\rAguarde o seu término e grave novamente."});
+  EXPECT_EQ(valores(ProgramaDesk::Loja), antes);
 }
 
 TEST_F(Editor, EscolhaDePastaPreencheOCampoERecusaPastaLongaOuInexistente) {

@@ -7,6 +7,7 @@
 #include <QQueue>
 
 #include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/PerguntaTexto.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -202,6 +203,26 @@ TEST_F(DevolucoesTest, NovaSolicitacaoNumeradaEntreLojas) {
   janela.lojas.clear();
   regras.spdbtnNovoPedidoClick();  // picker cancelled
   EXPECT_TRUE(RespostasTexto::perguntas().size() == 3) << "no reason asked";
+}
+
+// While an import runs no request is created and no quantity asked: nothing would be kept.
+TEST_F(DevolucoesTest, DuranteUmaImportacaoNadaSeGrava) {
+  notaComSolicitacao(3);
+  TextosPerguntados();
+  RespostasTexto::limpa();
+  const QString aviso = "Há uma atualização de arquivos em andamento.\rAguarde o seu término e grave novamente.";
+  const ImportacaoEmCurso importacao;
+  janela.lojas.enqueue(Loja);
+  regras.spdbtnNovoPedidoClick();
+  EXPECT_EQ(TextosPerguntados(), QStringList{aviso});
+  EXPECT_EQ(janela.lojas.size(), 1) << "no store asked";
+  digita(10, 501, QStringLiteral("2"));
+  EXPECT_EQ(TextosPerguntados(), QStringList{aviso});
+  EXPECT_TRUE(RespostasTexto::perguntas().isEmpty());
+  EXPECT_TRUE(devolvidos().isEmpty());
+  Table t(banco, "DEVOLUCAO");
+  t.open();
+  EXPECT_EQ(t.recordCount(), 1);
 }
 
 TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {

@@ -294,12 +294,12 @@ TEST_F(EntradaItens, PedidoEnviadoExcluidoEFalhaDeGravacao) {
   }
 
   novoPedido();
-  dados.Pedido.PedidoExcluido = true;
+  janela->pedidos().ExcluiPedidoDeCompra(dados.Pedido.ChaveDaLinha(), QDateTime::currentDateTime());
   tecla('5');
   EXPECT_FALSE(abriu);
   EXPECT_EQ(PerguntasFeitas(), QStringList{": Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"});
 
-  dados.Pedido.PedidoExcluido = false;
+  novoPedido();
   vaiPara(2);
   dados.tblITENS_DOS_PEDIDOS_DE_VENDA.close();
   tecla('2', enter());

@@ -15,8 +15,10 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "desk/LinhaProduto.h"
+#include "desk/TfrmDupPed.h"
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmSelecaoLoja.h"
+#include "tests/support/Perguntas.h"
 #include "tests/support/PrincipalAberto.h"
 #include "tests/support/ProgramaDesk.h"
 
@@ -27,6 +29,14 @@ struct Dipirona : LinhaProduto {
   QString DescricaoProduto() const override { return "DIPIRONA 500MG"; }
   QString CodigoDeBarras() const override { return "7891234567890"; }
   double PrecoFabrica() const override { return 10; }
+};
+
+struct Outro : LinhaProduto {
+  bool Vazia() const override { return false; }
+  qint64 CodigoProduto() const override { return 777; }
+  QString DescricaoProduto() const override { return "OUTRO"; }
+  QString CodigoDeBarras() const override { return {}; }
+  double PrecoFabrica() const override { return 1; }
 };
 
 class PaginaPedidos : public ::testing::Test {
@@ -128,5 +138,68 @@ TEST_F(PaginaPedidos, GradeLeSoAsLinhasMostradasEOCliqueMoveOCursor) {
 
   janela.gridPedidos->setCurrentIndex(modelo.index(4, 0));
   EXPECT_EQ(dados().tblPEDIDOS_DE_VENDA.fieldByName("NUMERO_DO_PEDIDO").asInteger(), 5);
+}
+// Every way to the products page makes the order under the orders cursor the current one, and
+// the item guards test that order: with the deleted order 2 current and the cursor moved to
+// order 1, the products page brings order 1 and takes its items.
+TEST_F(PaginaPedidos, TodoCaminhoParaOsProdutosCarregaOPedidoDoCursor) {
+  novoPedido();
+  ASSERT_TRUE(dados().Pedido.InsereItemPedido(Dipirona(), 3, "000345", "10"));
+  novoPedido();
+  janela.btnPedidos->click();
+  RespostasMensagem::enfileira(mrYes);
+  janela.mnPedidosExcluir->trigger();
+  RespostasMensagem::limpa();
+  const auto linha = [&](QTableView* grade, int r) { grade->setCurrentIndex(grade->model()->index(r, 0)); };
+  const QList<QPair<const char*, std::function<void()>>> caminhos{
+      {"F3", [&] { janela.FormKeyDown(Qt::Key_F3); }},
+      {"menu Produtos", [&] { janela.mnArquivoProdutos->trigger(); }},
+      {"duplo clique no item",
+       [&] {
+         linha(janela.gridPEDITENS, 0);
+         emit janela.gridPEDITENS->doubleClicked(janela.gridPEDITENS->currentIndex());
+       }},
+      {"aba", [&] { janela.pgcntrlPrincipal->setCurrentWidget(janela.tbshtProdutos); }},
+  };
+  for (const auto& [caminho, vai] : caminhos) {
+    SCOPED_TRACE(caminho);
+    janela.btnPedidos->click();
+    linha(janela.gridPedidos, 1);
+    janela.btnProdutos->click();
+    ASSERT_EQ(dados().Pedido.NumeroPedidoAtual, 2);
+    janela.btnPedidos->click();
+    linha(janela.gridPedidos, 0);
+    ASSERT_EQ(dados().Pedido.NumeroPedidoAtual, 2);
+
+    vai();
+    EXPECT_TRUE(janela.btnProdutos->isChecked());
+    EXPECT_EQ(janela.pgcntrlPrincipal->currentWidget(), janela.tbshtProdutos);
+    EXPECT_EQ(dados().Pedido.NumeroPedidoAtual, 1);
+    EXPECT_EQ(dados().Pedido.ItensDoPedido(), QStringList{"123456=3|000345|10"});
+    EXPECT_EQ(janela.dbdtPedidoNumero->text(), "1");
+    EXPECT_TRUE(dados().Pedido.InsereItemPedido(Outro(), 1, "", ""));
+    EXPECT_TRUE(dados().Pedido.RemoveItemPedido(Outro()));
+    EXPECT_EQ(TextosPerguntados(), QStringList());
+  }
+}
+
+// "Duplicar" with the orders page in front: the copy is current with its items, ready to change.
+TEST_F(PaginaPedidos, DuplicarNaPaginaDePedidosCarregaOsItensDaCopia) {
+  novoPedido();
+  ASSERT_TRUE(dados().Pedido.InsereItemPedido(Dipirona(), 3, "000345", "10"));
+  janela.btnPedidos->click();
+  RespostasMensagem::enfileira(mrYes);
+  QTimer::singleShot(0, [] {
+    auto* duplicacao = qobject_cast<TfrmDupPed*>(QApplication::activeModalWidget());
+    ASSERT_NE(duplicacao, nullptr);
+    QTest::mouseClick(duplicacao->spdbtnDuplicar, Qt::LeftButton);
+  });
+  janela.mnPedidosDuplicar->trigger();
+  EXPECT_EQ(TextosPerguntados(), (QStringList{"Confirma a duplicação do pedido 1 ?", "Foi criado o pedido 2"}));
+  EXPECT_EQ(dados().Pedido.NumeroPedidoAtual, 2);
+  EXPECT_EQ(dados().Pedido.ItensDoPedido(), QStringList{"123456=3|000345|"});
+  EXPECT_TRUE(dados().Pedido.AtualizaItemPedido(Dipirona(), 5, "000345", ""));
+  EXPECT_EQ(TextosPerguntados(), QStringList());
+  EXPECT_EQ(dados().tblPEDIDOS_DE_VENDA.fieldByName("UNIDADES_ITENS").asInteger(), 5);
 }
 }  // namespace

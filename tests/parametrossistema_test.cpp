@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/Programa.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/GrupoRadio.h"
@@ -101,6 +102,25 @@ class Opcoes : public PastaInstalada {
   static QSpinBox* upDown(QWidget& janela, const char* nome) { return janela.findChild<QSpinBox*>(nome); }
 };
 }  // namespace
+
+// While an import runs the options are not saved: the window stays open with what was typed, and
+// saves it once the import is over.
+TEST_F(Opcoes, DuranteUmaImportacaoNadaSeGravaEODigitadoFica) {
+  auto janela = abre();
+  digita(edicao(*janela, "dbdtPROXY_ENDERECO"), "novo.proxy");
+  {
+    const ImportacaoEmCurso importacao;
+    clica(*janela, "spdbtnCancelar");
+    EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: Há uma atualização de arquivos em andamento.\r"
+                                             "Aguarde o seu término e grave novamente."});
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(edicao(*janela, "dbdtPROXY_ENDERECO")->text(), "novo.proxy");
+    EXPECT_EQ(gravado({"PROXY_ENDERECO"}), "proxy.loja");
+  }
+  clica(*janela, "spdbtnCancelar");
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(gravado({"PROXY_ENDERECO"}), "novo.proxy");
+}
 
 TEST_F(Opcoes, MostraALinhaGravada) {
   auto janela = abre();

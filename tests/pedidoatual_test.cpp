@@ -10,6 +10,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/PedidoEmTransmissao.h"
 #include "core/db/Query.h"
 #include "desk/DadosPrincipal.h"
 #include "desk/LinhaProduto.h"
@@ -93,6 +94,19 @@ struct Gravado {
     q.setParam("N", numero);
     q.open();
     return {q.field(0).asLargeInt(), q.field(1).asLargeInt(), q.field(2).asFloat(), q.field(3).asFloat()};
+  }
+  // An item written behind the window's back: the key and the fields given.
+  void item(qint64 numero, qint64 produto, const QList<QPair<const char*, QVariant>>& campos) {
+    Table itens(banco, "ITENS_DOS_PEDIDOS_DE_VENDA");
+    itens.open();
+    itens.insert();
+    itens.fieldByName("CODIGO_DA_ENT_COMERCIAL_1").setValue(Filial);
+    itens.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setValue(Loja);
+    itens.fieldByName("NUMERO_DO_PEDIDO").setValue(numero);
+    itens.fieldByName("CODIGO_DO_PRODUTO").setValue(produto);
+    for (const auto& [nome, valor] : campos) itens.fieldByName(nome).setValue(valor);
+    itens.post();
+    SalvaTabela(itens);
   }
   QStringList status(qint64 numero) {
     Query q(banco);
@@ -240,7 +254,8 @@ TEST_F(Pedidos, EntradaRuimNaoGravaNada) {
        "O cadastro de produtos está vazio: não há produto para incluir no pedido"},
       {"sem pedido", [&] { pedido().NumeroPedidoAtual = 0; },
        [&] { return pedido().InsereItemPedido(Produto(5, 1), 2, "", ""); }, "Você precisa selecionar ou criar um pedido"},
-      {"excluido", [&] { pedido().PedidoExcluido = true; }, [&] { return pedido().RemoveItemPedido(Produto(1, 2)); },
+      {"excluido", [&] { regras.ExcluiPedidoDeCompra({Filial, Loja, numero}, QDateTime::currentDateTime()); },
+       [&] { return pedido().RemoveItemPedido(Produto(1, 2)); },
        "Você não pode alterar um pedido excluído\rVocê deve criar outro pedido"},
       {"enviado",
        [&] {
@@ -264,6 +279,65 @@ TEST_F(Pedidos, EntradaRuimNaoGravaNada) {
     pedido().NumeroPedidoAtual = numero;
     pedido().PedidoExcluido = false;
   }
+}
+
+// Every change reads the order's stored row: a session records the send date through cursors of
+// its own, and holds the order from its file to its recorded outcome. A sent order may still be
+// deleted; one being sent may not.
+TEST_F(Pedidos, AlteracaoRecusadaPeloPedidoGravadoOuEmTransmissao) {
+  const qint64 numero = novoPedido();
+  ASSERT_TRUE(pedido().InsereItemPedido(Produto(1, 2), 1, "P1", "5"));
+  Gravado gravado(programa.dados());
+  const auto alteracoes = [&](const QString& mensagem) {
+    const QList<std::function<bool()>> operacoes{
+        [&] { return pedido().InsereItemPedido(Produto(2, 3), 1, "", ""); },
+        [&] { return pedido().AtualizaItemPedido(Produto(1, 2), 4, "", ""); },
+        [&] { return pedido().RemoveItemPedido(Produto(1, 2)); },
+        [&] { return pedido().AplicaPromocaoNegociada("000123", ModoPromocaoNegociada::Todos); }};
+    for (int i = 0; i < operacoes.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(operacoes[i]());
+      EXPECT_EQ(TextosPerguntados(), QStringList{mensagem});
+      esperaTotais(gravado.pedido(numero), 1, 1, 2, 1.9);
+      EXPECT_EQ(pedido().ItensDoPedido(), QStringList{"1=1|P1|5"});
+    }
+  };
+  {
+    SCOPED_TRACE("em transmissão");
+    const PedidoEmTransmissao tomado(Filial, Loja, numero);
+    alteracoes("O pedido está sendo transmitido");
+    RespostasMensagem::enfileira(mrYes);
+    regras.mnPedidosExcluirClick();
+    EXPECT_EQ(TextosPerguntados(), QStringList{"O pedido está sendo transmitido"});
+    EXPECT_EQ(gravado.status(numero), QStringList{"Pedido criado"});
+  }
+  {
+    SCOPED_TRACE("enviado");
+    Query envio(gravado.banco);
+    envio.setSQL("update PEDIDOS_DE_VENDA set DATA_ENVIO_DO_PEDIDO = :D where NUMERO_DO_PEDIDO = :N");
+    envio.setParam("D", QDateTime::currentDateTime());
+    envio.setParam("N", numero);
+    envio.execSQL();
+    alteracoes("Você não pode alterar um pedido já enviado\rVocê deve criar outro pedido");
+    RespostasMensagem::enfileira(mrYes);
+    regras.mnPedidosExcluirClick();
+    EXPECT_EQ(TextosPerguntados(), QStringList{QStringLiteral("Confirma a exclusão do pedido %1?").arg(numero)});
+    EXPECT_EQ(gravado.status(numero), (QStringList{"Pedido criado", "Pedido excluído"}));
+  }
+}
+
+// The reason of an engine failure is told in a few words; its text, statement included, is logged.
+TEST_F(Pedidos, FalhaDoBancoDizOMotivoSemOComando) {
+  AbreLog(dados.dtbsOffLine);
+  const qint64 numero = novoPedido();
+  Gravado gravado(programa.dados());
+  gravado.item(numero, 7, {{"QUANTIDADE_SOLICITADA", 1}});
+  EXPECT_FALSE(pedido().InsereItemPedido(Produto(7, 2), 3, "", ""));
+  EXPECT_EQ(TextosPerguntados(), QStringList{"Ocorreu o seguinte erro ao gravar o item do pedido:\ro registro já está gravado"});
+  const QStringList log = programa.log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& l) { return l.contains("ITENS_DOS_PEDIDOS_DE_VENDA"); }))
+      << log.join('\n').toStdString();
+  esperaTotais(gravado.pedido(numero), 0, 0, 0, 0);
 }
 
 // A failure after the item's post and before the order's leaves neither, and says so.
@@ -357,6 +431,23 @@ TEST_F(Pedidos, CopiaLevaItensSemRespostaComTotaisCoerentesECodigoNegociado) {
     EXPECT_EQ(linhas.fieldByName("DATA_GERACAO_DO_PEDIDO").asDateTime(),
               cabecalho.fieldByName("DATA_GERACAO_DO_PEDIDO").asDateTime());
   }
+}
+
+// The answer to an order brings rows for products served but not asked for (key and served
+// fields alone): the copy takes what the store asked for, and its totals are those of what it took.
+TEST_F(Pedidos, CopiaDeixaOsItensServidosSemTeremSidoPedidos) {
+  const qint64 origem = novoPedido();
+  ASSERT_TRUE(pedido().InsereItemPedido(Produto(1, 10), 3, "", ""));
+  Gravado gravado(programa.dados());
+  gravado.item(origem, 9,
+               {{"QUANTIDADE_ATENDIDA", 2}, {"PRECO_TOTAL_ITEM_ATENDIDO", 8.5},
+                {"MOTIVO_NAO_ATENDIMENTO", "ENVIADO EM SUBSTITUICAO"}});
+
+  qint64 copia = 0;
+  ASSERT_TRUE(regras.CriaPedidoDeCompra(false, Filial, Loja, origem, copia));
+  esperaTotais(gravado.pedido(copia), 1, 3, 30, 30);
+  esperaIguais(gravado.pedido(copia), gravado.itens(copia));
+  EXPECT_EQ(pedido().ItensDoPedido(), QStringList{"1=3||"});
 }
 
 // A copy that fails half-way leaves no order row and no copied item behind.

@@ -323,8 +323,8 @@ TEST_F(Promocoes, LojaSemPromocoesEmVigor) {
 // Quantities of the order, automatic promotions and the "*" of promotions in force, from the
 // main window's lists.
 TEST_F(Promocoes, QuantidadesEMarcasCalculadasPorLinha) {
-  itensDoPedido({"20=3|000777|5", "30=2||", "40=1|000999|2"});
-  dados.PromocoesAutomaticas = {"30=000555|4", "31=000556|6,5"};
+  itensDoPedido({"20=3|000777|5", "30=2||", "40=1|000999|2", "50=1|000777|"});
+  dados.PromocoesAutomaticas = {"30=000555|4", "31=000556|6,5", "34=000557|"};
   dados.ItensEmPromocao = {"20=000777|5%|R$ 0,00|0", "32=000778|3%|R$ 0,00|0", "31=000777|1%|R$ 0,00|0"};
   pagina.rdbtnProdutosClick(nullptr);
   const struct {
@@ -336,6 +336,8 @@ TEST_F(Promocoes, QuantidadesEMarcasCalculadasPorLinha) {
       {31, "", "", "000556", "6,50%"},          // automatic before "*"
       {32, "", "", "*", ""},                    // in promotions in force only
       {33, "", "", "", ""},
+      {50, "1", "R$ 0,50", "000777", ""},  // a promotion with a blank discount shows it blank
+      {34, "", "", "000557", ""},          // also an automatic one
   };
   for (const auto& c : catalogo) {
     SCOPED_TRACE(c.produto);

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/db/Table.h"
 #include "desk/TfrmTransmissaoMensagens.h"
 #include "tests/support/DistribuidorLocal.h"
@@ -237,6 +238,24 @@ TEST_F(Mensagens, MensagemRecusadaFicaAbertaComOQueFoiDigitado) {
   escreve(*janela, longo, 2, QString(50, u'c'), false);
   janela->spdbtnSalvarMensagem->click();
   EXPECT_EQ(gravadas(), QStringList({"1234|Solicitação|" + QString(50, u'c') + "|N|N|" + longo}));
+}
+
+// While an import runs the message is not stored: it stays open with what was typed.
+TEST_F(Mensagens, DuranteUmaImportacaoAMensagemFicaAberta) {
+  auto janela = abre();
+  janela->spdbtnCriarMensagem->click();
+  escreve(*janela, "Olá", 2, "Ana", false);
+  {
+    const ImportacaoEmCurso importacao;
+    janela->spdbtnSalvarMensagem->click();
+    EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: Há uma atualização de arquivos em andamento.\r"
+                                             "Aguarde o seu término e grave novamente."});
+    EXPECT_EQ(rodape(*janela), QList<bool>({false, true, true}));
+    EXPECT_EQ(janela->DBMemo3->toPlainText(), "Olá");
+    EXPECT_EQ(gravadas(), QStringList());
+  }
+  janela->spdbtnSalvarMensagem->click();
+  EXPECT_EQ(gravadas().size(), 1);
 }
 
 // Two messages saved in the same millisecond are both kept.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPointer>
 #include <QStatusBar>
@@ -32,6 +33,7 @@
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
 #include "desk/DesenhoPedidos.h"
+#include "desk/PaginaProdutos.h"
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmQtdeSolicitada.h"
 #include "desk/TfrmSelecaoLoja.h"
@@ -83,6 +85,24 @@ class TransmissaoPrincipal : public ::testing::Test {
   }
   QString painel() const { return janela->stsbrStatusPainel1->text(); }
   DadosPrincipal& dados() { return janela->dados(); }
+  // A new order for the store, three units of the product under the grid's cursor, marked with
+  // F6 on the orders page.
+  void marcaPedidoDeTresUnidades() {
+    QTimer::singleShot(0, [] {
+      if (auto* seletor = qobject_cast<TfrmSelecaoLoja*>(QApplication::activeModalWidget()))
+        QTest::mouseClick(seletor->spdbtnOK, Qt::LeftButton);
+    });
+    janela->mnPedidosNovo->trigger();
+    QTimer::singleShot(0, [this] {
+      prompt.mskdtTexto->setText("3");
+      QTest::keyClick(prompt.mskdtTexto, Qt::Key_Return);
+    });
+    QTest::keyClick(janela->gridProdutos, '3');
+    ASSERT_EQ(dados().Pedido.ItensDoPedido().size(), 1);
+    janela->btnPedidos->click();
+    janela->gridPedidos->setFocus();
+    QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
+  }
 
   ProgramaDesk programa;
   std::unique_ptr<DistribuidorLocal> distribuidor;
@@ -94,23 +114,7 @@ TEST_F(TransmissaoPrincipal, PedidoVaiADistribuidoraEVoltaComAsQuantidadesAtendi
   distribuidor = std::make_unique<DistribuidorLocal>();
   ASSERT_TRUE(distribuidor->pronto());
   abre();
-
-  // A new order for the store, three units of the product under the grid's cursor.
-  QTimer::singleShot(0, [] {
-    if (auto* seletor = qobject_cast<TfrmSelecaoLoja*>(QApplication::activeModalWidget()))
-      QTest::mouseClick(seletor->spdbtnOK, Qt::LeftButton);
-  });
-  janela->mnPedidosNovo->trigger();
-  QTimer::singleShot(0, [this] {
-    prompt.mskdtTexto->setText("3");
-    QTest::keyClick(prompt.mskdtTexto, Qt::Key_Return);
-  });
-  QTest::keyClick(janela->gridProdutos, '3');
-  ASSERT_EQ(dados().Pedido.ItensDoPedido().size(), 1);
-
-  janela->btnPedidos->click();
-  janela->gridPedidos->setFocus();
-  QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
+  marcaPedidoDeTresUnidades();
   EXPECT_EQ(dados().PedidosMarcados, QStringList{"0001001;0001234;00000000001"});
   EXPECT_EQ(corDaLinha(0), DesenhoPedidos::CorDesktop);
   EXPECT_TRUE(TextosPerguntados().isEmpty());
@@ -145,6 +149,44 @@ TEST_F(TransmissaoPrincipal, PedidoVaiADistribuidoraEVoltaComAsQuantidadesAtendi
   QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
   EXPECT_EQ(PerguntasFeitas(), QStringList{"Seleção de pedido: Não é possível reenviar um pedido enviado anteriormente"});
   EXPECT_TRUE(dados().PedidosMarcados.isEmpty());
+}
+
+// From its file being written until its outcome is recorded the order is the session's: the
+// desk refuses to change or delete it, so the distributor gets what the order held.
+TEST_F(TransmissaoPrincipal, PedidoSendoEnviadoNaoMuda) {
+  distribuidor = std::make_unique<DistribuidorLocal>();
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+  marcaPedidoDeTresUnidades();
+  RespostasMensagem::limpa();
+
+  // While the session shows the upload, the user changes the item and deletes the order.
+  QStringList perguntas;
+  bool alterou = true;
+  QPointer<TfrmComunicacao> vista;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!frmComunicacao || vista) return;
+    vista = frmComunicacao;
+    QObject::connect(vista->Memo1, &QPlainTextEdit::textChanged, [&] {
+      if (!perguntas.isEmpty() || !vista->Memo1->toPlainText().contains("Enviando pedido (")) return;
+      alterou = dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 5, "", "");
+      RespostasMensagem::enfileira(mrYes);
+      janela->mnPedidosExcluir->trigger();
+      perguntas = TextosPerguntados();
+    });
+  });
+  vigia.start(1);
+  QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
+  vigia.stop();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_FALSE(alterou);
+  EXPECT_EQ(perguntas, QStringList(2, "O pedido está sendo transmitido"));
+  const QStringList status = coluna(janela->gridPedStatus, 1);
+  EXPECT_TRUE(status.contains("Pedido enviado")) << status.join(", ").toStdString();
+  EXPECT_FALSE(status.contains("Pedido excluído")) << status.join(", ").toStdString();
+  EXPECT_EQ(coluna(janela->gridPEDITENS, 2), QStringList{"3"});
 }
 
 // The menu's import tells that nothing came, with the management-system lines of the session;

@@ -12,6 +12,7 @@
 #include "core/Formatos.h"
 #include "core/Consultas.h"
 #include "core/Pacotes.h"
+#include "core/PedidoEmTransmissao.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
@@ -411,6 +412,8 @@ void SessaoTransmissao::enviaPedido(const QString& valor) {
     Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": pedido não encontrado no banco de dados"));
     return;
   }
+  // From its file to its recorded outcome the order is the session's: the desk leaves it alone.
+  const PedidoEmTransmissao tomado(busca[0].toInt(), qint64(busca[1].toDouble()), busca[2].toLongLong());
   const QString texto = QStringLiteral("CPD") + chave.filial + chave.loja + chave.numero + QStringLiteral(".TXT");
   const QString zip = semExtensao(texto) + QStringLiteral(".ZIP");
   QFile::remove(DiretorioArquivos + zip);  // never the file of an earlier attempt

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/db/Table.h"
 #include "core/gui/GrupoRadio.h"
 #include "core/gui/ProtegeAcao.h"
@@ -140,6 +141,8 @@ void FonteDados::avisaEstado() {
 
 bool FonteDados::posta() {
   if (!atualizaRegistro()) return false;
+  // Refused while an import runs: the row stays in edit with what the user typed.
+  if (emEdicao() && RecusaDuranteImportacao()) return false;
   const bool ok = ProtegeAcao([this] {
     if (!emEdicao()) return;
     tabela_.post();

@@ -10,6 +10,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Arquivos.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/Pacotes.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
@@ -108,6 +109,7 @@ QStringList ImportacaoPacotes::lista(const QString& mascara) const {
 }
 
 QString ImportacaoPacotes::executa() {
+  const ImportacaoEmCurso emCurso;
   erros_.clear();
   try {
     // The master-data routine opens its file through the current folder.

@@ -1,0 +1,156 @@
+// What the user changes in the main window while an import of received packages runs: refused
+// with a word, never part of a package's transaction, whatever becomes of the package.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
+#include "core/UMensagem.h"
+#include "core/db/Query.h"
+#include "core/importacao/ImportaEstoque.h"
+#include "desk/LinhaProduto.h"
+#include "desk/TfrmPrincipal.h"
+#include "desk/TfrmSelecaoLoja.h"
+#include "tests/support/PastaImportacao.h"
+#include "tests/support/Perguntas.h"
+#include "tests/support/PrincipalAberto.h"
+
+namespace {
+constexpr int Filial = ProgramaDesk::Filial;
+constexpr int Loja = ProgramaDesk::Loja;
+const QString Pacote = QStringLiteral("40_CPE00010010000000RJ.ZIP");
+const QString Aviso = QStringLiteral("Há uma atualização de arquivos em andamento.\rAguarde o seu término e grave novamente.");
+
+// The one product of the installed catalogue of RJ.
+struct Produto : LinhaProduto {
+  bool Vazia() const override { return false; }
+  qint64 CodigoProduto() const override { return 123456; }
+  QString DescricaoProduto() const override { return QStringLiteral("PRODUTO 123456"); }
+  QString CodigoDeBarras() const override { return {}; }
+  double PrecoFabrica() const override { return 10; }
+};
+
+class EdicaoDuranteImportacao : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AbrePrincipal(janela, p.dados());
+    QTimer::singleShot(0, [] {
+      auto* seletor = qobject_cast<TfrmSelecaoLoja*>(QApplication::activeModalWidget());
+      ASSERT_NE(seletor, nullptr);
+      QTest::mouseClick(seletor->spdbtnOK, Qt::LeftButton);
+    });
+    janela.mnPedidosNovo->trigger();
+    ASSERT_EQ(dados().Pedido.NumeroPedidoAtual, 1);
+    RespostasMensagem::limpa();
+  }
+
+  DadosPrincipal& dados() { return janela.dados(); }
+  qint64 conta(const QString& sql) {
+    Query q(p.banco());
+    q.setSQL(sql);
+    q.open();
+    return q.field(0).asLargeInt();
+  }
+  QString nivel() {
+    Query q(p.banco());
+    q.setSQL("select NIVEL_DE_ESTOQUE from PRODUTOSRJ where CODIGO_DO_PRODUTO = 123456");
+    q.open();
+    return q.field(0).asString();
+  }
+
+  PastaImportacao p;
+  TfrmPrincipal janela;
+};
+
+// The user types an item while a stock package is half-way through its transaction. The item is
+// refused and said so; the package ends as it would have alone, rejected or imported, even when
+// the item's write would have failed.
+TEST_F(EdicaoDuranteImportacao, ItemDigitadoNoMeioDeUmPacoteNaoEntraNaSuaTransacao) {
+  const struct {
+    const char* caso;
+    QByteArray texto;
+    bool itemFalharia;  // the item is on disk already, not in the window's list
+    const char* nivel;
+    QStringList rejeitados;
+  } casos[] = {
+      {"pacote recusado na segunda linha", "0000000123456B\r\n00000001234X6N\r\n", false, "", {Pacote}},
+      {"item cuja gravação falharia", "0000000123456B\r\n0000000999999N\r\n", true, "Baixo", {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(p.pasta() + "Rejeitados").removeRecursively();
+    if (c.itemFalharia) {
+      Query q(p.banco());
+      q.setSQL("insert into ITENS_DOS_PEDIDOS_DE_VENDA (CODIGO_DA_ENT_COMERCIAL_1, CODIGO_DA_ENT_COMERCIAL_2,"
+               " NUMERO_DO_PEDIDO, CODIGO_DO_PRODUTO, QUANTIDADE_SOLICITADA) values (:F, :L, 1, 123456, 1)");
+      q.setParam("F", Filial);
+      q.setParam("L", Loja);
+      q.execSQL();
+    }
+    p.pacote(Pacote, c.texto);
+    int tentativas = 0;
+    bool gravou = true;
+    // The first line's level is in the package's transaction when the bar moves on.
+    const auto conexao = QObject::connect(p.progresso.ProgressBar1, &QProgressBar::valueChanged, [&](int valor) {
+      if (valor != 1 || !dados().dtbsOffLine.inTransaction()) return;
+      ++tentativas;
+      gravou = dados().Pedido.InsereItemPedido(Produto(), 2, "", "");
+    });
+    ImportacaoPacotes importacao(p.trabalho(), dados().dtbsOffLine, *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
+                                 *p.progresso.lblStatus, p.alteracoes);
+    importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
+    importacao.executa();
+    QObject::disconnect(conexao);
+
+    EXPECT_EQ(tentativas, 1);
+    EXPECT_FALSE(gravou);
+    EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: " + Aviso});
+    EXPECT_EQ(nivel(), c.nivel);
+    EXPECT_EQ(p.rejeitados(), c.rejeitados);
+    EXPECT_EQ(conta("select QUANTIDADE_ITENS from PEDIDOS_DE_VENDA where NUMERO_DO_PEDIDO = 1"), 0);
+    EXPECT_EQ(conta("select count(*) from ITENS_DOS_PEDIDOS_DE_VENDA"), c.itemFalharia ? 1 : 0);
+    // Once the import is over the same item goes in.
+    if (!c.itemFalharia) {
+      EXPECT_TRUE(dados().Pedido.InsereItemPedido(Produto(), 2, "", ""));
+      EXPECT_TRUE(dados().Pedido.RemoveItemPedido(Produto()));
+    }
+  }
+}
+
+// Every change to the orders waits for the import's end, told and with nothing written.
+TEST_F(EdicaoDuranteImportacao, PedidosNaoMudamDuranteAImportacao) {
+  ASSERT_TRUE(dados().Pedido.InsereItemPedido(Produto(), 2, "", ""));
+  const ImportacaoEmCurso importacao;
+  const QList<QPair<const char*, std::function<void()>>> casos{
+      {"item", [&] { EXPECT_FALSE(dados().Pedido.RemoveItemPedido(Produto())); }},
+      {"cópia",
+       [&] {
+         qint64 copia = 0;
+         EXPECT_FALSE(janela.pedidos().CriaPedidoDeCompra(false, Filial, Loja, 1, copia));
+       }},
+      {"exclusão",
+       [&] {
+         RespostasMensagem::enfileira(mrYes);
+         janela.mnPedidosExcluir->trigger();
+       }},
+      {"promoção negociada",
+       [&] { EXPECT_FALSE(dados().Pedido.AplicaPromocaoNegociada("000123", ModoPromocaoNegociada::Todos)); }},
+  };
+  for (const auto& [caso, altera] : casos) {
+    SCOPED_TRACE(caso);
+    altera();
+    EXPECT_EQ(TextosPerguntados(), QStringList{Aviso});
+    EXPECT_EQ(conta("select count(*) from PEDIDOS_DE_VENDA"), 1);
+    EXPECT_EQ(conta("select count(*) from STATUS_EM_PEDIDOS"), 1);
+    EXPECT_EQ(conta("select count(*) from ITENS_DOS_PEDIDOS_DE_VENDA where CODIGO_DA_PROM_SOLICITADA is null"), 1);
+  }
+}
+}  // namespace
