@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -54,7 +53,6 @@ bool DialogoProxy::espera(short eventos, QString& erro) {
   while (true) {
     pollfd p{fd_, eventos, 0};
     if (::poll(&p, 1, PassoMs) > 0) return true;
-    QCoreApplication::processEvents();
     if (parar_) {
       erro = QStringLiteral("Transmissão abortada");
       return false;
@@ -106,24 +104,13 @@ bool DialogoProxy::conectaEndereco(const QHostAddress& endereco, int porta, QStr
 
 bool DialogoProxy::conecta(const QString& servidor, int porta, QString& erro) {
   QList<QHostAddress> enderecos;
-  if (QHostAddress direto; direto.setAddress(servidor)) {
+  if (QHostAddress direto; direto.setAddress(servidor))
     enderecos << direto;
-  } else {
-    QObject contexto;
-    bool respondido = false;
-    const int pedido = QHostInfo::lookupHost(servidor, &contexto, [&](const QHostInfo& info) {
-      enderecos = info.addresses();
-      respondido = true;
-    });
-    while (!respondido && !parar_) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, PassoMs);
-      if (!respondido) QThread::msleep(1);
-    }
-    if (!respondido) {
-      QHostInfo::abortHostLookup(pedido);
-      erro = QStringLiteral("Transmissão abortada");
-      return false;
-    }
+  else
+    enderecos = QHostInfo::fromName(servidor).addresses();
+  if (parar_) {
+    erro = QStringLiteral("Transmissão abortada");
+    return false;
   }
   QString falha = QStringLiteral("endereço não encontrado");
   for (const QHostAddress& endereco : std::as_const(enderecos)) {
@@ -169,7 +156,6 @@ bool DialogoProxy::recebe(Resposta& resposta, bool consome, QString& erro) {
         return false;
       }
       QThread::msleep(PassoMs);  // part of an answer: the socket stays readable, so no poll
-      QCoreApplication::processEvents();
       if (parar_) {
         erro = QStringLiteral("Transmissão abortada");
         return false;
