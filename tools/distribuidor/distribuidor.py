@@ -193,7 +193,8 @@ class Distribuidora(FTPHandler):
         if recebido and self.trunca and fnmatch.fnmatch(recebido.name, self.trunca):
             recebido.write_bytes(recebido.read_bytes()[: recebido.stat().st_size // 2])
         if recebido and self.sem_resposta and fnmatch.fnmatch(recebido.name, self.sem_resposta):
-            return self.close()
+            # Closed out of the data channel's own closing, which is still under way.
+            return self.ioloop.call_later(0, self.close)
         tipos = {"STOR": "stor", "RETR": "retr", "LIST": "lista", "MLSD": "lista", "NLST": "lista"}
         tipo = tipos.get(self.ultimo_comando) if resp.startswith("226") else None
         if resp.startswith("250") and self.ultimo_comando == "DELE":
