@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 #include "core/importacao/ArquivoRecebido.h"
@@ -17,7 +18,7 @@
 namespace {
 // The longest wait for the sockets before the stop flag is looked at again; libcurl's own timers
 // end a wait sooner when they are due.
-constexpr int EsperaMs = 100;
+constexpr int EsperaMaximaMs = 100;
 
 size_t leArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
   const qint64 lidos = static_cast<QFile*>(arquivo)->read(destino, qint64(tamanho * n));
@@ -181,11 +182,15 @@ QString ConexaoFtp::executaNoTrabalhador() {
 
 QString ConexaoFtp::corre() {
   curl_multi_add_handle(multi_, easy_);
-  int correndo = 1;
+  int correndo = 1, espera = 1;
   while (correndo) {
     curl_multi_perform(multi_, &correndo);
     if (!correndo) break;
-    curl_multi_poll(multi_, nullptr, 0, EsperaMs, nullptr);
+    // libcurl may have work that neither a socket nor a timer announces (the data connection
+    // after a passive-mode reply): the waits start short and grow while nothing happens.
+    int prontos = 0;
+    curl_multi_poll(multi_, nullptr, 0, espera, &prontos);
+    espera = prontos ? 1 : std::min(espera * 2, EsperaMaximaMs);
     if (interrompivel_ && parar_) {
       abortado_ = true;
       break;
