@@ -285,14 +285,14 @@ QList<ArquivoServidor> ConexaoFtp::lista(QString* erro) {
   return LeListagem(resposta, !semMlsd_, QDateTime::currentDateTimeUtc().date());
 }
 
-ArquivoServidor ConexaoFtp::consulta(const QByteArray& nome) {
+ArquivoServidor ConexaoFtp::consulta(const QByteArray& nome, bool interrompivel) {
   preparaHandle();
   curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(nome).toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(easy_, CURLOPT_FILETIME, 1L);
   ArquivoServidor arquivo;
   arquivo.bruto = nome;
-  if (!executa().isEmpty()) return arquivo;
+  if (!executa(interrompivel).isEmpty()) return arquivo;
   curl_off_t tamanho = -1, quando = -1;
   curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamanho);
   curl_easy_getinfo(easy_, CURLINFO_FILETIME_T, &quando);

@@ -59,8 +59,8 @@ class ConexaoFtp {
   // leaves the list empty and says why, with the server's reply, in erro.
   QList<ArquivoServidor> lista(QString* erro = nullptr);
   // Size and modification time of a file of the current folder (SIZE and MDTM); -1 and an
-  // invalid time for what the server does not tell.
-  ArquivoServidor consulta(const QByteArray& nome);
+  // invalid time for what the server does not tell. Not interrompivel, the stop flag waits.
+  ArquivoServidor consulta(const QByteArray& nome, bool interrompivel = true);
   // Fetches a file of the current folder into destino through a temporary file, which takes the
   // final name only when it holds as many bytes as the listing gave; an earlier file of that
   // name is replaced then, and kept otherwise. The text of the failure, empty on success.

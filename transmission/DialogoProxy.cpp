@@ -14,6 +14,8 @@
 #include <cstring>
 #include <optional>
 
+#include "core/importacao/ArquivoRecebido.h"
+
 namespace {
 constexpr int PassoMs = 10;
 // As long as libcurl waits for an FTP answer.
@@ -184,7 +186,7 @@ int DialogoProxy::abre(const AcessoFtp& acesso, QString& erro) {
   Resposta r;
   if (!conecta(proxy.servidor, proxy.porta, erro) || !recebe(r, true, erro)) return -1;
   if (r.codigo >= 400) {
-    erro = QStringLiteral("O proxy recusou a conexão: ") + QString::fromUtf8(r.texto);
+    erro = QStringLiteral("O proxy recusou a conexão: ") + ArquivoRecebido::decodificaUtf8OuWindows1252(r.texto);
     return -1;
   }
   const QList<PassoProxy> passos = SequenciaProxy(proxy, acesso.servidor, acesso.porta, acesso.usuario, acesso.senha);
@@ -203,7 +205,7 @@ int DialogoProxy::abre(const AcessoFtp& acesso, QString& erro) {
       // Only the proxy's own login comes before the last step as USER.
       erro = (passo.usuario ? QStringLiteral("Usuário ou senha do proxy recusados: ")
                             : QStringLiteral("O proxy recusou ") + QString::fromUtf8(passo.comando) + QStringLiteral(": ")) +
-             QString::fromUtf8(r.texto);
+             ArquivoRecebido::decodificaUtf8OuWindows1252(r.texto);
       return -1;
     }
   }

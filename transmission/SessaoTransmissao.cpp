@@ -339,10 +339,10 @@ QString SessaoTransmissao::envia(const QString& arquivo) {
   janela_.MostraArquivo(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
   QString erro = ftp_.envia(arquivo);
-  // No reply came after the whole file: the server decides by what it holds, so that a file it
-  // has is not sent again.
+  // No reply came after the whole file: what the server holds decides, so that a file it has is
+  // not sent again. Part of the upload, it is not cut by the stop flag either.
   if (!erro.isEmpty() && ftp_.semResposta() &&
-      ftp_.consulta(QFileInfo(arquivo).fileName().toUtf8()).tamanho == QFileInfo(arquivo).size())
+      ftp_.consulta(QFileInfo(arquivo).fileName().toUtf8(), false).tamanho == QFileInfo(arquivo).size())
     erro.clear();
   QCoreApplication::processEvents();
   return erro;
