@@ -2,28 +2,20 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include "core/importacao/ArquivoRecebido.h"
 
 namespace {
 bool mesmoNome(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// Files written here are UTF-8; the distributor's and older ones are Windows-1252.
-QString decodifica(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  QString texto = utf8(bytes);
-  if (utf8.hasError()) return ArquivoRecebido::decodifica(bytes);
-  if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
-  return texto;
-}
 }  // namespace
 
 bool ArquivoIni::carrega(const QString& caminho) {
   linhas_.clear();
   QFile arquivo(caminho);
   if (!arquivo.open(QIODevice::ReadOnly)) return false;
-  linhas_ = ArquivoRecebido::divideLinhas(decodifica(arquivo.readAll()));
+  linhas_ = ArquivoRecebido::divideLinhas(
+      // Files written here are UTF-8; the distributor's and older ones are Windows-1252.
+      ArquivoRecebido::decodificaUtf8OuWindows1252(arquivo.readAll()));
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,6 +66,12 @@ class Transmissao : public ::testing::Test {
         status << s.fieldByName(QStringLiteral("CODIGO_DO_STATUS")).asString();
     const Field& envio = pedidos.fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO"));
     return (envio.isNull() ? QString() : envio.asDateTime().toString(Qt::ISODateWithMs)) + u'|' + status.join(u',');
+  }
+
+  void poeNoServidor(const QString& relativo, const QByteArray& conteudo) const {
+    QFile f(distribuidor->pasta() + relativo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << relativo.toStdString();
+    f.write(conteudo);
   }
 
   QStringList entrada() const { return QDir(distribuidor->pasta() + "Entrada").entryList(QDir::Files); }
@@ -263,11 +270,87 @@ TEST_F(Transmissao, PararOuFecharAJanelaEncerraASessaoSemPerderPedidos) {
     EXPECT_EQ(frmComunicacao, nullptr);
     EXPECT_EQ(logTodo().count(QStringLiteral("Conectado ao servidor de FTP")), conexoesAntes + 1);
     EXPECT_FALSE(logTodo().contains(QStringLiteral("Enviados")));
-    // The order in transfer was sent or failed, and says so; the next was not touched.
-    EXPECT_TRUE(situacao(primeiro) == enviado() || situacao(primeiro) == QStringLiteral("|Erro ao enviar pedido"))
-        << situacao(primeiro).toStdString();
-    EXPECT_EQ(situacao(segundo), QStringLiteral("|"));
+    // The orders loop runs to its end: the marks of both are gone, so both must have gone.
+    EXPECT_EQ(situacao(primeiro), enviado());
+    EXPECT_EQ(situacao(segundo), enviado());
   }
+}
+
+// The server holds one kind of reply 5 s: the window's events keep coming, and the session ends
+// as it would have.
+TEST_F(Transmissao, RespostaSeguradaNaoPrendeAJanela) {
+  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+  const QString pacote = QStringLiteral("40_CNF00010010001234001.ZIP");
+  qint64 numero = 400;
+  for (const char* tipo : {"saudacao", "stor", "retr", "lista", "dele", "quit"}) {
+    SCOPED_TRACE(tipo);
+    pasta.criaPedido(++numero, {item});
+    prepara({QStringLiteral("--segura"), QString::fromLatin1(tipo)});
+    QFile::remove(pasta.trabalho() + pacote);
+    poeNoServidor(QStringLiteral("Saida/0001234/") + pacote, "pacote");
+    QElapsedTimer relogio;
+    qint64 ultimo = 0, maiorIntervalo = 0;
+    QTimer tique;
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+      maiorIntervalo = std::max(maiorIntervalo, relogio.elapsed() - ultimo);
+      ultimo = relogio.elapsed();
+    });
+    relogio.start();
+    tique.start(10);
+    transmite({QStringLiteral("0001001;0001234;") + QString::number(numero).rightJustified(11, u'0')});
+    tique.stop();
+    EXPECT_TRUE(QFile::exists(distribuidor->pasta() + QStringLiteral("../segurando-") + QLatin1String(tipo)));
+    EXPECT_GE(relogio.elapsed(), 5000);
+    // Room for a loaded machine; the window itself processes its events far more often.
+    EXPECT_LT(maiorIntervalo, 500);
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+    EXPECT_EQ(situacao(numero), enviado());
+    EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + pacote), "pacote");
+  }
+}
+
+TEST_F(Transmissao, PararEnquantoOServidorSeguraUmaRespostaEncerraLogo) {
+  const QString pacote = QStringLiteral("Saida/0001234/40_CNF00010010001234001.ZIP");
+  for (const char* tipo : {"saudacao", "lista", "retr"}) {
+    SCOPED_TRACE(tipo);
+    prepara({QStringLiteral("--segura"), QString::fromLatin1(tipo), QStringLiteral("--segura-s"), QStringLiteral("60")});
+    poeNoServidor(pacote, "pacote");
+    const QString segurando = distribuidor->pasta() + QStringLiteral("../segurando-") + QLatin1String(tipo);
+    QElapsedTimer desdeParar;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!QFile::exists(segurando)) return;
+      vigia.stop();
+      desdeParar.start();
+      frmComunicacao->spdbtnParar->click();
+    });
+    vigia.start(5);
+    const int linhasAntes = int(pasta.log().size());
+    transmite({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(desdeParar.isValid());
+    EXPECT_LT(desdeParar.elapsed(), 2000);
+    // The stop is no failure: the window closes without a message.
+    EXPECT_EQ(frmComunicacao, nullptr);
+    const QStringList novas = pasta.log().mid(linhasAntes);
+    EXPECT_TRUE(novas.filter(QStringLiteral("Erro")).isEmpty()) << novas.join(u'\n').toStdString();
+    EXPECT_TRUE(novas.filter(QStringLiteral("Exceção")).isEmpty()) << novas.join(u'\n').toStdString();
+    EXPECT_TRUE(novas.filter(QStringLiteral("Enviados")).isEmpty()) << novas.join(u'\n').toStdString();
+    if (frmComunicacao) fecha();
+  }
+}
+
+// The whole order went but no reply came: what the server holds decides.
+TEST_F(Transmissao, EnvioSemRespostaValeSeOServidorTemOArquivoInteiro) {
+  prepara({QStringLiteral("--sem-resposta"), QStringLiteral("CPD*.ZIP"), QStringLiteral("--trunca"), QStringLiteral("*58.ZIP")});
+  criaPedidos();
+  transmite({Pedido57, Pedido58});
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_EQ(situacao(58), QStringLiteral("|Erro ao enviar pedido"));
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Pedido enviado (0001234-00000000057)"))) << logTodo().toStdString();
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao enviar pedido (0001234-00000000058): ")));
+  EXPECT_EQ(frmComunicacao, nullptr);
 }
 
 TEST_F(Transmissao, PedidoDeImportacaoMensagemEEntradasSemPedido) {
@@ -480,10 +563,7 @@ TEST_F(TransmissaoPorProxy, CadaTipoDizSuaSequenciaEnviaERecebe) {
     pasta.defineConexao(QStringLiteral("A"), caso.passivo);
     definePorProxy({QString::fromUtf8(caso.tipo), QStringLiteral("127.0.0.1"), distribuidor->porta(),
                     caso.loginNoProxy ? QStringLiteral("px") : QString(), QStringLiteral("segredo-do-proxy")});
-    QFile f(distribuidor->pasta() + pacote);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("pacote");
-    f.close();
+    poeNoServidor(pacote, "pacote");
     transmite({chave(pedido)});
     EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
     EXPECT_EQ(comandosRecebidos(), caso.esperados);
@@ -573,9 +653,10 @@ TEST_F(TransmissaoPorProxy, PararDuranteOSilencioDoProxy) {
     frmComunicacao->spdbtnParar->click();
   });
   transmite({chave(pedido)});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_NE(mudo.nextPendingConnection(), nullptr);
-  EXPECT_TRUE(logTodo().contains(QStringLiteral("Exceção ao conectar no servidor de FTP: Transmissão abortada")))
-      << logTodo().toStdString();
+  // A login stopped is the stop itself: the window closes without a message.
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_FALSE(logTodo().contains(QStringLiteral("Exceção ao conectar"))) << logTodo().toStdString();
   EXPECT_EQ(situacao(pedido), QStringLiteral("|"));
-  fecha();  // the stopped login is a failure with its text, as without a proxy
 }

@@ -1,6 +1,7 @@
-// The downloads of a session against the sample distributor on loopback: a whole session from an
-// order sent to its return imported, the version check, the dates of the wanted masks, and the
-// server files that are not taken; and the rules of the wanted masks.
+// The downloads of a session against the sample distributor on loopback, with MLSD and without it
+// (LIST): a whole session from an order sent to its return imported, the version check, the dates
+// of the wanted masks, the server files that are not taken and a listing refused; and the rules
+// of the wanted masks.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,10 +21,11 @@
 #include "transmission/UComunicacao.h"
 
 namespace {
-class Recebimento : public ::testing::Test {
+// The parameter: the server offers no MLSD.
+class Recebimento : public ::testing::TestWithParam<bool> {
  protected:
   void prepara(const QStringList& opcoes) {
-    distribuidor = std::make_unique<DistribuidorLocal>(opcoes);
+    distribuidor = std::make_unique<DistribuidorLocal>(GetParam() ? opcoes + QStringList{"--sem-mlsd"} : opcoes);
     ASSERT_TRUE(distribuidor->pronto());
     distribuidor->configura(pasta.pasta());
     pasta.defineConexao();
@@ -56,7 +58,7 @@ class Recebimento : public ::testing::Test {
   std::unique_ptr<DistribuidorLocal> distribuidor;
 };
 
-TEST_F(Recebimento, SessaoInteiraDoPedidoAoRetornoImportado) {
+TEST_P(Recebimento, SessaoInteiraDoPedidoAoRetornoImportado) {
   prepara({"--uf", "RJ", "--pacotes", "catalogo,estoque,promocoes"});
   defineLoja("OPTANTE_SIMPLES", "S");  // as the distributor's master data have store 1234
   QHash<QString, QDateTime> horarios;
@@ -95,7 +97,7 @@ TEST_F(Recebimento, SessaoInteiraDoPedidoAoRetornoImportado) {
   EXPECT_GT(pasta.linhasDaTabela(QStringLiteral("PROMOCOES")), 0);
 }
 
-TEST_F(Recebimento, AtualizacaoDeVersaoSoQuandoMaisNova) {
+TEST_P(Recebimento, AtualizacaoDeVersaoSoQuandoMaisNova) {
   struct Caso {
     const char* nome;
     QStringList pacotes;  // in Saida
@@ -128,7 +130,7 @@ TEST_F(Recebimento, AtualizacaoDeVersaoSoQuandoMaisNova) {
   }
 }
 
-TEST_F(Recebimento, SoArquivosMaisNovosQueADataDaLoja) {
+TEST_P(Recebimento, SoArquivosMaisNovosQueADataDaLoja) {
   prepara({});
   const QDateTime ultima(QDate(2026, 3, 19), QTime(12, 0));
   defineLoja("ATUALIZACAO_ESTOQUE", ultima);
@@ -142,7 +144,7 @@ TEST_F(Recebimento, SoArquivosMaisNovosQueADataDaLoja) {
   EXPECT_TRUE(QFile::exists(servidor(QStringLiteral("40_CPE00010010000000RJ.ZIP"))));
 }
 
-TEST_F(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
+TEST_P(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
   prepara({"--corta", "*70.ZIP", "--some", "*71.ZIP"});
   const QString loja = QStringLiteral("0001234/");
   struct Caso {
@@ -151,7 +153,6 @@ TEST_F(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
   } casos[] = {
       {"40_CRP0001001000123400000000070.ZIP", "transfer closed"},
       {"40_CRP0001001000123400000000071.ZIP", "No such file"},
-      {"40_CRP0001001000123400000000072.ZIP", "arquivo vazio"},
       {"40_CRP 001001000123400000000073.ZIP", "filial ou loja sem dígitos no nome"},
       {"40_CRPçãoé01000123400000000074.ZIP", "filial ou loja sem dígitos no nome"},
       {"40_CRP00010010001234" + QString(225, u'X') + ".ZIP", "nome longo demais"},
@@ -159,8 +160,9 @@ TEST_F(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
       {"40_CRP0001001000123400000000075 é.ZIP", ""},
       {"40_CRP0001001000123400000000076.ZIP", ""},
   };
-  for (const Caso& caso : casos)
-    poeNoServidor(loja + caso.nome, caso.nome.contains(QLatin1String("72.ZIP")) ? QByteArray() : QByteArray(4000, 'z'));
+  for (const Caso& caso : casos) poeNoServidor(loja + caso.nome, QByteArray(4000, 'z'));
+  // An empty file is fetched as any other; the import driver sets it aside as unreadable.
+  poeNoServidor(loja + "40_CRP0001001000123400000000072.ZIP", QByteArray());
   // A file of the truncated one's name from before keeps its content.
   pasta.escreve(QStringLiteral("Arquivos/40_CRP0001001000123400000000070.ZIP"), "de antes");
 
@@ -180,13 +182,15 @@ TEST_F(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
       EXPECT_TRUE(texto.contains(linha)) << texto.toStdString();
     }
   }
-  EXPECT_EQ(trabalho(), QStringList({"40_CRP0001001000123400000000070.ZIP", "40_CRP0001001000123400000000075 é.ZIP",
-                                     "40_CRP0001001000123400000000076.ZIP"}));
+  EXPECT_EQ(trabalho(), QStringList({"40_CRP0001001000123400000000070.ZIP", "40_CRP0001001000123400000000072.ZIP",
+                                     "40_CRP0001001000123400000000075 é.ZIP", "40_CRP0001001000123400000000076.ZIP"}));
+  EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + "40_CRP0001001000123400000000072.ZIP"), QByteArray());
+  EXPECT_FALSE(QFile::exists(servidor(loja + "40_CRP0001001000123400000000072.ZIP")));
   EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + "40_CRP0001001000123400000000070.ZIP"), "de antes");
   EXPECT_EQ(QDir(pasta.pasta()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("x.ZIP")), QStringList());
 }
 
-TEST_F(Recebimento, TrocaComOSistemaGerencialDaLoja) {
+TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
   prepara({"--conta-loja", "loja1234:segredo", "--recusa", "CPD*00000002.TXT"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
   const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
@@ -240,7 +244,7 @@ TEST_F(Recebimento, TrocaComOSistemaGerencialDaLoja) {
 // A relay folder that cannot take files (not given, missing, a file, a relative path) fetches
 // nothing and deletes nothing on the server: one line names the store and the field, the other
 // steps run, and the day's price stamp stays for a later session.
-TEST_F(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
+TEST_P(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
   prepara({"--conta-loja", "loja1234:segredo"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
   const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
@@ -314,7 +318,7 @@ TEST_F(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
 
 // A link in the folder under the name of a server file would take the file elsewhere: that file
 // stays on the server, and the link's target is untouched.
-TEST_F(Recebimento, NomeRecebidoNaoSaiDaPastaPorUmAtalho) {
+TEST_P(Recebimento, NomeRecebidoNaoSaiDaPastaPorUmAtalho) {
   prepara({"--conta-loja", "loja1234:segredo"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
   const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
@@ -342,6 +346,20 @@ TEST_F(Recebimento, NomeRecebidoNaoSaiDaPastaPorUmAtalho) {
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Arquivo não recuperado (atalho com esse nome na pasta): ESP1.TXT")))
       << logTodo().toStdString();
 }
+TEST_P(Recebimento, ListagemRecusadaConstaNoLogComARespostaDoServidor) {
+  prepara({"--recusa-lista", "0001234"});
+  poeNoServidor(QStringLiteral("0001234/40_CRP0001001000123400000000057.ZIP"), "retorno");
+  transmite({});
+  // It counts as empty: the session ends well, with the server's reply in the log.
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_TRUE(trabalho().isEmpty());
+  const QString linha = QStringLiteral("Erro ao listar os arquivos do servidor (Saida/0001234): 550 Listagem não permitida nesta pasta.");
+  EXPECT_TRUE(pasta.log().contains(linha)) << logTodo().toStdString();
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Nenhum arquivo foi recuperado")));
+}
+
+INSTANTIATE_TEST_SUITE_P(MlsdELista, Recebimento, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "SemMlsd" : "ComMlsd"; });
 
 TEST(MascarasEsperadas, DataPastaEMascarasAtendidas) {
   const QDateTime quando(QDate(2026, 3, 19), QTime(12, 0, 1));

@@ -5,19 +5,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
-#include <optional>
+#include <algorithm>
 #include <utility>
 
+#include "core/importacao/ArquivoRecebido.h"
 #include "transmission/DialogoProxy.h"
 
 namespace {
-// Short: at a transfer's end curl may have work that no socket event announces.
-constexpr int EsperaMs = 10;
+// The longest wait for the sockets before the stop flag is looked at again; libcurl's own timers
+// end a wait sooner when they are due.
+constexpr int EsperaMaximaMs = 100;
 
 size_t leArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
   const qint64 lidos = static_cast<QFile*>(arquivo)->read(destino, qint64(tamanho * n));
@@ -34,53 +35,40 @@ size_t gravaArquivo(char* dados, size_t tamanho, size_t n, void* arquivo) {
   return gravados < 0 ? 0 : size_t(gravados);
 }
 
-// "type=file;size=10;modify=20260320140509; name": facts up to the first blank, then the name.
-std::optional<ArquivoServidor> linhaMlsd(const QByteArray& linha) {
-  const qsizetype espaco = linha.indexOf(' ');
-  if (espaco <= 0) return std::nullopt;
-  ArquivoServidor arquivo;
-  arquivo.nome = QString::fromUtf8(linha.mid(espaco + 1));
-  bool ehArquivo = false;
-  for (const QByteArray& fato : linha.left(espaco).split(';')) {
-    const qsizetype igual = fato.indexOf('=');
-    const QByteArray chave = fato.left(igual).toLower(), valor = igual < 0 ? QByteArray() : fato.mid(igual + 1);
-    if (chave == "type") ehArquivo = valor.toLower() == "file";
-    if (chave == "size") arquivo.tamanho = valor.toLongLong();
-    if (chave == "modify") {
-      arquivo.modificado = QDateTime::fromString(QString::fromLatin1(valor.left(14)), QStringLiteral("yyyyMMddHHmmss"));
-      arquivo.modificado.setTimeSpec(Qt::UTC);
-    }
-  }
-  if (!ehArquivo || arquivo.nome.isEmpty()) return std::nullopt;
-  return arquivo;
-}
+// Replies such as "500 Command not understood": the server has no such command.
+bool comandoDesconhecido(int codigo) { return codigo >= 500 && codigo <= 504; }
 
 struct IniciaCurl {
   IniciaCurl() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 }  // namespace
 
-ConexaoFtp::ConexaoFtp(const bool& parar) : parar_(parar) {
+ConexaoFtp::ConexaoFtp(const std::atomic<bool>& parar) : parar_(parar) {
   static IniciaCurl inicia;
 }
 
-ConexaoFtp::~ConexaoFtp() { desconecta(); }
+// The session disconnects before it ends; what is left is freed here, with no events processed.
+ConexaoFtp::~ConexaoFtp() {
+  if (easy_) curl_easy_cleanup(easy_);
+  if (multi_) curl_multi_cleanup(multi_);
+}
 
 void ConexaoFtp::defineAcesso(const AcessoFtp& acesso) { acesso_ = acesso; }
 
-QString ConexaoFtp::url(const QString& caminho) const {
-  QString codificado;
-  const QStringList partes = caminho.split(u'/');
-  for (qsizetype i = 0; i < partes.size(); ++i)
-    codificado += (i ? QStringLiteral("/") : QString()) + QString::fromLatin1(QUrl::toPercentEncoding(partes[i]));
+QString ConexaoFtp::url(const QByteArray& caminho) const {
+  QByteArray codificado;
+  const QList<QByteArray> partes = caminho.split('/');
+  for (qsizetype i = 0; i < partes.size(); ++i) codificado += (i ? "/" : "") + QUrl::toPercentEncoding(partes[i]);
   const bool proxy = acesso_.proxy.ativo();
   return QStringLiteral("ftp://%1:%2/")
              .arg(proxy ? acesso_.proxy.servidor : acesso_.servidor)
              .arg(proxy ? acesso_.proxy.porta : acesso_.porta) +
-         codificado;
+         QString::fromLatin1(codificado);
 }
 
-QString ConexaoFtp::urlNaPasta(const QString& nome) const { return url(pasta_.isEmpty() ? nome : pasta_ + u'/' + nome); }
+QString ConexaoFtp::urlNaPasta(const QByteArray& nome) const {
+  return url(pasta_.isEmpty() ? nome : pasta_.toUtf8() + '/' + nome);
+}
 
 void ConexaoFtp::preparaHandle() {
   if (!multi_) multi_ = curl_multi_init();
@@ -136,7 +124,7 @@ int ConexaoFtp::opcoesSocket(void* eu, int socket, int) {
 int ConexaoFtp::depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu) {
   if (tipo != CURLINFO_HEADER_IN) return 0;
   auto* conexao = static_cast<ConexaoFtp*>(eu);
-  const QString linha = QString::fromLatin1(dados, qsizetype(tamanho)).trimmed();
+  const QString linha = ArquivoRecebido::decodificaUtf8OuWindows1252(QByteArrayView(dados, qsizetype(tamanho))).trimmed();
   bool ok = false;
   const int codigo = linha.left(3).toInt(&ok);
   if (!ok) return 0;
@@ -145,10 +133,11 @@ int ConexaoFtp::depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu) {
   return 0;
 }
 
+// Called on the connection's thread, also while libcurl waits for a reply with a blocking call.
 int ConexaoFtp::progresso(void* eu, long long, long long baixados, long long, long long enviados) {
   auto* conexao = static_cast<ConexaoFtp*>(eu);
-  if (conexao->aoTransferir) conexao->aoTransferir(std::max(baixados, enviados));
-  return 0;
+  conexao->feito_ = std::max(baixados, enviados);
+  return conexao->interrompivel_ && conexao->parar_ ? 1 : 0;
 }
 
 QString ConexaoFtp::textoDaFalha(int codigo) const {
@@ -156,14 +145,33 @@ QString ConexaoFtp::textoDaFalha(int codigo) const {
   return erro_[0] ? QString::fromUtf8(erro_) : QString::fromUtf8(curl_easy_strerror(CURLcode(codigo)));
 }
 
-QString ConexaoFtp::executa() {
+QString ConexaoFtp::executa(bool interrompivel) {
+  interrompivel_ = interrompivel;
+  feito_ = 0;
+  abortado_ = false;
+  qint64 mostrado = 0;
+  QString erro;
+  trabalhador_.executa([this, &erro] { erro = executaNoTrabalhador(); },
+                       [this, &mostrado] {
+                         if (aoTransferir && feito_ != mostrado) aoTransferir(mostrado = feito_);
+                       });
+  if (aoTransferir && feito_ != mostrado) aoTransferir(feito_);
+  if (abortado_ && aoAbortar) aoAbortar();
+  return erro;
+}
+
+QString ConexaoFtp::executaNoTrabalhador() {
   pedeLogin_ = false;
   QString erro = corre();
-  if (!pedeLogin_ || parar_) return erro;
+  if (!pedeLogin_ || abortado_) return erro;
   pedeLogin_ = false;
   QString falha;
-  logado_ = DialogoProxy(parar_).abre(acesso_, falha);
-  if (logado_ < 0) return falha;
+  static const std::atomic<bool> nunca{false};
+  logado_ = DialogoProxy(interrompivel_ ? parar_ : nunca).abre(acesso_, falha);
+  if (logado_ < 0) {
+    abortado_ = interrompivel_ && parar_;
+    return falha;
+  }
   erro_[0] = 0;
   ultimaResposta_.clear();
   ultimoCodigo_ = 0;
@@ -174,15 +182,17 @@ QString ConexaoFtp::executa() {
 
 QString ConexaoFtp::corre() {
   curl_multi_add_handle(multi_, easy_);
-  int correndo = 1;
-  bool abortado = false;
+  int correndo = 1, espera = 1;
   while (correndo) {
     curl_multi_perform(multi_, &correndo);
     if (!correndo) break;
-    curl_multi_poll(multi_, nullptr, 0, EsperaMs, nullptr);
-    QCoreApplication::processEvents();
-    if (parar_) {
-      abortado = true;
+    // libcurl may have work that neither a socket nor a timer announces (the data connection
+    // after a passive-mode reply): the waits start short and grow while nothing happens.
+    int prontos = 0;
+    curl_multi_poll(multi_, nullptr, 0, espera, &prontos);
+    espera = prontos ? 1 : std::min(espera * 2, EsperaMaximaMs);
+    if (interrompivel_ && parar_) {
+      abortado_ = true;
       break;
     }
   }
@@ -191,15 +201,14 @@ QString ConexaoFtp::corre() {
   while (CURLMsg* m = curl_multi_info_read(multi_, &restantes))
     if (m->msg == CURLMSG_DONE && m->easy_handle == easy_) resultado = m->data.result;
   curl_multi_remove_handle(multi_, easy_);
-  if (abortado) {
-    if (aoAbortar) aoAbortar();
-    return QStringLiteral("Transmissão abortada");
-  }
+  if (resultado == CURLE_ABORTED_BY_CALLBACK) abortado_ = true;
+  if (abortado_) return QStringLiteral("Transmissão abortada");
   return resultado == CURLE_OK ? QString() : textoDaFalha(resultado);
 }
 
 QString ConexaoFtp::conecta() {
   preparaHandle();
+  semMlsd_ = false;
   curl_easy_setopt(easy_, CURLOPT_URL, url({}).toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
   const QString erro = executa();
@@ -214,9 +223,12 @@ QString ConexaoFtp::conecta() {
 void ConexaoFtp::desconecta() {
   const bool estava = conectado_;
   conectado_ = false;
-  // Freeing the handles says QUIT and closes the cached connection.
-  if (easy_) curl_easy_cleanup(easy_);
-  if (multi_) curl_multi_cleanup(multi_);
+  // Freeing the handles says QUIT and waits for its reply.
+  if (easy_ || multi_)
+    trabalhador_.executa([this] {
+      if (easy_) curl_easy_cleanup(easy_);
+      if (multi_) curl_multi_cleanup(multi_);
+    });
   easy_ = nullptr;
   multi_ = nullptr;
   if (estava && aoDesconectar) aoDesconectar();
@@ -224,7 +236,7 @@ void ConexaoFtp::desconecta() {
 
 QString ConexaoFtp::mudaPasta(const QString& pasta) {
   preparaHandle();
-  curl_easy_setopt(easy_, CURLOPT_URL, url(pasta.isEmpty() ? QString() : pasta + u'/').toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_URL, url(pasta.isEmpty() ? QByteArray() : pasta.toUtf8() + '/').toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
   const QString erro = executa();
   if (erro.isEmpty()) pasta_ = pasta;
@@ -232,50 +244,73 @@ QString ConexaoFtp::mudaPasta(const QString& pasta) {
 }
 
 QString ConexaoFtp::envia(const QString& arquivo) {
+  semResposta_ = false;
   QFile origem(arquivo);
   if (!origem.open(QIODevice::ReadOnly)) return QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" não encontrado!");
   preparaHandle();
-  const QString nome = QFileInfo(arquivo).fileName();
-  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(nome).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(QFileInfo(arquivo).fileName().toUtf8()).toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(easy_, CURLOPT_READFUNCTION, leArquivo);
   curl_easy_setopt(easy_, CURLOPT_READDATA, &origem);
   curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, curl_off_t(origem.size()));
+  const QString erro = executa(false);
+  curl_off_t enviados = 0;
+  curl_easy_getinfo(easy_, CURLINFO_SIZE_UPLOAD_T, &enviados);
+  // A refusal in words (4xx, 5xx) is a failure; silence after the whole file is not known.
+  semResposta_ = !erro.isEmpty() && enviados == origem.size() && ultimoCodigo_ < 400;
+  return erro;
+}
+
+QString ConexaoFtp::listaCom(const char* comando, QByteArray& resposta) {
+  preparaHandle();
+  resposta.clear();
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta({}).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, comando);
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, junta);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &resposta);
   return executa();
 }
 
 QList<ArquivoServidor> ConexaoFtp::lista(QString* erro) {
-  preparaHandle();
   QByteArray resposta;
-  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta({}).toUtf8().constData());
-  curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, "MLSD");
-  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, junta);
-  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &resposta);
-  const QString falha = executa();
-  if (erro) *erro = falha;
-  QList<ArquivoServidor> arquivos;
-  if (!falha.isEmpty()) return arquivos;
-  for (QByteArray linha : resposta.split('\n')) {
-    if (linha.endsWith('\r')) linha.chop(1);
-    if (const std::optional<ArquivoServidor> arquivo = linhaMlsd(linha)) arquivos << *arquivo;
+  QString falha;
+  if (!semMlsd_) {
+    falha = listaCom("MLSD", resposta);
+    semMlsd_ = !falha.isEmpty() && !abortado_ && comandoDesconhecido(ultimoCodigo_);
   }
-  return arquivos;
+  if (semMlsd_) falha = listaCom("LIST", resposta);
+  if (!falha.isEmpty() && ultimoCodigo_ >= 400) falha = QString::number(ultimoCodigo_) + u' ' + falha;
+  if (erro) *erro = falha;
+  if (!falha.isEmpty()) return {};
+  return LeListagem(resposta, !semMlsd_, QDateTime::currentDateTimeUtc().date());
+}
+
+ArquivoServidor ConexaoFtp::consulta(const QByteArray& nome, bool interrompivel) {
+  preparaHandle();
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(nome).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(easy_, CURLOPT_FILETIME, 1L);
+  ArquivoServidor arquivo;
+  arquivo.bruto = nome;
+  if (!executa(interrompivel).isEmpty()) return arquivo;
+  curl_off_t tamanho = -1, quando = -1;
+  curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamanho);
+  curl_easy_getinfo(easy_, CURLINFO_FILETIME_T, &quando);
+  arquivo.tamanho = tamanho;
+  if (quando >= 0) arquivo.modificado = QDateTime::fromSecsSinceEpoch(quando, QTimeZone::utc());
+  return arquivo;
 }
 
 QString ConexaoFtp::baixa(const ArquivoServidor& arquivo, const QString& destino) {
   QSaveFile local(destino);
   if (!local.open(QIODevice::WriteOnly)) return local.errorString();
   preparaHandle();
-  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(arquivo.nome).toUtf8().constData());
+  curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(arquivo.bruto).toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, gravaArquivo);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &local);
   if (const QString erro = executa(); !erro.isEmpty()) {
     local.cancelWriting();
     return erro;
-  }
-  if (local.size() == 0) {
-    local.cancelWriting();
-    return QStringLiteral("arquivo vazio");
   }
   if (arquivo.tamanho >= 0 && local.size() != arquivo.tamanho) {
     local.cancelWriting();
@@ -284,14 +319,14 @@ QString ConexaoFtp::baixa(const ArquivoServidor& arquivo, const QString& destino
   return local.commit() ? QString() : local.errorString();
 }
 
-QString ConexaoFtp::apaga(const QString& nome) {
+QString ConexaoFtp::apaga(const QByteArray& nome) {
   preparaHandle();
-  const QByteArray comando = "DELE " + nome.toUtf8();
+  const QByteArray comando = "DELE " + nome;
   curl_slist* comandos = curl_slist_append(nullptr, comando.constData());
   curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta({}).toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(easy_, CURLOPT_POSTQUOTE, comandos);
-  const QString erro = executa();
+  const QString erro = executa(false);
   curl_easy_setopt(easy_, CURLOPT_POSTQUOTE, nullptr);
   curl_slist_free_all(comandos);
   return erro;

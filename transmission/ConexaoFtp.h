@@ -1,14 +1,18 @@
 #pragma once
 // The FTP client of the session on libcurl. Each step is one transfer of a single easy handle on
-// a multi handle, pumped from the window thread: at most 10 ms waiting on the sockets, then the
-// window's pending events, so the stop flag, the timers and the window live during a transfer.
-// The connection stays open between steps (the handle's connection cache).
+// a multi handle, run on a thread of the connection's own (TrabalhadorFtp): libcurl waits for
+// some replies with blocking calls, and the window thread goes on processing its events while it
+// waits for the step. The stop flag reaches a transfer through libcurl's progress callback and
+// the step's own loop. The connection stays open between steps (the handle's connection cache).
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 
+#include "transmission/ListagemFtp.h"
 #include "transmission/ProxyFtp.h"
+#include "transmission/TrabalhadorFtp.h"
 
 typedef void CURL;
 typedef void CURLM;
@@ -23,16 +27,9 @@ struct AcessoFtp {
   ProxyFtp proxy;  // when active, the connection goes to the proxy, which reaches the server
 };
 
-// A file of a server folder as its machine listing (MLSD) gives it.
-struct ArquivoServidor {
-  QString nome;
-  qint64 tamanho = -1;   // -1: the server gave no size
-  QDateTime modificado;  // UTC; invalid when the server gave no time
-};
-
 class ConexaoFtp {
  public:
-  explicit ConexaoFtp(const bool& parar);
+  explicit ConexaoFtp(const std::atomic<bool>& parar);
   ~ConexaoFtp();
   ConexaoFtp(const ConexaoFtp&) = delete;
   ConexaoFtp& operator=(const ConexaoFtp&) = delete;
@@ -51,41 +48,59 @@ class ConexaoFtp {
   QString pastaAtual() const { return pasta_; }
 
   // Stores the local file under its own name in the current folder, replacing a file there.
-  // The text of the failure, empty when the server accepted the whole file.
+  // The text of the failure, empty when the server accepted the whole file. The stop flag does
+  // not cut an upload: its outcome is always known, or asked for (semResposta).
   QString envia(const QString& arquivo);
+  // The last upload went whole but no reply came (time-out or connection lost): the server may
+  // hold the file all the same.
+  bool semResposta() const { return semResposta_; }
 
-  // The files of the current folder; a failure leaves the list empty and says why in erro.
+  // The files of the current folder, by MLSD, or by LIST where the server has no MLSD; a failure
+  // leaves the list empty and says why, with the server's reply, in erro.
   QList<ArquivoServidor> lista(QString* erro = nullptr);
+  // Size and modification time of a file of the current folder (SIZE and MDTM); -1 and an
+  // invalid time for what the server does not tell. Not interrompivel, the stop flag waits.
+  ArquivoServidor consulta(const QByteArray& nome, bool interrompivel = true);
   // Fetches a file of the current folder into destino through a temporary file, which takes the
   // final name only when it holds as many bytes as the listing gave; an earlier file of that
   // name is replaced then, and kept otherwise. The text of the failure, empty on success.
   QString baixa(const ArquivoServidor& arquivo, const QString& destino);
-  // Deletes a file of the current folder; the text of the failure, empty on success.
-  QString apaga(const QString& nome);
+  // Deletes a file of the current folder; the text of the failure, empty on success. The stop
+  // flag does not cut it: the file was already received.
+  QString apaga(const QByteArray& nome);
 
   std::function<void(qint64 feito)> aoTransferir;  // bytes of the current transfer so far
   std::function<void()> aoAbortar;                // a transfer cut short by the stop flag
   std::function<void()> aoDesconectar;
 
  private:
-  QString url(const QString& caminho) const;
-  QString urlNaPasta(const QString& nome) const;
+  QString url(const QByteArray& caminho) const;
+  QString urlNaPasta(const QByteArray& nome) const;
   void preparaHandle();
-  // Runs the prepared transfer to its end; the text of the failure, empty on success. Through a
-  // proxy, a transfer that needs a new connection waits for the proxy's login and runs again.
-  QString executa();
+  // Runs the prepared transfer to its end on the connection's thread; the text of the failure,
+  // empty on success. Through a proxy, a transfer that needs a new connection waits for the
+  // proxy's login and runs again.
+  QString executa(bool interrompivel = true);
+  QString executaNoTrabalhador();
   QString corre();
+  QString listaCom(const char* comando, QByteArray& resposta);
   QString textoDaFalha(int codigo) const;
   static int progresso(void* eu, long long, long long, long long total, long long feito);
   static int depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu);
   static int abreSocket(void* eu, int tipo, curl_sockaddr* endereco);
   static int opcoesSocket(void* eu, int socket, int tipo);
 
-  const bool& parar_;
+  const std::atomic<bool>& parar_;
+  std::atomic<bool> interrompivel_{true};
+  std::atomic<qint64> feito_{0};
+  bool abortado_ = false;
   AcessoFtp acesso_;
+  TrabalhadorFtp trabalhador_;
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
   bool conectado_ = false;
+  bool semMlsd_ = false;  // the server refused MLSD: it lists by LIST
+  bool semResposta_ = false;
   QString pastaLogin_, pasta_;
   QString ultimaResposta_;
   int ultimoCodigo_ = 0;

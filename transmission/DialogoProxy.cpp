@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -14,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+
+#include "core/importacao/ArquivoRecebido.h"
 
 namespace {
 constexpr int PassoMs = 10;
@@ -54,7 +55,6 @@ bool DialogoProxy::espera(short eventos, QString& erro) {
   while (true) {
     pollfd p{fd_, eventos, 0};
     if (::poll(&p, 1, PassoMs) > 0) return true;
-    QCoreApplication::processEvents();
     if (parar_) {
       erro = QStringLiteral("Transmissão abortada");
       return false;
@@ -106,24 +106,13 @@ bool DialogoProxy::conectaEndereco(const QHostAddress& endereco, int porta, QStr
 
 bool DialogoProxy::conecta(const QString& servidor, int porta, QString& erro) {
   QList<QHostAddress> enderecos;
-  if (QHostAddress direto; direto.setAddress(servidor)) {
+  if (QHostAddress direto; direto.setAddress(servidor))
     enderecos << direto;
-  } else {
-    QObject contexto;
-    bool respondido = false;
-    const int pedido = QHostInfo::lookupHost(servidor, &contexto, [&](const QHostInfo& info) {
-      enderecos = info.addresses();
-      respondido = true;
-    });
-    while (!respondido && !parar_) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, PassoMs);
-      if (!respondido) QThread::msleep(1);
-    }
-    if (!respondido) {
-      QHostInfo::abortHostLookup(pedido);
-      erro = QStringLiteral("Transmissão abortada");
-      return false;
-    }
+  else
+    enderecos = QHostInfo::fromName(servidor).addresses();
+  if (parar_) {
+    erro = QStringLiteral("Transmissão abortada");
+    return false;
   }
   QString falha = QStringLiteral("endereço não encontrado");
   for (const QHostAddress& endereco : std::as_const(enderecos)) {
@@ -169,7 +158,6 @@ bool DialogoProxy::recebe(Resposta& resposta, bool consome, QString& erro) {
         return false;
       }
       QThread::msleep(PassoMs);  // part of an answer: the socket stays readable, so no poll
-      QCoreApplication::processEvents();
       if (parar_) {
         erro = QStringLiteral("Transmissão abortada");
         return false;
@@ -198,7 +186,7 @@ int DialogoProxy::abre(const AcessoFtp& acesso, QString& erro) {
   Resposta r;
   if (!conecta(proxy.servidor, proxy.porta, erro) || !recebe(r, true, erro)) return -1;
   if (r.codigo >= 400) {
-    erro = QStringLiteral("O proxy recusou a conexão: ") + QString::fromUtf8(r.texto);
+    erro = QStringLiteral("O proxy recusou a conexão: ") + ArquivoRecebido::decodificaUtf8OuWindows1252(r.texto);
     return -1;
   }
   const QList<PassoProxy> passos = SequenciaProxy(proxy, acesso.servidor, acesso.porta, acesso.usuario, acesso.senha);
@@ -217,7 +205,7 @@ int DialogoProxy::abre(const AcessoFtp& acesso, QString& erro) {
       // Only the proxy's own login comes before the last step as USER.
       erro = (passo.usuario ? QStringLiteral("Usuário ou senha do proxy recusados: ")
                             : QStringLiteral("O proxy recusou ") + QString::fromUtf8(passo.comando) + QStringLiteral(": ")) +
-             QString::fromUtf8(r.texto);
+             ArquivoRecebido::decodificaUtf8OuWindows1252(r.texto);
       return -1;
     }
   }

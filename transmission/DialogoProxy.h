@@ -1,11 +1,12 @@
 #pragma once
 // The login dialogue with an FTP proxy, said on a socket of our own because libcurl sends nothing
-// before its USER. Every wait is short and the window's events run between them, so the stop
-// flag and the window live while the proxy answers. The server's last answer to the login is
+// before its USER. It runs on the connection's thread; every wait is short and looks at the stop
+// flag between its steps. The server's last answer to the login is
 // left unread: libcurl takes the socket as already connected and reads that answer as the
 // greeting, going on logged in after "230" and failing with the server's text otherwise.
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 #include "transmission/ConexaoFtp.h"
 
@@ -13,7 +14,7 @@ class QHostAddress;
 
 class DialogoProxy {
  public:
-  explicit DialogoProxy(const bool& parar) : parar_(parar) {}
+  explicit DialogoProxy(const std::atomic<bool>& parar) : parar_(parar) {}
   ~DialogoProxy();
   DialogoProxy(const DialogoProxy&) = delete;
   DialogoProxy& operator=(const DialogoProxy&) = delete;
@@ -37,6 +38,6 @@ class DialogoProxy {
   bool recebe(Resposta& resposta, bool consome, QString& erro);
   bool descarta(qsizetype tamanho, QString& erro);
 
-  const bool& parar_;
+  const std::atomic<bool>& parar_;
   int fd_ = -1;
 };

@@ -117,9 +117,12 @@ QString SessaoTransmissao::ExecutaTransmissao() {
     etapas();
   } catch (const Fim&) {
   } catch (const std::exception& e) {
-    estado_.ArquivosEsperados.clear();
-    erro_ = TextoDaFalha(e);
-    Informa(erro_);
+    // A step cut by the stop flag fails: that is the quiet end of the stop, not a failure.
+    if (!parar_) {
+      estado_.ArquivosEsperados.clear();
+      erro_ = TextoDaFalha(e);
+      Informa(erro_);
+    }
   }
   sempre();
   Discador::atual().aoMudarEstado = nullptr;
@@ -192,6 +195,7 @@ void SessaoTransmissao::conectaServidor() {
     GravaLog(QStringLiteral("Conectado ao servidor de FTP"));
     return;
   }
+  if (parar_) throw Fim();
   const QString prefixo = QStringLiteral("Exceção ao conectar no servidor de FTP: ");
   if (!erro.contains(QLatin1String("cannot log in"))) {
     GravaLog(prefixo + erro);
@@ -337,7 +341,12 @@ QString SessaoTransmissao::envia(const QString& arquivo) {
   janela_.MostraProgresso(0, tamanhoTransferencia_);
   janela_.MostraArquivo(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
-  const QString erro = ftp_.envia(arquivo);
+  QString erro = ftp_.envia(arquivo);
+  // No reply came after the whole file: what the server holds decides, so that a file it has is
+  // not sent again. Part of the upload, it is not cut by the stop flag either.
+  if (!erro.isEmpty() && ftp_.semResposta() &&
+      ftp_.consulta(QFileInfo(arquivo).fileName().toUtf8(), false).tamanho == QFileInfo(arquivo).size())
+    erro.clear();
   QCoreApplication::processEvents();
   return erro;
 }
@@ -381,9 +390,10 @@ QString SessaoTransmissao::compacta(const QString& texto) {
 
 void SessaoTransmissao::enviaPedidos() {
   const QString nome = QStringLiteral("PEDIDO_ENORVA");
+  // Once started, the loop runs to its end: the marks of the orders it did not reach would be
+  // gone, since every transmission clears them.
   while (const std::optional<QString> valor = proximoComando(nome)) {
-    // A stopped session leaves the orders it did not reach unsent, to be marked again.
-    encerraSeParado();
+    QCoreApplication::processEvents();
     if (valor->contains(u';')) enviaPedido(*valor);
     removeComando(nome);
   }
@@ -724,8 +734,15 @@ QStringList SessaoTransmissao::recebe(const MascaraServidor& m, const QString& p
   for (const ArquivoServidor& arquivo : listados) {
     timeOut.stop();
     if (parar_) break;
-    if (m.data.isValid() && !(arquivo.modificado.isValid() && arquivo.modificado > m.data)) continue;
-    if (recebeArquivo(arquivo, pasta, pacotes)) recebidos << arquivo.nome;
+    ArquivoServidor candidato = arquivo;
+    // A LIST time is local to the server and to the minute at best; MDTM gives it whole.
+    if (!candidato.horaExata)
+      if (const QDateTime exata = ftp_.consulta(candidato.bruto).modificado; exata.isValid()) {
+        candidato.modificado = exata;
+        candidato.horaExata = true;
+      }
+    if (m.data.isValid() && !(candidato.modificado.isValid() && candidato.modificado > m.data)) continue;
+    if (recebeArquivo(candidato, pasta, pacotes)) recebidos << candidato.nome;
   }
   return recebidos;
 }
@@ -747,11 +764,11 @@ bool SessaoTransmissao::recebeArquivo(const ArquivoServidor& arquivo, const QStr
   const QString erro = ftp_.baixa(arquivo, pasta + arquivo.nome);
   tamanhoTransferencia_ = 0;
   if (!erro.isEmpty()) {
-    recusa(arquivo.nome, erro);
+    if (!parar_) recusa(arquivo.nome, erro);  // a transfer cut by the stop flag is no refusal
     return false;
   }
   QCoreApplication::processEvents();
-  ApagaArquivo(arquivo.nome);
+  ApagaArquivo(arquivo.bruto);
   QFile local(pasta + arquivo.nome);
   if (arquivo.modificado.isValid() && local.open(QIODevice::ReadWrite))
     local.setFileTime(arquivo.modificado, QFileDevice::FileModificationTime);
@@ -767,7 +784,13 @@ void SessaoTransmissao::recusa(const QString& nome, const QString& motivo) {
 QList<ArquivoServidor> SessaoTransmissao::listaMascara(const QString& mascara) {
   // The server may not expand wildcards: its folder is listed and matched here, case ignored.
   QList<ArquivoServidor> arquivos;
-  for (const ArquivoServidor& arquivo : ftp_.lista())
+  QString erro;
+  const QList<ArquivoServidor> listados = ftp_.lista(&erro);
+  // A failed listing counts as empty, but never silently.
+  if (!erro.isEmpty() && !parar_)
+    Informa(QStringLiteral("Erro ao listar os arquivos do servidor (") +
+            (ftp_.pastaAtual().isEmpty() ? QStringLiteral("/") : ftp_.pastaAtual()) + QStringLiteral("): ") + erro);
+  for (const ArquivoServidor& arquivo : listados)
     if (CasaMascara(arquivo.nome, mascara) && !recusados_.contains(ftp_.pastaAtual() + u'/' + arquivo.nome))
       arquivos << arquivo;
   return arquivos;
@@ -783,7 +806,7 @@ QStringList SessaoTransmissao::ListaArquivosServidor(const QString& mascara) {
 
 // The file is deleted by the name the server listed: on a server where letter case counts,
 // another case of the name may be another file, not yet received.
-void SessaoTransmissao::ApagaArquivo(const QString& nome) { ftp_.apaga(nome); }
+void SessaoTransmissao::ApagaArquivo(const QByteArray& nome) { ftp_.apaga(nome); }
 
 // --- Management-system relay -----------------------------------------------------------------
 
@@ -842,7 +865,10 @@ void SessaoTransmissao::trocaDaLoja(const QString& codigo, bool ultima) {
   acesso.usuario = campo(*clientes_, "USUARIO_CONEXAO");
   acesso.senha = campo(*clientes_, "SENHA_CONEXAO");
   ftp_.defineAcesso(acesso);
-  if (const QString erro = ftp_.conecta(); !erro.isEmpty()) throw ErroSessao(erro);
+  if (const QString erro = ftp_.conecta(); !erro.isEmpty()) {
+    if (parar_) throw Fim();
+    throw ErroSessao(erro);
+  }
   const QString filial = ComZeros(clientes_->fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(), 7);
   enviaFaturamento(filial, ComZeros(codigo, 7));
   static const PassoGerencial espelhos{"MASCARA_ESPELHOS", "DIRETORIO_ESPELHOS",

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <optional>
 
 #include "core/platform/Discador.h"
@@ -109,7 +110,7 @@ class SessaoTransmissao {
   bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes);
   QList<ArquivoServidor> listaMascara(const QString& mascara);
   QStringList ListaArquivosServidor(const QString& mascara);
-  void ApagaArquivo(const QString& nome);
+  void ApagaArquivo(const QByteArray& nome);
   // Leaves a server file alone for the rest of the session, with a line saying why.
   void recusa(const QString& nome, const QString& motivo);
   void entraPasta(const QString& pasta);
@@ -127,7 +128,7 @@ class SessaoTransmissao {
   Janela& janela_;
   EstadoTransmissao& estado_;
   ConfiguracaoDistribuidor config_;
-  bool parar_ = false;  // before the connection, which watches it
+  std::atomic<bool> parar_{false};  // before the connection, which watches it from its thread
   ConexaoFtp ftp_;
   QString erro_;
   std::optional<QString> ultimaAcao_;

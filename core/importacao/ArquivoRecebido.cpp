@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 // 0x80 to 0x9F, where Windows-1252 differs from Latin-1; the five bytes it leaves undefined keep
@@ -45,6 +46,14 @@ QString ArquivoRecebido::decodifica(QByteArrayView bytes) {
     const auto c = static_cast<unsigned char>(b);
     *saida++ = QChar(c >= 0x80 && c <= 0x9F ? kFaixa80[c - 0x80] : char16_t(c));
   }
+  return texto;
+}
+
+QString ArquivoRecebido::decodificaUtf8OuWindows1252(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString texto = utf8(bytes);
+  if (utf8.hasError()) return decodifica(bytes);
+  if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
   return texto;
 }
 

@@ -73,6 +73,8 @@ class ArquivoRecebido {
   Linha linha(int i) const;  // decoded when asked for
 
   static QString decodifica(QByteArrayView bytes);  // Windows-1252
+  // UTF-8 when the bytes are valid UTF-8 (an initial byte-order mark dropped), else Windows-1252.
+  static QString decodificaUtf8OuWindows1252(QByteArrayView bytes);
   // Lines of a whole text, ended as with FimDeLinha::Qualquer.
   static QStringList divideLinhas(const QString& texto);
 

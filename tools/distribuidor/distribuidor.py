@@ -4,7 +4,8 @@
     distribuidor.py --pasta PASTA [--porta PORTA] [--usuario U] [--senha S] [--filial N] [--loja N]
                     [--uf UF] [--sem-pacotes | --pacotes TIPO,...] [--versao N] [--recusa MÁSCARA]
                     [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--cala MÁSCARA]
-                    [--trava-lista PASTA] [--conta-loja U:S ...] [--sem-mlsd]
+                    [--trava-lista PASTA] [--recusa-lista PASTA] [--conta-loja U:S ...] [--sem-mlsd]
+                    [--segura TIPO ... [--segura-s N]] [--sem-resposta MÁSCARA] [--trunca MÁSCARA]
                     [--proxy TIPO [--conta-proxy U:S] [--destino SERVIDOR] [--comandos-proxy ARQUIVO]]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (the store's
@@ -28,8 +29,13 @@ laid out that it asks for and "Saida" lacks are there. For tests,
 when such an upload begins, --corta sends only half of a matching file as if it were whole, and
 --some makes a matching file vanish when it is asked for, and --cala keeps a matching upload
 without answering it; --trava-lista never answers the listing of a folder of that name and writes
-"lista-travada" in the working folder when one is asked. A store's own account (--conta-loja, for
-the exchange with the store's management system) logs in to a folder of its own, "Lojas/" + user.
+"lista-travada" in the working folder when one is asked, and --recusa-lista refuses it (550).
+--segura holds the first reply of one kind for --segura-s seconds (5) and writes "segurando-" +
+the kind in the working folder when it begins: saudacao (the greeting), stor and retr (the 226
+after a transfer), lista (the 226 after a listing), dele, quit. --sem-resposta closes the
+connection, without the 226, once a matching upload has arrived whole; --trunca keeps only the
+first half of a matching upload. A store's own account (--conta-loja, for the exchange with the
+store's management system) logs in to a folder of its own, "Lojas/" + user.
 
 With --proxy the server stands as an FTP proxy in front of the distributor: before the login it
 takes only the login sequence of that kind of proxy (below; the proxy's own USER and PASS come
@@ -58,6 +64,7 @@ import threading
 
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.log import logger
 from pyftpdlib.servers import FTPServer
 
 PASTA_GERADOR = pathlib.Path(__file__).resolve().parents[1] / "gerador"
@@ -187,11 +194,19 @@ class Distribuidora(FTPHandler):
     cala = None
     trava_lista = None
     tipos = ()
+    recusa_lista = None
     filial = 1001
     loja = 1234
     uf = "RS"
     senha_pacotes = None
     auth_failed_timeout = 0.2
+    segura = ()
+    segurados = set()
+    segura_s = 5.0
+    sem_resposta = None
+    trunca = None
+    ultimo_comando = None
+    recebendo = None
     proxy = None
     conta_proxy = None
     destino = None
@@ -202,7 +217,43 @@ class Distribuidora(FTPHandler):
         self.usuario_proxy = None
         self.destino_dado = self.proxy not in COMANDO_DESTINO
 
+    def handle(self):
+        if "saudacao" in self.segura and "saudacao" not in Distribuidora.segurados:
+            Distribuidora.segurados.add("saudacao")
+            pathlib.Path("segurando-saudacao").touch()
+            return self.ioloop.call_later(self.segura_s, super().handle)
+        return super().handle()
+
+    def respond(self, resp, logfun=logger.debug):
+        recebido = resp.startswith("226") and self.ultimo_comando == "STOR" and self.recebendo
+        if recebido and self.trunca and fnmatch.fnmatch(recebido.name, self.trunca):
+            recebido.write_bytes(recebido.read_bytes()[: recebido.stat().st_size // 2])
+        if recebido and self.sem_resposta and fnmatch.fnmatch(recebido.name, self.sem_resposta):
+            # Closed out of the data channel's own closing, which is still under way.
+            return self.ioloop.call_later(0, self.close)
+        tipos = {"STOR": "stor", "RETR": "retr", "LIST": "lista", "MLSD": "lista", "NLST": "lista"}
+        tipo = tipos.get(self.ultimo_comando) if resp.startswith("226") else None
+        if resp.startswith("250") and self.ultimo_comando == "DELE":
+            tipo = "dele"
+        if tipo in self.segura and tipo not in Distribuidora.segurados:
+            Distribuidora.segurados.add(tipo)
+            pathlib.Path("segurando-" + tipo).touch()
+            return self.ioloop.call_later(self.segura_s, self.responde_depois, resp, logfun)
+        return super().respond(resp, logfun)
+
+    def responde_depois(self, resp, logfun):
+        if not self._closed:
+            super().respond(resp, logfun)
+
+    def ftp_QUIT(self, line):
+        if "quit" in self.segura and "quit" not in Distribuidora.segurados:
+            Distribuidora.segurados.add("quit")
+            pathlib.Path("segurando-quit").touch()
+            return self.ioloop.call_later(self.segura_s, super().ftp_QUIT, line)
+        return super().ftp_QUIT(line)
+
     def pre_process_command(self, line, cmd, arg):
+        self.ultimo_comando = cmd
         if not self.proxy or self.authenticated or cmd == "QUIT":
             return super().pre_process_command(line, cmd, arg)
         self.registra(f"{cmd} ******" if cmd == "PASS" else line)
@@ -260,7 +311,18 @@ class Distribuidora(FTPHandler):
         if self.trava_lista and pathlib.PurePath(caminho).name == self.trava_lista:
             pathlib.Path("lista-travada").touch()
             return None
+        if self.lista_recusada(caminho):
+            return None
         return super().ftp_MLSD(caminho)
+
+    def ftp_LIST(self, caminho):
+        return None if self.lista_recusada(caminho) else super().ftp_LIST(caminho)
+
+    def lista_recusada(self, caminho):
+        if not self.recusa_lista or pathlib.PurePath(caminho).name != self.recusa_lista:
+            return False
+        self.respond("550 Listagem não permitida nesta pasta.")
+        return True
 
     def ftp_RETR(self, arquivo):
         nome = pathlib.PurePath(arquivo).name
@@ -283,6 +345,7 @@ class Distribuidora(FTPHandler):
         if self.recusa and fnmatch.fnmatch(nome, self.recusa):
             self.respond("550 Envio recusado pela distribuidora.")
             return None
+        self.recebendo = pathlib.Path(arquivo)
         return super().ftp_STOR(arquivo, mode)
 
     def on_file_received(self, arquivo):
@@ -338,6 +401,15 @@ def main(argv):
     analisador.add_argument("--some", help="os arquivos cujo nome casa com a máscara somem ao serem pedidos")
     analisador.add_argument("--cala", help="não responde aos envios cujo nome casa com a máscara")
     analisador.add_argument("--trava-lista", metavar="PASTA", help="nunca responde à listagem da pasta")
+    analisador.add_argument("--recusa-lista", metavar="PASTA", help="recusa a listagem da pasta (550)")
+    analisador.add_argument("--sem-mlsd", action="store_true", help="sem MLSD nem MLST, como o vsftpd")
+    analisador.add_argument("--segura", action="append", default=[],
+                            choices=("saudacao", "stor", "retr", "lista", "dele", "quit"),
+                            help="segura esse tipo de resposta por --segura-s segundos (repetível)")
+    analisador.add_argument("--segura-s", type=float, default=5.0)
+    analisador.add_argument("--sem-resposta", metavar="MÁSCARA",
+                            help="fecha a conexão sem o 226 quando um envio que casa chega inteiro")
+    analisador.add_argument("--trunca", metavar="MÁSCARA", help="guarda só a metade dos envios que casam")
     analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
                             help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
     analisador.add_argument("--proxy", choices=TIPOS_PROXY, help="atende como proxy FTP deste tipo")
@@ -376,6 +448,11 @@ def main(argv):
     manipulador.cala = args.cala
     manipulador.trava_lista = args.trava_lista
     manipulador.tipos = tipos
+    manipulador.recusa_lista = args.recusa_lista
+    manipulador.segura = tuple(args.segura)
+    manipulador.segura_s = args.segura_s
+    manipulador.sem_resposta = args.sem_resposta
+    manipulador.trunca = args.trunca
     if args.sem_mlsd:
         manipulador.proto_cmds = {c: v for c, v in FTPHandler.proto_cmds.items() if c not in ("MLSD", "MLST")}
     manipulador.filial = args.filial

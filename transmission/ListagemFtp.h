@@ -1,0 +1,28 @@
+#pragma once
+// The lines of a server folder's listing: the machine listing (MLSD) and the two styles of LIST
+// that servers send, Unix "ls -l" and DOS. Only plain files are taken.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+#include <optional>
+
+struct ArquivoServidor {
+  QString nome;          // decoded: UTF-8 when valid, else Windows-1252
+  QByteArray bruto;      // the name as the server sent it, for the commands that name the file
+  qint64 tamanho = -1;   // -1: the server gave no size
+  QDateTime modificado;  // UTC; invalid when the server gave no time
+  // False for a LIST time: the server's local time, to the minute at best, kept as if UTC.
+  bool horaExata = true;
+};
+
+// "type=file;size=10;modify=20260320140509; name".
+std::optional<ArquivoServidor> LinhaMlsd(QByteArrayView linha);
+// "-rw-r--r-- 1 ftp ftp 1234 Mar 20 14:05 name" or "03-20-26  02:05PM  1234 name"; a Unix date
+// without a year lies within the twelve months up to hoje.
+std::optional<ArquivoServidor> LinhaList(QByteArrayView linha, const QDate& hoje);
+// The files of a whole listing, lines ended by LF or CR LF.
+QList<ArquivoServidor> LeListagem(const QByteArray& listagem, bool mlsd, const QDate& hoje);
