@@ -418,7 +418,6 @@ def main(argv):
                             help="servidor que o proxy espera que o cliente peça")
     analisador.add_argument("--comandos-proxy", metavar="ARQUIVO",
                             help="grava os comandos recebidos até o login, sem as senhas")
-    analisador.add_argument("--sem-mlsd", action="store_true", help="sem MLSD nem MLST, como o vsftpd")
     args = analisador.parse_args(argv)
 
     if args.proxy == "usuario-senha" and not args.conta_proxy:
