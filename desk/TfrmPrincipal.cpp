@@ -318,6 +318,8 @@ void TfrmPrincipal::criaPaginaPedidos() {
   auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
   gridPedidos = criaGrade(horizontal, "gridPedidos", grades_.Pedidos());
   gridPedStatus = criaGrade(horizontal, "gridPedStatus", grades_.Status());
+  // The status rows stay whole beside the orders, which scroll instead.
+  gridPedStatus->setMinimumWidth(ModeloGrade::LarguraDasColunas(*gridPedStatus));
   horizontal->setStretchFactor(0, 3);
   gridPEDITENS = criaGrade(vertical, "gridPEDITENS", grades_.Itens());
   connect(gridPEDITENS, &QTableView::doubleClicked, this, &TfrmPrincipal::gridPEDITENSDblClick);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionToolButton>
@@ -422,6 +423,7 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     EXPECT_GT(grade->model()->rowCount(), 0) << grade->objectName().toStdString();
     for (const QString& corte : cortesDeCelulas(*grade, colunas)) ADD_FAILURE() << corte.toStdString();
   }
+  EXPECT_EQ(principal.gridPedStatus->horizontalScrollBar()->maximum(), 0);  // beside the orders, whole
   medeModal([this] {
     int ent1 = 0;
     double ent2 = 0;
@@ -430,8 +432,9 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
   }, [](QWidget& janela) {
     auto* lojas = janela.findChild<QTableView*>(QStringLiteral("gridLojas"));
     ASSERT_NE(lojas, nullptr);
+    // The CNPJ's mask adds four characters to its 14 digits.
     const QList<ColunaDaGrade> colunas{{"NORVA", "Norva", {}, 12}, {"CODIGO_DA_ENT_COMERCIAL_2", "Loja", {}, 8},
-                                       {"NOME_ENTIDADE_COMERCIAL", "Nome", {}, 32}, {"CNPJ", "CNPJ", {}, 17}};
+                                       {"NOME_ENTIDADE_COMERCIAL", "Nome", {}, 32}, {"CNPJ", "CNPJ", {}, 18}};
     for (const QString& corte : cortesDeCelulas(*lojas, colunas)) ADD_FAILURE() << corte.toStdString();
   });
 
