@@ -32,9 +32,9 @@
 #include "core/gui/JanelaAtiva.h"
 #include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
+#include "core/platform/AbreNoSistema.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
-#include "core/platform/AbreNoSistema.h"
 #include "desk/Controles.h"
 #include "desk/DesenhoPedidos.h"
 #include "desk/FiltroEventos.h"
@@ -318,8 +318,6 @@ void TfrmPrincipal::criaPaginaPedidos() {
   auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
   gridPedidos = criaGrade(horizontal, "gridPedidos", grades_.Pedidos());
   gridPedStatus = criaGrade(horizontal, "gridPedStatus", grades_.Status());
-  // The status rows stay whole beside the orders, which scroll instead.
-  gridPedStatus->setMinimumWidth(ModeloGrade::LarguraDasColunas(*gridPedStatus));
   horizontal->setStretchFactor(0, 3);
   gridPEDITENS = criaGrade(vertical, "gridPEDITENS", grades_.Itens());
   connect(gridPEDITENS, &QTableView::doubleClicked, this, &TfrmPrincipal::gridPEDITENSDblClick);

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionToolButton>
@@ -423,7 +422,6 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     EXPECT_GT(grade->model()->rowCount(), 0) << grade->objectName().toStdString();
     for (const QString& corte : cortesDeCelulas(*grade, colunas)) ADD_FAILURE() << corte.toStdString();
   }
-  EXPECT_EQ(principal.gridPedStatus->horizontalScrollBar()->maximum(), 0);  // beside the orders, whole
   medeModal([this] {
     int ent1 = 0;
     double ent2 = 0;

@@ -9,7 +9,7 @@ CaixaPasta::CaixaPasta() { DefineApresentadorPasta(&CaixaPasta::Mostra); }
 CaixaPasta::~CaixaPasta() { DefineApresentadorPasta({}); }
 
 std::optional<QString> CaixaPasta::Mostra(const PedidoPasta& pedido) {
-  QFileDialog caixa(nullptr, pedido.titulo, pedido.inicial);
+  QFileDialog caixa(JanelaAtiva(), pedido.titulo, pedido.inicial);
   caixa.setObjectName(QStringLiteral("CaixaPasta"));
   caixa.setFileMode(QFileDialog::Directory);
   caixa.setOption(QFileDialog::ShowDirsOnly);

@@ -10,7 +10,7 @@ CaixaTexto::CaixaTexto() { DefineApresentadorTexto(&CaixaTexto::Mostra); }
 CaixaTexto::~CaixaTexto() { DefineApresentadorTexto({}); }
 
 std::optional<QString> CaixaTexto::Mostra(const PedidoTexto& pedido) {
-  QInputDialog caixa;
+  QInputDialog caixa(JanelaAtiva());
   caixa.setObjectName(QStringLiteral("CaixaTexto"));
   caixa.setWindowTitle(pedido.titulo);
   caixa.setLabelText(pedido.prompt);

@@ -156,4 +156,3 @@ int TfrmMensagem::IndiceImagem() const { return indiceImagem; }
 
 // Esc and the close box both end here.
 void TfrmMensagem::reject() { done(mrCancel); }
-
