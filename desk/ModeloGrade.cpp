@@ -1,9 +1,12 @@
 #include "desk/ModeloGrade.h"
 
+#include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 #include "core/Formatos.h"
 #include "core/db/DataSet.h"
+#include "core/gui/Medidas.h"
 
 namespace {
 constexpr int MaximoEmCache = 4 * ModeloGrade::Lote;
@@ -105,12 +108,22 @@ void ModeloGrade::Recarrega() {
   endResetModel();
 }
 
+int ModeloGrade::LarguraDasColunas(const QTableView& grade) {
+  int largura = !grade.verticalHeader()->isHidden() ? grade.verticalHeader()->sizeHint().width() : 0;
+  for (int i = 0; i < grade.horizontalHeader()->count(); ++i) largura += grade.columnWidth(i);
+  return largura + 2 * grade.frameWidth() + grade.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grade);
+}
+
 void ModeloGrade::LigaGrade(QTableView& grade) {
   grade.setModel(this);
   grade.setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade.setSelectionBehavior(QAbstractItemView::SelectRows);
   grade.setSelectionMode(QAbstractItemView::SingleSelection);
-  const int caractere = grade.fontMetrics().averageCharWidth();
-  for (int i = 0; i < colunas_.size(); ++i)
-    if (colunas_[i].largura > 0) grade.setColumnWidth(i, (colunas_[i].largura + 1) * caractere);
+  // As the first platform's grids did, a column is never narrower than its title.
+  QHeaderView& titulos = *grade.horizontalHeader();
+  for (int i = 0; i < colunas_.size(); ++i) {
+    const int largura = colunas_[i].largura > 0 ? LarguraEmCaracteres(grade.fontMetrics(), colunas_[i].largura)
+                                                : titulos.defaultSectionSize();
+    grade.setColumnWidth(i, qMax(largura, titulos.sectionSizeHint(i)));
+  }
 }

@@ -36,6 +36,8 @@ class ModeloGrade : public QAbstractTableModel {
 
   // Shows the model in the grid: read-only, a whole row selected, the columns' widths.
   void LigaGrade(QTableView& grade);
+  // The width that shows every column of the grid without scrolling.
+  static int LarguraDasColunas(const QTableView& grade);
   // After the data set's rows changed: counts them again and forgets what was read.
   void Recarrega();
   int linhasLidas() const { return lidas_; }  // rows read from the data set since the last Recarrega

@@ -13,6 +13,7 @@
 
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/Medidas.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "desk/Controles.h"
@@ -138,9 +139,10 @@ void PaginaProdutos::criaGrade() {
   gridProdutos->setSelectionMode(QAbstractItemView::SingleSelection);
   gridProdutos->setAlternatingRowColors(true);
   gridProdutos->horizontalHeader()->setSectionsMovable(true);
-  const int caractere = gridProdutos->fontMetrics().averageCharWidth();
-  gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("DESCRICAO_DO_PRODUTO")), 42 * caractere);
-  gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("CODIGO_DE_BARRAS")), 16 * caractere);
+  const QFontMetrics medidas = gridProdutos->fontMetrics();
+  gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("DESCRICAO_DO_PRODUTO")),
+                               LarguraEmCaracteres(medidas, 42));
+  gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("CODIGO_DE_BARRAS")), LarguraEmCaracteres(medidas, 16));
   // Rows of one height: the grid never measures the rows it does not show.
   QHeaderView* linhas = gridProdutos->verticalHeader();
   linhas->setSectionResizeMode(QHeaderView::Fixed);

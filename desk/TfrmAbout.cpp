@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/Sistema.h"
+#include "core/gui/JanelaAtiva.h"
 
 namespace {
 QFrame* reguaVerde(QWidget* pai) {
@@ -60,5 +61,5 @@ TfrmAbout::TfrmAbout() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt:
 
 void TfrmAbout::Mostra() {
   TfrmAbout janela;
-  janela.exec();
+  ExibeModal(janela);
 }

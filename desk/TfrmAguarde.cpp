@@ -5,12 +5,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/gui/Medidas.h"
+
 TfrmAguarde* frmAguarde = nullptr;
 
 TfrmAguarde::TfrmAguarde() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmAguarde"));
   setWindowTitle(QStringLiteral("Aguarde..."));
-  setFixedSize(168, 81);
+  setFixedSize(TamanhoEmPixels(fontMetrics(), {168, 81}));
 
   Animate1 = new QProgressBar(this);
   Animate1->setObjectName(QStringLiteral("Animate1"));

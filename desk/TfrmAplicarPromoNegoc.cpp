@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/UMensagem.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 
 TfrmAplicarPromoNegoc::TfrmAplicarPromoNegoc() {
@@ -63,7 +64,7 @@ int SolicitaPromocaoNegociada(QString& Codigo, ModoPromocaoNegociada& Modo) {
   int resultado = mrCancel;
   try {
     TfrmAplicarPromoNegoc janela;
-    resultado = janela.exec() == mrOk ? mrOk : mrCancel;
+    resultado = ExibeModal(janela) == mrOk ? mrOk : mrCancel;
     Codigo = janela.Codigo();
     Modo = janela.Modo();
   } catch (const std::exception&) {

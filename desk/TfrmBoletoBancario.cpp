@@ -7,6 +7,7 @@
 
 #include "core/db/ErroBanco.h"
 #include "core/gui/BarraFechar.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/BoletoBancario.h"
 #include "desk/PaginaBoleto.h"
 
@@ -63,7 +64,7 @@ bool MostraBoletoBancario(const QString& Endereco) {
     try {
       TfrmBoletoBancario janela;
       janela.Navega(url);
-      janela.exec();
+      ExibeModal(janela);
       erro = janela.Falha();
     } catch (const std::exception& e) {
       erro = TextoDaFalha(e);

@@ -20,6 +20,7 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 #include "desk/RelDevolucoes.h"
 #include "desk/TfrmSelecaoLoja.h"
@@ -404,5 +405,5 @@ void TfrmDevolucoes::mostraAtual(QTableView* grade, Table& tabela) {
 
 void MostraDevolucoes(Database& Banco, const QList<EntradaLoja>& Lojas, QWidget* Pai) {
   TfrmDevolucoes janela(Banco, Lojas, Pai);
-  janela.exec();
+  ExibeModal(janela);
 }

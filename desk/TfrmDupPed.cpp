@@ -7,6 +7,7 @@
 
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 
 TfrmDupPed::TfrmDupPed(DadosPrincipal& dados) : regras_(dados) {
@@ -50,7 +51,7 @@ void SelecionaPedidoDuplicar(DadosPrincipal& dados, int& Ent1, qint64& Ent2, qin
   Numero = 0;
   try {
     TfrmDupPed janela(dados);
-    if (janela.exec() != mrOk) return;
+    if (ExibeModal(janela) != mrOk) return;
     Ent1 = janela.Escolhido().filial;
     Ent2 = janela.Escolhido().loja;
     Numero = janela.Escolhido().numero;

@@ -9,6 +9,8 @@
 
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 #include "desk/Controles.h"
 
 TfrmItensEPromocoes* frmItensEPromocoes = nullptr;
@@ -42,8 +44,8 @@ TfrmItensEPromocoes::TfrmItensEPromocoes() {
   ListView1->setHeaderLabels(titulos);
   int largura = 0;
   for (int i = 0; i < int(std::size(Colunas)); ++i) {
-    ListView1->setColumnWidth(i, Colunas[i].largura);
-    largura += Colunas[i].largura;
+    ListView1->setColumnWidth(i, LarguraEmPixels(ListView1->fontMetrics(), Colunas[i].largura));
+    largura += ListView1->columnWidth(i);
   }
   ListView1->setMinimumWidth(largura + 8);
   ListView1->installEventFilter(this);
@@ -97,7 +99,7 @@ int TfrmItensEPromocoes::SelecionaPromocao(const QString& Produto, const QString
   if (selecionada < 0) ListView1->clearSelection();
   ListView1->setFocus();
   // A window closed by its close box is cancelled.
-  const int resultado = exec() == mrOk ? mrOk : mrCancel;
+  const int resultado = ExibeModal(*this) == mrOk ? mrOk : mrCancel;
   const QList<QTreeWidgetItem*> escolhidas = ListView1->selectedItems();
   const int linha = escolhidas.isEmpty() ? -1 : ListView1->indexOfTopLevelItem(escolhidas.first());
   ItensEPromocoes::Escolha(resultado, linha < 0 ? nullptr : &linhas[linha], Promocao, Desconto);

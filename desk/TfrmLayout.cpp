@@ -7,6 +7,7 @@
 
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 
 TfrmLayout::TfrmLayout(LayoutProdutos::Grade& grade, QWidget* pai)
@@ -59,7 +60,7 @@ int TfrmLayout::Mostra(LayoutProdutos::Grade& grade, QWidget* pai) {
   try {
     auto* janela = new TfrmLayout(grade, pai);
     janela->setAttribute(Qt::WA_DeleteOnClose);
-    return janela->exec();
+    return ExibeModal(*janela);
   } catch (const std::exception&) {
     return mrCancel;
   }

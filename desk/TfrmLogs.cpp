@@ -7,6 +7,7 @@
 
 #include "core/gui/Ajuda.h"
 #include "core/gui/BarraFechar.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -44,7 +45,7 @@ TfrmLogs::TfrmLogs(Database& banco)
 
 void TfrmLogs::Mostra(Database& banco) {
   TfrmLogs janela(banco);
-  janela.exec();
+  ExibeModal(janela);
 }
 
 // The key is a sequence number, so the newest entry is the last row.

@@ -18,6 +18,7 @@
 #include "core/gui/EscolhaModem.h"
 #include "core/gui/FonteDados.h"
 #include "core/gui/GrupoRadio.h"
+#include "core/gui/JanelaAtiva.h"
 #include "core/gui/NavegadorRegistro.h"
 #include "core/gui/ProtegeAcao.h"
 #include "desk/Controles.h"
@@ -60,7 +61,7 @@ TfrmParametrosSistema::~TfrmParametrosSistema() = default;
 
 int TfrmParametrosSistema::Mostra(Database& banco, QWidget* pai) {
   TfrmParametrosSistema janela(banco, pai);
-  return janela.exec();
+  return ExibeModal(janela);
 }
 
 QLineEdit* TfrmParametrosSistema::edicao(QWidget* pai, const char* campo, bool editavel) {

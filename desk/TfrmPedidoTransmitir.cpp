@@ -12,6 +12,7 @@
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -111,7 +112,7 @@ void SelecionaArquivosPedidos(Database& banco, const QList<EntradaLoja>& lojas, 
                               QStringList& PedidosImportar) {
   try {
     TfrmPedidoTransmitir janela(banco, lojas, lojaAtual, PedidosFaturar, PedidosImportar);
-    if (janela.exec() != mrOk) return;
+    if (ExibeModal(janela) != mrOk) return;
     PedidosFaturar = janela.Escolhas().Faturar();
     PedidosImportar = janela.Escolhas().Importar();
   } catch (const std::exception&) {

@@ -29,6 +29,8 @@
 #include "core/Sistema.h"
 #include "core/db/ErroBanco.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/platform/AbreNoSistema.h"
 #include "core/gui/TfrmMensagens.h"
@@ -282,9 +284,11 @@ QWidget* TfrmPrincipal::criaResumoPedido(QWidget* pai) {
   auto* layout = new QHBoxLayout(painel);
   layout->setContentsMargins(0, 0, 0, 0);
   auto rotulo = [&](const char* texto) { layout->addWidget(new QLabel(QString::fromUtf8(texto), painel)); };
-  auto valor = [&](const char* nome) {
+  // Empty, a box would shrink to its frame: each keeps room for the longest value of its field.
+  auto valor = [&](const char* nome, int caracteres) {
     auto* l = nomeia(new QLabel(painel), nome);
     l->setFrameShape(QFrame::Panel);
+    l->setMinimumWidth(LarguraEmCaracteres(l->fontMetrics(), caracteres) + 2 * l->frameWidth());
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(l);
     return l;
@@ -294,13 +298,13 @@ QWidget* TfrmPrincipal::criaResumoPedido(QWidget* pai) {
   dbdtPedidoNumero->setReadOnly(true);
   layout->addWidget(dbdtPedidoNumero);
   rotulo("Valor bruto");
-  stctxtValorBruto = valor("stctxtValorBruto");
+  stctxtValorBruto = valor("stctxtValorBruto", 12);
   rotulo("Valor líquido");
-  stctxtValorLiquido = valor("stctxtValorLiquido");
+  stctxtValorLiquido = valor("stctxtValorLiquido", 12);
   rotulo("Itens");
-  stctxtItens = valor("stctxtItens");
+  stctxtItens = valor("stctxtItens", 5);
   rotulo("Unidades");
-  stctxtUnidades = valor("stctxtUnidades");
+  stctxtUnidades = valor("stctxtUnidades", 7);
   rotulo("Status");
   stctxtStatusPedido = nomeia(new QLabel(painel), "stctxtStatusPedido");
   layout->addWidget(stctxtStatusPedido, 1);
@@ -420,7 +424,7 @@ void TfrmPrincipal::mnPedidosImportarClick() {
 void TfrmPrincipal::mnArquivoLojasClick() {
   try {
     TfrmArquivoLojas janela(dados_.dtbsOffLine);
-    janela.exec();
+    ExibeModal(janela);
   } catch (const std::exception&) {
   }
   protege([this] {
@@ -449,7 +453,7 @@ void TfrmPrincipal::btnPromocoesClick() {
     TfrmPromocoes janela(dados_.dtbsOffLine, entradasLojas(),
                          cmbxCliente->currentIndex() < 0 ? -1 : cmbxCliente->currentData().toInt(),
                          paginaProdutos->cmbxPromocoes->currentIndex(), this);
-    janela.exec();
+    ExibeModal(janela);
   } catch (const std::exception&) {
   }
 }
@@ -706,7 +710,7 @@ void TfrmPrincipal::btnSairClick() { close(); }
 template <typename Janela>
 void TfrmPrincipal::mostraComLojas() {
   Janela janela(dados_.dtbsOffLine, entradasLojas(), this);
-  janela.exec();
+  ExibeModal(janela);
 }
 
 void TfrmPrincipal::btnRelatoriosClick() {

@@ -11,6 +11,8 @@
 
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
 
 TfrmQtdeSolicitada* frmQtdeSolicitada = nullptr;
@@ -18,6 +20,7 @@ TfrmQtdeSolicitada* frmQtdeSolicitada = nullptr;
 namespace {
 const QString TituloQuantidade = QStringLiteral("Quantidade / Busca produto");
 const QString TituloBusca = QStringLiteral("Busca produto");
+constexpr int TamanhoDescricao = 40;  // a product's description, in characters
 
 bool mensagemVisivel() { return frmMensagem && frmMensagem->isVisible(); }
 bool tecla(const QKeyEvent* e, std::initializer_list<int> teclas) {
@@ -50,6 +53,8 @@ void TfrmQtdeSolicitada::criaControles() {
   QFont negrito = stctxtDescricao->font();
   negrito.setBold(true);
   stctxtDescricao->setFont(negrito);
+  stctxtDescricao->setMinimumWidth(LarguraEmCaracteres(stctxtDescricao->fontMetrics(), TamanhoDescricao) +
+                                   2 * stctxtDescricao->frameWidth());
   layout->addWidget(stctxtDescricao);
 
   mskdtTexto = new QLineEdit(this);
@@ -121,7 +126,7 @@ void TfrmQtdeSolicitada::setVisible(bool visivel) {
 
 // A window closed by other means than its buttons is cancelled.
 int TfrmQtdeSolicitada::mostra() {
-  const int resultado = exec();
+  const int resultado = ExibeModal(*this);
   return resultado == mrOk ? mrOk : mrCancel;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
 
 namespace {
 QList<ColunaDaGrade> colunasLojas() {
@@ -79,7 +80,9 @@ void TfrmSelecaoLoja::criaControles() {
   connect(spdbtnCancelar, &QToolButton::clicked, this, &TfrmSelecaoLoja::spdbtnCancelarClick);
   botoes->addWidget(spdbtnCancelar);
   layout->addLayout(botoes);
-  resize(640, 360);
+  resize(qMax(640, ModeloGrade::LarguraDasColunas(*gridLojas) + layout->contentsMargins().left() +
+                        layout->contentsMargins().right()),
+         360);
 }
 
 // An empty list offers no store: OK stays without effect.
@@ -114,7 +117,7 @@ int SelecionaLoja(Database& Banco, bool MostraPromocaoNegociada, int& Ent1, doub
   int resultado = mrCancel;
   try {
     TfrmSelecaoLoja janela(Banco, MostraPromocaoNegociada);
-    resultado = janela.exec() == mrOk ? mrOk : mrCancel;
+    resultado = ExibeModal(janela) == mrOk ? mrOk : mrCancel;
     if (resultado == mrOk) {
       Ent1 = janela.Escolha().Ent1;
       Ent2 = janela.Escolha().Ent2;

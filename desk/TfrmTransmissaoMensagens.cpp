@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/gui/Ajuda.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -56,7 +57,7 @@ TfrmTransmissaoMensagens::~TfrmTransmissaoMensagens() { regras_.FormClose(); }
 void TfrmTransmissaoMensagens::AbreMensagens(Database& banco, const QList<EntradaLoja>& lojas, QWidget* pai) {
   try {
     TfrmTransmissaoMensagens janela(banco, lojas, pai);
-    janela.exec();
+    ExibeModal(janela);
   } catch (const std::exception&) {
   }
 }

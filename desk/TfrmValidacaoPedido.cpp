@@ -11,6 +11,7 @@
 #include "core/db/ErroBanco.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/BarraFechar.h"
+#include "core/gui/JanelaAtiva.h"
 #include "desk/Controles.h"
 
 namespace {
@@ -95,5 +96,5 @@ int ValidaPedido(Database& Banco, int Ent1, double Ent2, double Numero) {
   }
   if (achados.vazio()) return mrYes;
   TfrmValidacaoPedido janela(achados);
-  return janela.exec();
+  return ExibeModal(janela);
 }

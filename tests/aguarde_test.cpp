@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include "core/gui/Medidas.h"
 #include "desk/TfrmAguarde.h"
 
 namespace {
@@ -19,7 +20,7 @@ TEST(Aguarde, FormAtRest) {
   TfrmAguarde janela;
   EXPECT_EQ(frmAguarde, &janela);
   EXPECT_EQ(janela.windowTitle(), "Aguarde...");
-  EXPECT_EQ(janela.size(), QSize(168, 81));
+  EXPECT_EQ(janela.size(), TamanhoEmPixels(janela.fontMetrics(), {168, 81}));
   EXPECT_EQ(janela.windowType(), Qt::Tool);
   EXPECT_FALSE(janela.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(centrada(janela));

@@ -16,6 +16,8 @@
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
+#include "core/db/Table.h"
+#include "core/gui/TfrmMensagem.h"
 #include "desk/TfrmPrincipal.h"
 #include "desk/TfrmSplash.h"
 #include "tests/support/ProgramaDesk.h"
@@ -77,6 +79,42 @@ TEST_F(InicioDesk, PrimeiraPartidaGravaAConfiguracaoEAbreADesk) {
   EXPECT_TRUE(BancoDadosOK);
   EXPECT_FALSE(janela->inicio().Encerrando());
   EXPECT_EQ(titulos(), QStringList());
+}
+
+// The first store's catalogue is empty: the start's question opens with the splash gone, which
+// stays on top of everything and would hide it.
+TEST_F(InicioDesk, PerguntaDoCatalogoVazioNaoFicaSobOSplash) {
+  {
+    Database banco(programa.dados());
+    banco.addPassword(SenhaSessao());
+    Table clientes(banco, QStringLiteral("CLIENTES"));
+    clientes.open();
+    clientes.append();
+    clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setAsInteger(ProgramaDesk::Filial);
+    clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsInteger(1000);
+    clientes.fieldByName(QStringLiteral("NOME_ENTIDADE_COMERCIAL")).setAsString(QStringLiteral("DROGARIA PAULISTA"));
+    clientes.fieldByName(QStringLiteral("UF")).setAsString(QStringLiteral("SP"));
+    clientes.post();
+    SalvaTabela(clientes);
+  }
+  new TfrmSplash();
+  RespostasMensagem::desativa();
+  QStringList perguntas;
+  bool splashVisivel = false;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!frmMensagem || !frmMensagem->isVisible()) return;
+    perguntas << frmMensagem->windowTitle();
+    splashVisivel = splashVisivel || (frmSplash && frmSplash->isVisible());
+    frmMensagem->done(mrNo);
+  });
+  vigia.start(5);
+  inicia();
+  vigia.stop();
+  RespostasMensagem::ativa();
+  EXPECT_EQ(perguntas, QStringList{"Cadastro de produtos"});
+  EXPECT_FALSE(splashVisivel);
+  EXPECT_EQ(dados().tblPRODUTOS.tableName(), "PRODUTOSSP.DB");
 }
 
 TEST_F(InicioDesk, LinhaUmComPastaInexistenteDesceEDadosAssumeSeuLugar) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "core/UMensagem.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
 
 namespace {
@@ -63,12 +64,17 @@ class MensagemTest : public ::testing::Test {
 
 TEST_F(MensagemTest, LayoutAtRest) {
   TfrmMensagem caixa;
-  EXPECT_EQ(caixa.size(), QSize(367, 162));
-  EXPECT_EQ(controle<QLabel>(caixa, "lblTexto")->size(), QSize(303, 97));
+  // The sizes of the first platform's pixels, grown with this platform's font.
+  const QFontMetrics fonte = caixa.fontMetrics();
+  const QSize tamanho = TamanhoEmPixels(fonte, {367, 162});
+  EXPECT_EQ(caixa.size(), tamanho);
+  EXPECT_GE(tamanho.width(), 367);
+  EXPECT_EQ(controle<QLabel>(caixa, "lblTexto")->size(), TamanhoEmPixels(fonte, {303, 97}));
   EXPECT_EQ(controle<QLabel>(caixa, "Image1")->size(), QSize(32, 32));
+  const int alturaPainel = AlturaEmPixels(fonte, 27);
   for (const char* nome : {"pnlOK", "pnlSimNao"}) {
     auto* painel = controle<QWidget>(caixa, nome);
-    EXPECT_EQ(painel->geometry(), QRect(0, 162 - 27, 367, 27)) << nome;
+    EXPECT_EQ(painel->geometry(), QRect(0, tamanho.height() - alturaPainel, tamanho.width(), alturaPainel)) << nome;
     EXPECT_TRUE(painel->isHidden()) << nome;
   }
   EXPECT_EQ(controle<QPushButton>(caixa, "btnSim")->text(), "&Sim");

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "core/gui/Medidas.h"
 #include "core/gui/TfrmProgresso.h"
 
 namespace {
@@ -15,14 +16,15 @@ TEST(Progresso, ControlsAtRest) {
   TfrmProgresso janela;
   EXPECT_EQ(frmProgresso, &janela);
   EXPECT_EQ(janela.windowTitle(), QString::fromUtf8("Atualização"));
-  EXPECT_EQ(janela.size(), QSize(294, 87));
+  const QFontMetrics fonte = janela.fontMetrics();
+  EXPECT_EQ(janela.size(), TamanhoEmPixels(fonte, {294, 87}));
   EXPECT_EQ(janela.lblTitulo->text(), "Atualizando ");
-  EXPECT_EQ(janela.lblTitulo->width(), 256);
+  EXPECT_EQ(janela.lblTitulo->width(), LarguraEmPixels(fonte, 256));
   EXPECT_TRUE(janela.lblTitulo->font().bold());
   EXPECT_TRUE(janela.lblTitulo->alignment() & Qt::AlignHCenter);
-  EXPECT_EQ(janela.ProgressBar1->size(), QSize(256, 16));
+  EXPECT_EQ(janela.ProgressBar1->size(), TamanhoEmPixels(fonte, {256, 16}));
   EXPECT_EQ(janela.lblStatus->text(), "1 / 1");
-  EXPECT_EQ(janela.lblStatus->width(), 70);
+  EXPECT_EQ(janela.lblStatus->width(), LarguraEmPixels(fonte, 70));
   EXPECT_TRUE(janela.lblStatus->alignment() & Qt::AlignRight);
   EXPECT_EQ(janela.lblStatus->geometry().right(), janela.ProgressBar1->geometry().right());
   EXPECT_GT(janela.lblStatus->y(), janela.ProgressBar1->y());

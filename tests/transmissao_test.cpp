@@ -3,13 +3,16 @@
 // the server and the login, the stop button, dial-up through the stand-in, and the entry's rules.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 #include "core/AcessoBanco.h"
@@ -206,6 +209,55 @@ TEST_F(Transmissao, ServidorForaDoArOuSenhaErradaDeixaAJanelaComFechar) {
   prepara({});
   transmite({Pedido57});
   EXPECT_EQ(situacao(57), enviado());
+}
+
+// The user went back to the main window during the session: the failure brings the session's
+// window to the front, so that its error and "Fechar" are seen.
+TEST_F(Transmissao, SessaoMostradaQueFalhaVemAFrente) {
+  prepara({});
+  distribuidor->configura(pasta.pasta(), QStringLiteral("errada"));
+  criaPedidos();
+  QWidget principal;
+  principal.show();
+  QTimer vigia;
+  bool voltou = false;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!frmComunicacao || !frmComunicacao->isActiveWindow()) return;
+    vigia.stop();
+    principal.activateWindow();
+    voltou = QTest::qWaitForWindowActive(&principal);
+  });
+  vigia.start(1);
+  transmite({Pedido57});
+  ASSERT_NE(frmComunicacao, nullptr);
+  EXPECT_TRUE(voltou);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), frmComunicacao);
+  fecha();
+}
+
+// The bar moves only with a transfer of known size; an unknown size leaves it empty, never busy.
+TEST_F(Transmissao, BarraDeProgressoNuncaFicaOcupada) {
+  EstadoTransmissao estado;
+  TfrmComunicacao janela(pasta.banco(), estado);
+  const qint64 giga = 1024LL * 1024 * 1024;
+  struct Caso {
+    const char* nome;
+    qint64 posicao, maximo;
+    int valor, barraMaxima;
+  } casos[] = {
+      {"metade de um arquivo", 50, 100, 50, 100},
+      {"listagem de tamanho desconhecido", 300, 0, 0, 1},
+      {"arquivo que não existe", 0, -1, 0, 1},
+      {"arquivo de 3 GB, em kilobytes", giga, 3 * giga, int(giga / 1024), int(3 * giga / 1024)},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    janela.MostraProgresso(caso.posicao, caso.maximo);
+    EXPECT_EQ(janela.ProgressBar1->minimum(), 0);
+    EXPECT_EQ(janela.ProgressBar1->maximum(), caso.barraMaxima);
+    EXPECT_EQ(janela.ProgressBar1->value(), caso.valor);
+  }
 }
 
 TEST_F(Transmissao, SessaoAutomaticaQueFalhaNaoFicaEscondidaBloqueando) {

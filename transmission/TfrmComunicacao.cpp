@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/gui/Ajuda.h"
+#include "core/gui/Medidas.h"
 
 TfrmComunicacao* frmComunicacao = nullptr;
 
@@ -29,7 +30,7 @@ TfrmComunicacao::TfrmComunicacao(Database& banco, EstadoTransmissao& estado)
   setObjectName(QStringLiteral("frmComunicacao"));
   setWindowTitle(QStringLiteral("Comunicação de dados"));
   DefineContextoAjuda(this, 5040);
-  setFixedSize(406, 246);
+  setFixedSize(TamanhoEmPixels(fontMetrics(), {406, 246}));
   Animate1->setObjectName(QStringLiteral("Animate1"));
   Animate1->setTextVisible(false);
   Animate1->setRange(0, 1);
@@ -72,7 +73,13 @@ void TfrmComunicacao::AdicionaLinha(const QString& texto) {
 void TfrmComunicacao::MostraArquivo(const QString& nome) { stctxtArquivo->setText(nome); }
 
 void TfrmComunicacao::MostraProgresso(qint64 posicao, qint64 maximo) {
-  maximo = std::max<qint64>(maximo, 0);  // a file that is not there has size -1
+  // A transfer of unknown size (a listing, a file that is not there) shows an empty bar: a
+  // maximum of 0 would make the bar busy, and it would stay busy after the session.
+  if (maximo <= 0) {
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    return;
+  }
   // The bar counts in ints; large files are shown in kilobytes.
   const int escala = maximo > std::numeric_limits<int>::max() ? 1024 : 1;
   ProgressBar1->setMaximum(int(maximo / escala));

@@ -50,6 +50,9 @@ void mantemAposFalha(TfrmComunicacao& janela) {
   QCoreApplication::processEvents();
   if (janela.isVisible()) {
     janela.MostraFechar();
+    // The user may have gone back to the main window meanwhile: the error must be seen.
+    janela.raise();
+    janela.activateWindow();
   } else {
     GravaLog(QStringLiteral("Transmissão automática terminada com erro"));
     janela.close();

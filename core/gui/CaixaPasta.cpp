@@ -1,17 +1,18 @@
 #include "core/gui/CaixaPasta.h"
 
-#include <QApplication>
 #include <QFileDialog>
+
+#include "core/gui/JanelaAtiva.h"
 
 CaixaPasta::CaixaPasta() { DefineApresentadorPasta(&CaixaPasta::Mostra); }
 
 CaixaPasta::~CaixaPasta() { DefineApresentadorPasta({}); }
 
 std::optional<QString> CaixaPasta::Mostra(const PedidoPasta& pedido) {
-  QFileDialog caixa(QApplication::activeWindow(), pedido.titulo, pedido.inicial);
+  QFileDialog caixa(JanelaAtiva(), pedido.titulo, pedido.inicial);
   caixa.setObjectName(QStringLiteral("CaixaPasta"));
   caixa.setFileMode(QFileDialog::Directory);
   caixa.setOption(QFileDialog::ShowDirsOnly);
-  if (caixa.exec() != QDialog::Accepted || caixa.selectedFiles().isEmpty()) return std::nullopt;
+  if (ExibeModal(caixa) != QDialog::Accepted || caixa.selectedFiles().isEmpty()) return std::nullopt;
   return caixa.selectedFiles().first();
 }

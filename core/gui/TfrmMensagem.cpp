@@ -5,6 +5,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
+
 TfrmMensagem* frmMensagem = nullptr;
 
 namespace {
@@ -79,7 +82,7 @@ QString comQuebrasDeLinha(QString texto) {
 TfrmMensagem::TfrmMensagem(bool usaImageList1)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmMensagem"));
-  setFixedSize(367, 162);
+  setFixedSize(TamanhoEmPixels(fontMetrics(), {367, 162}));
   criaControles();
   imagens = criaImagens(usaImageList1 ? QColor(Qt::transparent) : palette().color(QPalette::Window));
   frmMensagem = this;
@@ -100,12 +103,13 @@ void TfrmMensagem::criaControles() {
 
   lblTexto = new QLabel(this);
   lblTexto->setObjectName(QStringLiteral("lblTexto"));
-  lblTexto->setGeometry(Image1->geometry().right() + 9, 8, 303, 97);
+  lblTexto->setGeometry(QRect({Image1->geometry().right() + 9, 8}, TamanhoEmPixels(fontMetrics(), {303, 97})));
   lblTexto->setTextFormat(Qt::PlainText);
   lblTexto->setWordWrap(true);
   lblTexto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  const QRect faixa(0, height() - kAlturaPainel, width(), kAlturaPainel);
+  const int alturaPainel = AlturaEmPixels(fontMetrics(), kAlturaPainel);
+  const QRect faixa(0, height() - alturaPainel, width(), alturaPainel);
   pnlOK = new QWidget(this);
   pnlOK->setObjectName(QStringLiteral("pnlOK"));
   pnlOK->setGeometry(faixa);
@@ -124,7 +128,7 @@ QPushButton* TfrmMensagem::criaBotao(QWidget* painel, const QString& nome, const
                                      int resultado) {
   auto* botao = new QPushButton(texto, painel);
   botao->setObjectName(nome);
-  botao->setGeometry(x, 1, 75, 25);
+  botao->setGeometry(QRect({LarguraEmPixels(fontMetrics(), x), 1}, TamanhoEmPixels(fontMetrics(), {75, 25})));
   connect(botao, &QPushButton::clicked, this, [this, resultado] { done(resultado); });
   return botao;
 }
@@ -142,7 +146,7 @@ int TfrmMensagem::Mostra(const PerguntaMensagem& pergunta) {
   pnlOK->setVisible(soOK);
   pnlSimNao->setVisible(!soOK);
   (soOK ? btnOK : btnSim)->setFocus();
-  const int resultado = exec();
+  const int resultado = ExibeModal(*this);
   pnlOK->hide();
   pnlSimNao->hide();
   return resultado;

@@ -4,18 +4,23 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "core/gui/Medidas.h"
+
 TfrmProgresso* frmProgresso = nullptr;
 
 TfrmProgresso::TfrmProgresso() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmProgresso"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setFixedSize(294, 87);
+  const QFontMetrics medidas = fontMetrics();
+  const auto x = [&medidas](int pixels) { return LarguraEmPixels(medidas, pixels); };
+  const auto y = [&medidas](int pixels) { return AlturaEmPixels(medidas, pixels); };
+  setFixedSize(x(294), y(87));
   setWindowTitle(QStringLiteral("Atualização"));
 
-  const int margem = (width() - 256) / 2;
+  const int margem = (width() - x(256)) / 2;
   lblTitulo = new QLabel(QStringLiteral("Atualizando "), this);
   lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-  lblTitulo->setGeometry(margem, 10, 256, 18);
+  lblTitulo->setGeometry(margem, y(10), x(256), y(18));
   lblTitulo->setAlignment(Qt::AlignCenter);
   QFont negrito = lblTitulo->font();
   negrito.setBold(true);
@@ -23,13 +28,13 @@ TfrmProgresso::TfrmProgresso() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWind
 
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(margem, 34, 256, 16);
+  ProgressBar1->setGeometry(margem, y(34), x(256), y(16));
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setValue(0);
 
   lblStatus = new QLabel(QStringLiteral("1 / 1"), this);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
-  lblStatus->setGeometry(margem + 256 - 70, 56, 70, 16);
+  lblStatus->setGeometry(margem + x(256) - x(70), y(56), x(70), y(16));
   lblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   frmProgresso = this;

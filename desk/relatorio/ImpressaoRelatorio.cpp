@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <stdexcept>
 
+#include "core/gui/JanelaAtiva.h"
 #include "core/platform/Impressoras.h"
 #include "desk/relatorio/AjusteTexto.h"
 #include "desk/relatorio/Relatorio.h"
@@ -95,5 +96,5 @@ void MostraRelatorio(Relatorio& relatorio) {
   visualizacao.setWindowTitle(relatorio.titulo());
   QObject::connect(&visualizacao, &QPrintPreviewDialog::paintRequested,
                    [&relatorio](QPrinter* destino) { Imprime(relatorio, *destino); });
-  visualizacao.exec();
+  ExibeModal(visualizacao);
 }
