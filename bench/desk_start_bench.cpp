@@ -18,7 +18,7 @@
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
-#include "desk/TfrmPrincipal.h"
+#include "desk/principal/TfrmPrincipal.h"
 
 namespace {
 void insereProdutos(Database& banco, int quantidade) {

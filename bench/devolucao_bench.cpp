@@ -18,7 +18,7 @@
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
-#include "desk/Devolucoes.h"
+#include "desk/devolucoes/Devolucoes.h"
 
 namespace {
 constexpr int Filial = 1006;

@@ -15,7 +15,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "desk/TfrmEspelhoNF.h"
+#include "desk/notas/TfrmEspelhoNF.h"
 
 namespace {
 constexpr int Lojas = 100;

@@ -9,8 +9,8 @@
 #include "bench/Tamanho.h"
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
-#include "desk/EstatisticasOL.h"
-#include "desk/ListaLojas.h"
+#include "desk/comum/ListaLojas.h"
+#include "desk/notas/EstatisticasOL.h"
 
 namespace {
 constexpr int Lojas = 20;

@@ -26,8 +26,8 @@
 #include "core/db/DadosInstalados.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
-#include "desk/DadosPrincipal.h"
-#include "desk/PaginaProdutos.h"
+#include "desk/comum/DadosPrincipal.h"
+#include "desk/produtos/PaginaProdutos.h"
 
 namespace {
 constexpr int kVezes = 5;

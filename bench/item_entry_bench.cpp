@@ -20,8 +20,8 @@
 #include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
-#include "desk/DadosPrincipal.h"
-#include "desk/LinhaProduto.h"
+#include "desk/comum/DadosPrincipal.h"
+#include "desk/comum/LinhaProduto.h"
 
 namespace {
 constexpr int Filial = 1001;

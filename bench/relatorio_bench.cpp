@@ -16,7 +16,7 @@
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "core/platform/Impressoras.h"
-#include "desk/RelPedido.h"
+#include "desk/relatorio/RelPedido.h"
 
 namespace {
 constexpr int Filial = 1001;

@@ -7,10 +7,10 @@
 #include "core/AcessoBanco.h"
 #include "core/gui/Ajuda.h"
 #include "core/platform/InstanciaUnica.h"
-#include "desk/TfrmItensEPromocoes.h"
-#include "desk/TfrmPrincipal.h"
-#include "desk/TfrmQtdeSolicitada.h"
-#include "desk/TfrmSplash.h"
+#include "desk/principal/TfrmPrincipal.h"
+#include "desk/principal/TfrmSplash.h"
+#include "desk/produtos/TfrmItensEPromocoes.h"
+#include "desk/produtos/TfrmQtdeSolicitada.h"
 
 namespace {
 constexpr unsigned long EsperaSplashMs = 3000;

@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "core/gui/Medidas.h"
-#include "desk/TfrmAguarde.h"
+#include "desk/comum/TfrmAguarde.h"
 
 namespace {
 

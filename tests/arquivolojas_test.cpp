@@ -15,8 +15,8 @@
 #include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
-#include "desk/ConfiguracaoLojas.h"
-#include "desk/TfrmArquivoLojas.h"
+#include "desk/configuracao/ConfiguracaoLojas.h"
+#include "desk/configuracao/TfrmArquivoLojas.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 

@@ -17,11 +17,11 @@
 #include <QtTest/QTest>
 
 #include "core/UMensagem.h"
-#include "desk/BoletoBancario.h"
-#include "desk/ListaLojas.h"
-#include "desk/TfrmBoletoBancario.h"
-#include "desk/TfrmTitPag.h"
-#include "desk/TitulosPagar.h"
+#include "desk/comum/ListaLojas.h"
+#include "desk/notas/BoletoBancario.h"
+#include "desk/notas/TfrmBoletoBancario.h"
+#include "desk/notas/TfrmTitPag.h"
+#include "desk/notas/TitulosPagar.h"
 #include "tests/support/PastaInstalada.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/AbreNoSistema.h"
-#include "desk/TfrmPrincipal.h"
-#include "desk/TfrmSelecaoLoja.h"
+#include "desk/comum/TfrmSelecaoLoja.h"
+#include "desk/principal/TfrmPrincipal.h"
 #include "tests/support/PrincipalAberto.h"
 #include "tests/support/ProgramaDesk.h"
 

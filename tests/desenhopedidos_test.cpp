@@ -5,8 +5,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "desk/DesenhoPedidos.h"
-#include "desk/ModeloGrade.h"
+#include "desk/comum/ModeloGrade.h"
+#include "desk/pedidos/DesenhoPedidos.h"
 
 namespace {
 int distancia(const QColor& a, const QColor& b) {

@@ -1,4 +1,4 @@
-#include "desk/Devolucoes.h"
+#include "desk/devolucoes/Devolucoes.h"
 
 #include <gtest/gtest.h>
 

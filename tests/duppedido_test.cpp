@@ -11,8 +11,8 @@
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
-#include "desk/DadosPrincipal.h"
-#include "desk/TfrmDupPed.h"
+#include "desk/comum/DadosPrincipal.h"
+#include "desk/pedidos/TfrmDupPed.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 

@@ -21,9 +21,9 @@
 #include "core/gui/CaixaPasta.h"
 #include "core/gui/CaixaTexto.h"
 #include "core/gui/TfrmMensagem.h"
-#include "desk/TfrmQtdeSolicitada.h"
-#include "desk/TfrmSelecaoLoja.h"
-#include "desk/TfrmSplash.h"
+#include "desk/comum/TfrmSelecaoLoja.h"
+#include "desk/principal/TfrmSplash.h"
+#include "desk/produtos/TfrmQtdeSolicitada.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {

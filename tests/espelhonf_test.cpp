@@ -15,8 +15,8 @@
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
 #include "core/platform/Impressoras.h"
-#include "desk/ListaLojas.h"
-#include "desk/TfrmEspelhoNF.h"
+#include "desk/comum/ListaLojas.h"
+#include "desk/notas/TfrmEspelhoNF.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/TextoPdf.h"
 

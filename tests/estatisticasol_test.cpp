@@ -13,8 +13,8 @@
 
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
-#include "desk/EstatisticasOL.h"
-#include "desk/TfrmEstatisticasOL.h"
+#include "desk/notas/EstatisticasOL.h"
+#include "desk/notas/TfrmEstatisticasOL.h"
 #include "tests/support/PastaInstalada.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmMensagem.h"
-#include "desk/TfrmPrincipal.h"
-#include "desk/TfrmSplash.h"
+#include "desk/principal/TfrmPrincipal.h"
+#include "desk/principal/TfrmSplash.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {

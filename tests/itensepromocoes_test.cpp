@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/UMensagem.h"
-#include "desk/TfrmItensEPromocoes.h"
+#include "desk/produtos/TfrmItensEPromocoes.h"
 
 namespace {
 class Seletor : public ::testing::Test {

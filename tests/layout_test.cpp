@@ -15,10 +15,10 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 
-#include "desk/ModeloProdutos.h"
-#include "desk/PaginaProdutos.h"
-#include "desk/TfrmLayout.h"
-#include "desk/TfrmPrincipal.h"
+#include "desk/principal/TfrmPrincipal.h"
+#include "desk/produtos/ModeloProdutos.h"
+#include "desk/produtos/PaginaProdutos.h"
+#include "desk/produtos/TfrmLayout.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 

@@ -9,7 +9,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
-#include "desk/TfrmPrincipal.h"
+#include "desk/principal/TfrmPrincipal.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {

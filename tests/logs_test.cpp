@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "desk/TfrmLogs.h"
+#include "desk/principal/TfrmLogs.h"
 #include "tests/support/PastaInstalada.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "core/gui/NavegadorRegistro.h"
 #include "core/platform/AbreNoSistema.h"
 #include "core/platform/DiscadorSimulado.h"
-#include "desk/TfrmParametrosSistema.h"
+#include "desk/configuracao/TfrmParametrosSistema.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/Perguntas.h"
 

@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include "core/AcessoBanco.h"
+#include "core/PedidoEmTransmissao.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
-#include "core/PedidoEmTransmissao.h"
 #include "core/db/Query.h"
-#include "desk/DadosPrincipal.h"
-#include "desk/LinhaProduto.h"
-#include "desk/PedidosPrincipal.h"
+#include "desk/comum/DadosPrincipal.h"
+#include "desk/comum/LinhaProduto.h"
+#include "desk/pedidos/PedidosPrincipal.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 

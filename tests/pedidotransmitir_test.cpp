@@ -16,7 +16,7 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
-#include "desk/TfrmPedidoTransmitir.h"
+#include "desk/envio/TfrmPedidoTransmitir.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {

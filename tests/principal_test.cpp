@@ -15,8 +15,8 @@
 
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
-#include "desk/ModeloProdutos.h"
-#include "desk/TfrmPrincipal.h"
+#include "desk/principal/TfrmPrincipal.h"
+#include "desk/produtos/ModeloProdutos.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {

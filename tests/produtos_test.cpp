@@ -14,9 +14,9 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
-#include "desk/DesenhoProdutos.h"
-#include "desk/PaginaProdutos.h"
-#include "desk/TfrmPrincipal.h"
+#include "desk/principal/TfrmPrincipal.h"
+#include "desk/produtos/DesenhoProdutos.h"
+#include "desk/produtos/PaginaProdutos.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "desk/PaginaProdutos.h"
-#include "desk/TfrmPrincipal.h"
-#include "desk/TfrmPromocoes.h"
+#include "desk/principal/TfrmPrincipal.h"
+#include "desk/produtos/PaginaProdutos.h"
+#include "desk/produtos/TfrmPromocoes.h"
 #include "tests/support/PrincipalAberto.h"
 #include "tests/support/ProgramaDesk.h"
 

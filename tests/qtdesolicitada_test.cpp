@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "core/UMensagem.h"
-#include "desk/TfrmQtdeSolicitada.h"
+#include "desk/produtos/TfrmQtdeSolicitada.h"
 
 namespace {
 class Prompt : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "desk/RelDevolucoes.h"
+#include "desk/relatorio/RelDevolucoes.h"
 
 #include <gtest/gtest.h>
 

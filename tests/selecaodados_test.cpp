@@ -15,9 +15,9 @@
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
 #include "core/platform/Impressoras.h"
-#include "desk/RelNF.h"
-#include "desk/SelecaoDados.h"
-#include "desk/TfrmSelecaoDados.h"
+#include "desk/relatorio/RelNF.h"
+#include "desk/relatorio/SelecaoDados.h"
+#include "desk/relatorio/TfrmSelecaoDados.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/TextoPdf.h"
 

@@ -13,7 +13,7 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
-#include "desk/TfrmSelecaoLoja.h"
+#include "desk/comum/TfrmSelecaoLoja.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "desk/TfrmAbout.h"
+#include "desk/principal/TfrmAbout.h"
 
 namespace {
 

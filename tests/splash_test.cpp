@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "desk/TfrmSplash.h"
+#include "desk/principal/TfrmSplash.h"
 
 namespace {
 

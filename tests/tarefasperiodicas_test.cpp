@@ -12,9 +12,9 @@
 #include "core/UMensagem.h"
 #include "core/db/Conversoes.h"
 #include "core/db/Query.h"
-#include "desk/DadosPrincipal.h"
-#include "desk/ParametrosSistema.h"
-#include "desk/TarefasPeriodicas.h"
+#include "desk/comum/DadosPrincipal.h"
+#include "desk/configuracao/ParametrosSistema.h"
+#include "desk/principal/TarefasPeriodicas.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 

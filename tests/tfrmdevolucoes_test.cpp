@@ -1,4 +1,4 @@
-#include "desk/TfrmDevolucoes.h"
+#include "desk/devolucoes/TfrmDevolucoes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "core/PerguntaTexto.h"
 #include "core/UMensagem.h"
 #include "core/platform/Impressoras.h"
-#include "desk/TfrmSelecaoLoja.h"
+#include "desk/comum/TfrmSelecaoLoja.h"
 #include "tests/support/PastaDevolucoes.h"
 #include "tests/support/TextoPdf.h"
 

@@ -18,7 +18,7 @@
 #include "core/AcessoBanco.h"
 #include "core/ImportacaoEmCurso.h"
 #include "core/db/Table.h"
-#include "desk/TfrmTransmissaoMensagens.h"
+#include "desk/envio/TfrmTransmissaoMensagens.h"
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaTransmissao.h"
 #include "tests/support/Perguntas.h"

@@ -4,7 +4,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
-#include "desk/TfrmPrincipal.h"
+#include "desk/principal/TfrmPrincipal.h"
 
 void AbrePrincipal(TfrmPrincipal& janela, const QString& pastaDados) {
   DadosPrincipal& dados = janela.dados();

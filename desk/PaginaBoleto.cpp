@@ -1,9 +1,0 @@
-#include "desk/PaginaBoleto.h"
-
-#include "desk/BoletoBancario.h"
-
-PaginaBoleto::PaginaBoleto(QObject* dono) : QWebEnginePage(dono) {}
-
-bool PaginaBoleto::acceptNavigationRequest(const QUrl& url, NavigationType, bool) { return EnderecoNavegavel(url); }
-
-QWebEnginePage* PaginaBoleto::createWindow(WebWindowType) { return nullptr; }

@@ -1,0 +1,34 @@
+#pragma once
+// The findings of an order's validation, and the user's answer whether the order stays selected
+// for transmission. The checks live in ValidacaoPedido.
+#include <QDialog>
+
+#include "desk/pedidos/ValidacaoPedido.h"
+
+class QToolButton;
+class QTreeWidget;
+
+class TfrmValidacaoPedido : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmValidacaoPedido(const AchadosValidacao& achados);
+
+  QTreeWidget* lstvwQuantidadeMinima = nullptr;
+  QTreeWidget* lstvwValorMinimo = nullptr;
+  QTreeWidget* lstvwItensObrigatorios = nullptr;
+  QToolButton* spdbtnCancelar = nullptr;
+
+ public slots:
+  void spdbtnCancelarClick();
+  void reject() override;  // the close box and Esc: no answer
+
+ private:
+  QTreeWidget* criaLista(const char* nome, const char* titulo, const QStringList& colunas,
+                         const QList<QStringList>& linhas);
+};
+
+// 6 when the order may stay selected (at once, without the window, when nothing was found), 7 when
+// it is to be left out, 2 when the window was closed without an answer. A check that fails is
+// logged and told, and gives 7.
+int ValidaPedido(Database& Banco, int Ent1, double Ent2, double Numero);
