@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -152,5 +153,31 @@ TEST_F(EdicaoDuranteImportacao, PedidosNaoMudamDuranteAImportacao) {
     EXPECT_EQ(conta("select count(*) from STATUS_EM_PEDIDOS"), 1);
     EXPECT_EQ(conta("select count(*) from ITENS_DOS_PEDIDOS_DE_VENDA where CODIGO_DA_PROM_SOLICITADA is null"), 1);
   }
+}
+// A product view copied into the scratch table waits for the import's end too: the grid keeps its
+// rows, and the package goes on as it would alone, with no database failure behind it.
+TEST_F(EdicaoDuranteImportacao, VisaoDeProdutosEsperaOFimDaImportacao) {
+  auto* filtro = janela.findChild<QComboBox*>(QStringLiteral("cmbxFiltroTipo"));
+  ASSERT_NE(filtro, nullptr);
+  const int faltantes = filtro->findText(QStringLiteral("Itens Faltantes"));
+  ASSERT_GE(faltantes, 0);
+  p.pacote(Pacote, "0000000123456B\r\n0000000999999N\r\n");
+  int tentativas = 0;
+  const auto conexao = QObject::connect(p.progresso.ProgressBar1, &QProgressBar::valueChanged, [&](int valor) {
+    if (valor != 1 || !dados().dtbsOffLine.inTransaction()) return;
+    ++tentativas;
+    filtro->setCurrentIndex(faltantes);
+    emit filtro->activated(faltantes);
+  });
+  ImportacaoPacotes importacao(p.trabalho(), dados().dtbsOffLine, *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
+                               *p.progresso.lblStatus, p.alteracoes);
+  importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
+  importacao.executa();
+  QObject::disconnect(conexao);
+
+  EXPECT_EQ(tentativas, 1);
+  EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: " + Aviso});
+  EXPECT_EQ(nivel(), "Baixo");
+  EXPECT_TRUE(p.rejeitados().isEmpty());
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/AcessoBanco.h"
+#include "core/ImportacaoEmCurso.h"
 #include "core/UMensagem.h"
 #include "core/db/Colacao.h"
 #include "core/db/ErroBanco.h"
@@ -203,6 +204,8 @@ void VisaoProdutos::ExibeCatalogo() {
 // The scratch table is emptied and filled by one statement in one transaction; no statement
 // (no catalogue open) leaves it empty.
 void VisaoProdutos::copiaParaTemporaria(const QString& sql, const Parametros& parametros, bool promocaoArmazenada) {
+  // The copy would join the package's transaction: the grid keeps its rows until the import ends.
+  if (RecusaDuranteImportacao()) return;
   Database& banco = dados_.dtbsOffLine;
   banco.open();
   banco.startTransaction();
