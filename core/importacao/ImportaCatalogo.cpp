@@ -438,13 +438,16 @@ std::optional<QString> NivelEstoque(QChar Codigo) {
 
 void RegistraAtualizacaoLojas(Table& Clientes, const QString& UF, const QString& Campo, const QDateTime& Data,
                               const QString& Inicio) {
+  QStringList linhas;
   for (Clientes.first(); !Clientes.eof(); Clientes.next()) {
     if (Clientes.fieldByName(QStringLiteral("UF")).asString() != UF) continue;
     Clientes.edit();
     Clientes.fieldByName(Campo).setAsDateTime(Data);
-    GravaLog(Inicio + NomeEstado(UF) + QStringLiteral(" da loja ") +
-             Clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asString() +
-             QStringLiteral(" atualizado"));
+    linhas << Inicio + NomeEstado(UF) + QStringLiteral(" da loja ") +
+                  Clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asString() +
+                  QStringLiteral(" atualizado");
     Clientes.post();
   }
+  // One commit of the log for all the stores, not one per store.
+  GravaLog(linhas);
 }
