@@ -45,7 +45,10 @@ void FechaLog() {
   l.banco.reset();
 }
 
-QString GravaLog(const QString& Descricao) {
+QString GravaLog(const QString& Descricao) { return GravaLog(QStringList{Descricao}); }
+
+QString GravaLog(const QStringList& Descricoes) {
+  if (Descricoes.isEmpty()) return {};
   Log& l = log();
   if (!l.tabela) return QStringLiteral("Log de ocorrências não aberto");
   try {
@@ -55,7 +58,7 @@ QString GravaLog(const QString& Descricao) {
     return {};
   }
   try {
-    AnotaLog(*l.tabela, Descricao);
+    for (const QString& descricao : Descricoes) AnotaLog(*l.tabela, descricao);
     SalvaTabela(*l.tabela);
     l.tabela->close();
     l.banco->close();

@@ -2,6 +2,7 @@
 // Database access conventions shared by every program: flushing a table, the occurrence log,
 // the process-wide flags and the open-failure rule.
 #include <QString>
+#include <QStringList>
 
 class DataSet;
 class Database;
@@ -15,8 +16,9 @@ extern bool RestauracaoSolicitada;
 void SalvaTabela(DataSet& Tabela);
 
 void AbreLog(Database& Banco);
-QString GravaLog(const QString& Descricao);  // empty when written
-void FechaLog();                              // program end, and before the data folder closes
+QString GravaLog(const QString& Descricao);       // empty when written
+QString GravaLog(const QStringList& Descricoes);  // the lines in one commit, one disk sync for them all
+void FechaLog();                                  // program end, and before the data folder closes
 // Posts a log line into Logs, a log table of the caller's own connection: it becomes durable with
 // the rest of the caller's change, in the same commit.
 void AnotaLog(Table& Logs, const QString& Descricao);

@@ -58,6 +58,12 @@ class DadosCadastrais : public ::testing::Test {
     t.post();
     SalvaTabela(t);
   }
+  void esvaziaRotas() {
+    Table t(pasta.banco(), QStringLiteral("ROTAS_DE_ENTREGA"));
+    t.open();
+    t.emptyTable();
+    SalvaTabela(t);
+  }
   bool logContem(const QString& texto) {
     for (const QString& l : pasta.log())
       if (l.contains(texto)) return true;
@@ -173,22 +179,28 @@ TEST_F(DadosCadastrais, LojaQueFalhaEhRelatadaEAsOutrasEntram) {
   const QByteArray boa = "[00010010000088]\r\nNOME=DROGARIA NOVA\r\nLIMITE_DE_ENDIVIDAMENTO=100000\r\n"
                          "SALDO_FINAL=5000\r\nROTA=R1\r\nHORARIO_EXPEDICAO=08:30\r\nHORARIO_FECHAMENTO=07:00\r\n";
   const QByteArray base = "NOME=OUTRO NOME\r\nLIMITE_DE_ENDIVIDAMENTO=100000\r\nSALDO_FINAL=5000\r\n"
-                          "USUARIO=loja1234\r\nSENHA=segredo-da-loja\r\nROTA=R9\r\nHORARIO_EXPEDICAO=09:00\r\n"
-                          "HORARIO_FECHAMENTO=08:00\r\n";
+                          "USUARIO=loja1234\r\nSENHA=segredo-da-loja\r\nROTA=R01D\r\nHORARIO_EXPEDICAO=09:00\r\n"
+                          "HORARIO_FECHAMENTO=08:00\r\nROTA=R02B\r\nHORARIO_EXPEDICAO=14:00\r\n"
+                          "HORARIO_FECHAMENTO=12:30\r\n";
+  const QStringList rotasDoPacote{"R01D 09:00:00 08:00:00", "R02B 14:00:00 12:30:00"};
   const struct {
     const char* caso;
     QByteArray secao;
     QString erro;  // after "Cadastro da loja ... Norva: 0001001 não foi atualizado: "
+    QStringList rotas;
   } casos[] = {
-      {"saldo faltando", "[00010010001234]\r\n" + QByteArray(base).replace("SALDO_FINAL=5000", ""), "SALDO_FINAL: "},
+      {"saldo faltando", "[00010010001234]\r\n" + QByteArray(base).replace("SALDO_FINAL=5000", ""), "SALDO_FINAL: ",
+       rotasDoPacote},
       {"limite com letra", "[00010010001234]\r\n" + QByteArray(base).replace("=100000", "=10O000"),
-       "LIMITE_DE_ENDIVIDAMENTO: "},
-      {"data ruim", "[00010010001234]\r\nVALIDADE_CGC=31/02/2027\r\n" + base, "VALIDADE_CGC: "},
-      {"sem nome", "[00010010001234]\r\n" + QByteArray(base).replace("NOME=OUTRO NOME", ""), "Field "},
-      {"seção que não nomeia a loja", "[00010010001X34]\r\n" + base, "a seção [00010010001X34]"},
+       "LIMITE_DE_ENDIVIDAMENTO: ", rotasDoPacote},
+      {"data ruim", "[00010010001234]\r\nVALIDADE_CGC=31/02/2027\r\n" + base, "VALIDADE_CGC: ", rotasDoPacote},
+      {"sem nome", "[00010010001234]\r\n" + QByteArray(base).replace("NOME=OUTRO NOME", ""), "Field ", rotasDoPacote},
+      // No store to key its routes by.
+      {"seção que não nomeia a loja", "[00010010001X34]\r\n" + base, "a seção [00010010001X34]", {}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
+    esvaziaRotas();
     pasta.pacote(kPacote, c.secao + boa);
     const QString erros = importa();
     const QString loja = c.secao.mid(8, 7);
@@ -198,10 +210,10 @@ TEST_F(DadosCadastrais, LojaQueFalhaEhRelatadaEAsOutrasEntram) {
     // Imported, not kept to fail again after every transmission.
     EXPECT_TRUE(pasta.arquivos().isEmpty());
     EXPECT_TRUE(pasta.rejeitados().isEmpty());
-    // The store that failed keeps its row and routes; the next store is in.
+    // The store that failed keeps its row and takes the package's routes; the next store is in.
     EXPECT_EQ(campo(ProgramaDesk::Loja, "NOME_ENTIDADE_COMERCIAL"), "DROGARIA CENTRAL");
     EXPECT_TRUE(campo(ProgramaDesk::Loja, "VALOR_LIM_ENDIVIDAMENTO").isEmpty());
-    EXPECT_TRUE(rotas(ProgramaDesk::Loja).isEmpty());
+    EXPECT_EQ(rotas(ProgramaDesk::Loja), c.rotas);
     EXPECT_EQ(campo(88, "NOME_ENTIDADE_COMERCIAL"), "DROGARIA NOVA");
     EXPECT_EQ(rotas(88), QStringList{"R1 08:30:00 07:00:00"});
     EXPECT_EQ(pasta.log().last(), "Cadastro da loja 0000088 atualizado");

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "core/AcessoBanco.h"
+#include "core/db/Colacao.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaDados.h"
@@ -66,6 +67,25 @@ TEST_F(TableTest, OrdemDaChaveEDoIndiceComAcentosECaixaDobrados) {
   EXPECT_TRUE(lojas.eof());
   EXPECT_EQ(lojas.fieldByName("CODIGO").asInteger(), 4);
   EXPECT_EQ(codigoDoErro([&] { lojas.setIndexName("IDX_NENHUM"); }), CodigoErro::OperacaoInvalida);
+}
+
+TEST(Colacao, AcentosECaixaDobradosComOTextoExatoParaDesempatar) {
+  // Pairs that share bytes up to the middle of a character, or a whole prefix, compare as the
+  // characters they are.
+  const struct {
+    const char *a, *b;
+    int esperado;
+  } casos[] = {
+      {"ÁRVORE", "ÉGUA", -1},      {"ÉGUA", "ÁRVORE", 1},  {"ação", "ACAO", 1},        {"ACAO", "ação", -1},
+      {"SÓDICA 500", "SODICA 5", 1}, {"SÔ", "SÓ", 1},       {"CAFÉ", "CAFEÍNA", -1},  {"Casa", "casa", -1},
+      {"casa", "casa", 0},         {"", "a", -1},          {"abc", "ab", 1},         {"ZÉ", "zé", -1},
+      {"ÚNICO", "ÀS", 1},          {"àS", "ÚNICO", -1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int r = ComparaTexto(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+    EXPECT_EQ((r > 0) - (r < 0), c.esperado);
+  }
 }
 
 TEST_F(TableTest, CamposEmBrancoECorteDeTexto) {

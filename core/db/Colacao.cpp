@@ -40,6 +40,14 @@ int colacaoSqlite(void*, int na, const void* a, int nb, const void* b) {
 int ComparaTexto(const char* a, int na, const char* b, int nb) {
   auto pa = reinterpret_cast<const unsigned char*>(a), pb = reinterpret_cast<const unsigned char*>(b);
   const auto fa = pa + na, fb = pb + nb;
+  // Equal bytes fold alike: keys of an index share long prefixes, which are skipped at once,
+  // back to the start of the character they end in.
+  const int n = na < nb ? na : nb;
+  int comum = 0;
+  while (comum < n && pa[comum] == pb[comum]) ++comum;
+  while (comum > 0 && comum < n && ((pa[comum] & 0xC0) == 0x80 || (pb[comum] & 0xC0) == 0x80)) --comum;
+  pa += comum;
+  pb += comum;
   while (pa < fa && pb < fb) {
     // ASCII fast path.
     if (*pa < 0x80 && *pb < 0x80) {
@@ -54,7 +62,7 @@ int ComparaTexto(const char* a, int na, const char* b, int nb) {
   }
   if (pa < fa) return 1;
   if (pb < fb) return -1;
-  const int r = std::memcmp(a, b, size_t(na < nb ? na : nb));
+  const int r = std::memcmp(a, b, size_t(n));
   if (r) return r < 0 ? -1 : 1;
   return na == nb ? 0 : (na < nb ? -1 : 1);
 }

@@ -30,12 +30,25 @@ void Declaracao::bind(int i, const QVariant& v) {
         rc = sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;
       }
-      default: {
-        const QByteArray u = v.toString().toUtf8();
-        rc = sqlite3_bind_text(st_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-      }
+      default:
+        return bindTexto(i, v.toString());
     }
   }
+  if (rc != SQLITE_OK) ErroSqlite(db_, rc, QStringLiteral("bind"));
+}
+
+// Written into a buffer of this statement that is reused row after row, and bound without a copy.
+void Declaracao::bindTexto(int i, QStringView texto) {
+  if (textos_.empty()) textos_.resize(size_t(sqlite3_bind_parameter_count(st_)) + 1);
+  if (i < 1 || size_t(i) >= textos_.size()) {
+    const int rc = sqlite3_bind_null(st_, i);  // SQLite's own error for a place it does not have
+    ErroSqlite(db_, rc, QStringLiteral("bind"));
+  }
+  QByteArray& u = textos_[size_t(i)];
+  const qsizetype maximo = utf8_.requiredSpace(texto.size());
+  if (u.size() < maximo) u.resize(maximo);
+  const qsizetype n = utf8_.appendToBuffer(u.data(), texto) - u.data();
+  const int rc = sqlite3_bind_text(st_, i, u.constData(), int(n), SQLITE_STATIC);
   if (rc != SQLITE_OK) ErroSqlite(db_, rc, QStringLiteral("bind"));
 }
 

@@ -2,8 +2,11 @@
 // Small helpers over the SQLite C interface shared by the engine's classes.
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QVariant>
+#include <vector>
 
 #include "core/db/ErroBanco.h"
 
@@ -22,8 +25,12 @@ class Declaracao {
   QVariant value(int col) const;
 
  private:
+  void bindTexto(int i, QStringView texto);
   sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;
+  // The UTF-8 of each bound text, kept until it is bound again: SQLite reads it in place.
+  std::vector<QByteArray> textos_;
+  QStringEncoder utf8_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 };
 
 QString Aspas(const QString& identificador);  // "NAME"

@@ -1,6 +1,7 @@
 #include "core/importacao/ArquivoRecebido.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include <QFile>
@@ -16,14 +17,40 @@ constexpr char16_t kFaixa80[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The first '\r' or '\n' of a text from a position on; its size when there is none.
+qsizetype proximoFim(const QString& t, qsizetype i) {
+  while (i < t.size() && t[i] != u'\r' && t[i] != u'\n') ++i;
+  return i;
+}
+
+// The same over bytes, with memchr, which reads many bytes at a time: a catalogue has millions.
+// The last find of each character is kept, so a file without one of them is searched once.
+class FinsDeLinha {
+ public:
+  FinsDeLinha(const char* bytes, qsizetype n) : bytes_(bytes), n_(n) {}
+  qsizetype operator()(qsizetype i) { return std::min(busca(cr_, '\r', i), busca(lf_, '\n', i)); }
+
+ private:
+  qsizetype busca(qsizetype& achado, char c, qsizetype i) {
+    if (achado < i) {
+      const void* p = i < n_ ? std::memchr(bytes_ + i, c, size_t(n_ - i)) : nullptr;
+      achado = p ? static_cast<const char*>(p) - bytes_ : n_;
+    }
+    return achado;
+  }
+  const char* bytes_;
+  qsizetype n_;
+  qsizetype cr_ = -1, lf_ = -1;
+};
+
 // Calls linha(start, end) for each line of the n characters of t, terminator excluded; a
-// terminator at the very end opens no further line.
-template <typename Texto, typename Linha>
-void percorreLinhas(const Texto& t, qsizetype n, ArquivoRecebido::FimDeLinha fim, Linha linha) {
+// terminator at the very end opens no further line. proximo(i) finds the next '\r' or '\n'.
+template <typename Texto, typename Proximo, typename Linha>
+void percorreLinhas(const Texto& t, qsizetype n, ArquivoRecebido::FimDeLinha fim, Proximo proximo, Linha linha) {
   qsizetype inicio = 0;
-  for (qsizetype i = 0; i < n; ++i) {
+  for (qsizetype i = proximo(0); i < n; i = proximo(i + 1)) {
     const bool crLf = t[i] == '\r' && i + 1 < n && t[i + 1] == '\n';
-    if (!crLf && (fim == ArquivoRecebido::FimDeLinha::SoCrLf || (t[i] != '\r' && t[i] != '\n'))) continue;
+    if (!crLf && fim == ArquivoRecebido::FimDeLinha::SoCrLf) continue;
     linha(inicio, i);
     if (crLf) ++i;
     inicio = i + 1;
@@ -70,18 +97,19 @@ ArquivoRecebido::ArquivoRecebido(const QString& caminho, FimDeLinha fim) : nome_
 
 QStringList ArquivoRecebido::divideLinhas(const QString& texto) {
   QStringList linhas;
-  percorreLinhas(texto, texto.size(), FimDeLinha::Qualquer,
+  percorreLinhas(texto, texto.size(), FimDeLinha::Qualquer, [&](qsizetype i) { return proximoFim(texto, i); },
                  [&](qsizetype inicio, qsizetype final) { linhas << texto.mid(inicio, final - inicio); });
   return linhas;
 }
 
 void ArquivoRecebido::indexa(FimDeLinha fim) {
-  percorreLinhas(bytes_.constData(), bytes_.size(), fim, [this](qsizetype inicio, qsizetype final) {
+  const auto guarda = [this](qsizetype inicio, qsizetype final) {
     if (linhas_.size() == LinhasMaximas)
       throw ErroConteudo(
           QStringLiteral("Arquivo %1: mais de %2 linhas, o limite de um arquivo recebido").arg(nome_).arg(LinhasMaximas));
     linhas_ << Trecho{quint32(inicio), quint32(final)};
-  });
+  };
+  percorreLinhas(bytes_.constData(), bytes_.size(), fim, FinsDeLinha(bytes_.constData(), bytes_.size()), guarda);
 }
 
 ArquivoRecebido::Linha ArquivoRecebido::linha(int i) const {
@@ -105,6 +133,10 @@ QString ArquivoRecebido::Linha::campo(int posicao, int largura) const {
   return s.size() == largura ? s : s + QString(largura - s.size(), u' ');
 }
 
+QChar ArquivoRecebido::Linha::letra(int posicao) const {
+  return posicao >= 1 && posicao <= texto_.size() ? texto_.at(posicao - 1) : QChar(u' ');
+}
+
 QString ArquivoRecebido::Linha::textoAparado(int posicao, int largura) const {
   QString s = campo(posicao, largura);
   while (!s.isEmpty() && s.back() == u' ') s.chop(1);
@@ -112,13 +144,17 @@ QString ArquivoRecebido::Linha::textoAparado(int posicao, int largura) const {
 }
 
 namespace {
-std::optional<qint64> comoInteiro(const QString& valor) {
-  QString s = valor.trimmed();
+// Read in place: a catalogue holds a few hundred thousand numbers.
+std::optional<qint64> comoInteiro(QStringView valor) {
+  QStringView s = valor.trimmed();
   const bool negativo = s.startsWith(u'-');
-  if (negativo || s.startsWith(u'+')) s.remove(0, 1);
-  bool ok = soDigitos(s) && s.size() <= 18;
-  const qint64 n = ok ? s.toLongLong(&ok) : 0;
-  if (!ok) return std::nullopt;
+  if (negativo || s.startsWith(u'+')) s = s.sliced(1);
+  if (s.isEmpty() || s.size() > 18) return std::nullopt;
+  qint64 n = 0;
+  for (const QChar c : s) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    n = n * 10 + (c.unicode() - u'0');
+  }
   return negativo ? -n : n;
 }
 }  // namespace
@@ -131,9 +167,9 @@ qint64 ArquivoRecebido::Linha::inteiro(const QString& valor, const QString& oQue
 
 // The positions are put into words only for a refusal: most lines of a catalogue are sound.
 qint64 ArquivoRecebido::Linha::inteiro(int posicao, int largura) const {
-  const QString valor = campo(posicao, largura);
-  if (const std::optional<qint64> n = comoInteiro(valor)) return *n;
-  return inteiro(valor, posicoes(posicao, largura));
+  // The blanks past the end of the line are trimmed anyway.
+  if (const std::optional<qint64> n = comoInteiro(QStringView(texto_).mid(posicao - 1, largura))) return *n;
+  return inteiro(campo(posicao, largura), posicoes(posicao, largura));
 }
 
 double ArquivoRecebido::Linha::centesimos(int posicao, int largura) const {

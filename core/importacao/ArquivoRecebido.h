@@ -37,6 +37,7 @@ class ArquivoRecebido {
     // The characters of the positions as they stand; those past the end of the line are blanks,
     // as distributors cut trailing blanks off.
     QString campo(int posicao, int largura) const;
+    QChar letra(int posicao) const;                             // the one character of campo(posicao, 1)
     QString textoAparado(int posicao, int largura) const;      // trailing blanks off
     qint64 inteiro(int posicao, int largura) const;            // digits, blanks around allowed
     double centesimos(int posicao, int largura) const;         // an integer of hundredths

@@ -18,8 +18,6 @@
 namespace {
 using Linha = ArquivoRecebido::Linha;
 
-QChar letra(const Linha& linha, int posicao) { return linha.campo(posicao, 1).at(0); }
-
 QString simNao(QChar c) { return c == u'S' ? QStringLiteral("Sim") : QStringLiteral("Não"); }
 
 QString tarja(QChar c) {
@@ -64,25 +62,25 @@ Produto leProduto(const Linha& l) {
   p.codigo = l.inteiro(2, 6);
   p.codigoDeBarras = l.textoAparado(8, 14);
   p.descricao = l.campo(22, 40).trimmed();
-  p.monitorado = letra(l, 62) == u'M';
+  p.monitorado = l.letra(62) == u'M';
   p.grupo = l.inteiro(63, 4);
   p.precoFabrica = l.centesimos(67, 7);
   p.precoConsumidor = l.centesimos(74, 7);
-  p.tarja = letra(l, 81);
+  p.tarja = l.letra(81);
   p.embalagem = l.inteiro(82, 4);
   p.unidade = l.textoAparado(86, 20);
-  p.oneroso = letra(l, 106);
+  p.oneroso = l.letra(106);
   p.unitaria = l.inteiro(107, 7);
-  p.psicotropico = letra(l, 114);
+  p.psicotropico = l.letra(114);
   p.classificacao = l.textoAparado(115, 10);
-  p.icms = letra(l, 125);
+  p.icms = l.letra(125);
   p.percentualIcms = l.centesimos(126, 5);
   p.laboratorio = l.campo(131, 60).trimmed();
-  p.pisCofins = letra(l, 191);
-  p.medicamento = letra(l, 192) == u'1';
-  p.nivel = letra(l, 193);
-  p.categoria = letra(l, 194);
-  p.restrito = letra(l, 195).toUpper() == u'S';
+  p.pisCofins = l.letra(191);
+  p.medicamento = l.letra(192) == u'1';
+  p.nivel = l.letra(193);
+  p.categoria = l.letra(194);
+  p.restrito = l.letra(195).toUpper() == u'S';
   p.armazenamento = l.campo(196, 60).trimmed();
   p.prazo = l.campo(256, 3).trimmed().isEmpty() ? 4 : l.inteiro(256, 3);
   p.recusaDevolucao = l.campo(259, 1).trimmed() == QLatin1String("N");
@@ -384,8 +382,8 @@ void ImportacaoCatalogo::gravaMotivo(const Linha& linha) {
   const qint64 nivel = linha.inteiro(9, 2);
   const qint64 pai = linha.inteiro(11, 4);
   const QString descricao = linha.textoAparado(15, 60);
-  const bool origem = letra(linha, 75) == u'S';
-  const bool tipoPorItem = letra(linha, 76) == u'S';
+  const bool origem = linha.letra(75) == u'S';
+  const bool tipoPorItem = linha.letra(76) == u'S';
   const QString analitico = linha.textoAparado(77, 1);
   Table& m = motivosDevolucao_;
   m.insert();
@@ -440,13 +438,16 @@ std::optional<QString> NivelEstoque(QChar Codigo) {
 
 void RegistraAtualizacaoLojas(Table& Clientes, const QString& UF, const QString& Campo, const QDateTime& Data,
                               const QString& Inicio) {
+  QStringList linhas;
   for (Clientes.first(); !Clientes.eof(); Clientes.next()) {
     if (Clientes.fieldByName(QStringLiteral("UF")).asString() != UF) continue;
     Clientes.edit();
     Clientes.fieldByName(Campo).setAsDateTime(Data);
-    GravaLog(Inicio + NomeEstado(UF) + QStringLiteral(" da loja ") +
-             Clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asString() +
-             QStringLiteral(" atualizado"));
+    linhas << Inicio + NomeEstado(UF) + QStringLiteral(" da loja ") +
+                  Clientes.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asString() +
+                  QStringLiteral(" atualizado");
     Clientes.post();
   }
+  // One commit of the log for all the stores, not one per store.
+  GravaLog(linhas);
 }

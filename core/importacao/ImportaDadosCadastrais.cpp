@@ -229,21 +229,29 @@ QString AtualizaDadosCadastrais(ImportacaoPacotes& Importacao, const ArquivosPac
     if (linha.startsWith(u'[')) secoes << linha.mid(1, 14);
   if (secoes.isEmpty()) return NenhumArquivoRecebido;
 
-  // A store that fails is told and left as it was; the other stores are imported.
+  // A store that fails is told and left as it was, and its routes still go in; the other
+  // stores are imported. A section that names no store has no key for its routes.
   QStringList logs;
   QString ultima;
   for (const QString& secao : secoes) {
+    const auto naoAtualizado = [&](const ErroConteudo& e) {
+      Importacao.reporta(QStringLiteral("Cadastro da loja ") + secao.mid(7, 7) + QStringLiteral(" Norva: ") +
+                         secao.left(7) + QStringLiteral(" não foi atualizado: ") + e.mensagem());
+    };
     Loja loja;
     try {
       loja = lojaDaSecao(secao);
-      atualizaLoja(clientes, ini, secao, loja, logs);
     } catch (const ErroConteudo& e) {
-      Importacao.reporta(QStringLiteral("Cadastro da loja ") + secao.mid(7, 7) + QStringLiteral(" Norva: ") +
-                         secao.left(7) + QStringLiteral(" não foi atualizado: ") + e.mensagem());
+      naoAtualizado(e);
       continue;
     }
+    try {
+      atualizaLoja(clientes, ini, secao, loja, logs);
+      ultima = loja.loja;
+    } catch (const ErroConteudo& e) {
+      naoAtualizado(e);
+    }
     atualizaRotas(rotas, ini.entradas(secao), loja);
-    ultima = loja.loja;
   }
   for (const QString& log : logs) GravaLog(log);
   if (!clientes.findField(kOptante)) {

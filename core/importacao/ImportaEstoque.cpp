@@ -26,7 +26,7 @@ QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote
     Importacao.avancaProgresso(i);
     const ArquivoRecebido::Linha linha = arquivo.linha(i);
     const qint64 codigo = linha.inteiro(1, 13);
-    const std::optional<QString> novo = NivelEstoque(linha.campo(14, 1).at(0));
+    const std::optional<QString> novo = NivelEstoque(linha.letra(14));
     if (!produtos.findKey({codigo})) continue;
     produtos.edit();
     if (novo) nivel.setAsString(*novo);

@@ -94,10 +94,15 @@ void ImportacaoPacotes::defineRotina(const QString& tipo, RotinaImportacao rotin
 
 void ImportacaoPacotes::iniciaProgresso(int maximo) {
   progresso_.setMaximum(maximo);
+  ultimoPasso_.invalidate();
   avancaProgresso(0);
 }
 
+// A step per line would cost a catalogue more in the bar and the event loop than in its rows:
+// the bar moves and the windows are served once per interval, which the eye cannot tell apart.
 void ImportacaoPacotes::avancaProgresso(int feitos) {
+  if (ultimoPasso_.isValid() && !ultimoPasso_.hasExpired(kIntervaloPassos)) return;
+  ultimoPasso_.start();
   progresso_.setValue(feitos);
   QCoreApplication::processEvents();
 }

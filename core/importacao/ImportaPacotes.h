@@ -1,6 +1,7 @@
 #pragma once
 // The import of received packages: every "40_C" archive of the work folder, kind after kind in a
 // fixed order, each package through the routine of its kind and in one transaction of its own.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -72,7 +73,7 @@ class ImportacaoPacotes {
   Database& banco() const { return banco_; }
   EdicaoImportacao edicao() const { return edicao_; }
   QProgressBar& progresso() const { return progresso_; }
-  // A routine's own steps on the progress bar; each step keeps the windows alive.
+  // A routine's own steps on the progress bar; the steps keep the windows alive.
   void iniciaProgresso(int maximo);
   void avancaProgresso(int feitos);
   QString caminho(const QString& arquivo) const { return diretorio_ + arquivo; }
@@ -104,6 +105,8 @@ class ImportacaoPacotes {
   QHash<QString, RotinaImportacao> rotinas_;
   QString erros_;
   bool mantemPacote_ = false;
+  static constexpr qint64 kIntervaloPassos = 20;  // ms
+  QElapsedTimer ultimoPasso_;
 };
 
 // The driver as the main window and the installer call it.
