@@ -99,17 +99,19 @@ TEST_F(EdicaoDuranteImportacao, ItemDigitadoNoMeioDeUmPacoteNaoEntraNaSuaTransac
     p.pacote(Pacote, c.texto);
     int tentativas = 0;
     bool gravou = true;
-    // The first line's level is in the package's transaction when the bar moves on.
-    const auto conexao = QObject::connect(p.progresso.ProgressBar1, &QProgressBar::valueChanged, [&](int valor) {
-      if (valor != 1 || !dados().dtbsOffLine.inTransaction()) return;
+    // The first time the import serves the window with the package's transaction open.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (tentativas > 0 || !dados().dtbsOffLine.inTransaction()) return;
       ++tentativas;
       gravou = dados().Pedido.InsereItemPedido(Produto(), 2, "", "");
     });
     ImportacaoPacotes importacao(p.trabalho(), dados().dtbsOffLine, *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
                                  *p.progresso.lblStatus, p.alteracoes);
     importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
+    vigia.start(0);
     importacao.executa();
-    QObject::disconnect(conexao);
+    vigia.stop();
 
     EXPECT_EQ(tentativas, 1);
     EXPECT_FALSE(gravou);
@@ -163,8 +165,9 @@ TEST_F(EdicaoDuranteImportacao, VisaoDeProdutosEsperaOFimDaImportacao) {
   ASSERT_GE(faltantes, 0);
   p.pacote(Pacote, "0000000123456B\r\n0000000999999N\r\n");
   int tentativas = 0;
-  const auto conexao = QObject::connect(p.progresso.ProgressBar1, &QProgressBar::valueChanged, [&](int valor) {
-    if (valor != 1 || !dados().dtbsOffLine.inTransaction()) return;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (tentativas > 0 || !dados().dtbsOffLine.inTransaction()) return;
     ++tentativas;
     filtro->setCurrentIndex(faltantes);
     emit filtro->activated(faltantes);
@@ -172,8 +175,9 @@ TEST_F(EdicaoDuranteImportacao, VisaoDeProdutosEsperaOFimDaImportacao) {
   ImportacaoPacotes importacao(p.trabalho(), dados().dtbsOffLine, *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
                                *p.progresso.lblStatus, p.alteracoes);
   importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
+  vigia.start(0);
   importacao.executa();
-  QObject::disconnect(conexao);
+  vigia.stop();
 
   EXPECT_EQ(tentativas, 1);
   EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: " + Aviso});
