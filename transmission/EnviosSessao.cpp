@@ -1,0 +1,255 @@
+#include "transmission/EnviosSessao.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/AcessoBanco.h"
+#include "core/Consultas.h"
+#include "core/Pacotes.h"
+#include "core/PedidoEmTransmissao.h"
+#include "core/Sistema.h"
+#include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/Table.h"
+#include "transmission/AmbienteTransmissao.h"
+#include "transmission/ArquivoComVersao.h"
+#include "transmission/ArquivoMensagem.h"
+#include "transmission/ArquivoPedido.h"
+#include "transmission/ContextoSessao.h"
+#include "transmission/TextoEnviado.h"
+
+namespace {
+QString semExtensao(const QString& nome) { return nome.left(nome.lastIndexOf(u'.')); }
+}  // namespace
+
+EnviosSessao::EnviosSessao(ContextoSessao& contexto) : c_(contexto) {}
+
+EnviosSessao::~EnviosSessao() = default;
+
+void EnviosSessao::RenomeiaArquivoEnviado(const QString& caminho) {
+  QFile::rename(caminho, caminho + AmbienteTransmissao::agora().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+}
+
+QString EnviosSessao::envia(const QString& arquivo) {
+  QCoreApplication::processEvents();
+  TamanhoArquivo(arquivo, c_.tamanhoTransferencia);
+  c_.janela.MostraProgresso(0, c_.tamanhoTransferencia);
+  c_.janela.MostraArquivo(QFileInfo(arquivo).fileName());
+  QCoreApplication::processEvents();
+  QString erro = c_.ftp.envia(arquivo);
+  // No reply came after the whole file: what the server holds decides, so that a file it has is
+  // not sent again. Part of the upload, it is not cut by the stop flag either.
+  if (!erro.isEmpty() && c_.ftp.semResposta() &&
+      c_.ftp.consulta(QFileInfo(arquivo).fileName().toUtf8(), false).tamanho == QFileInfo(arquivo).size())
+    erro.clear();
+  QCoreApplication::processEvents();
+  return erro;
+}
+
+void EnviosSessao::enviaInstalacao() {
+  c_.ligaTimeOut();
+  const QString arquivo = c_.proximoComando(QStringLiteral("INSTALACAO")).value_or(QString());
+  if (arquivo.isEmpty() || !QFileInfo(c_.DiretorioArquivos + arquivo).isFile()) return;
+  c_.Informa(QStringLiteral("Enviando notificação de instalação"));
+  const QString erro = envia(c_.DiretorioArquivos + arquivo);
+  if (!erro.isEmpty()) {
+    c_.Informa(QStringLiteral("Erro ao enviar notificação de instalação: ") + erro);
+    return;
+  }
+  ++c_.enviados;
+  c_.estado.InstalacaoEnviada = true;
+  c_.Informa(QStringLiteral("Notificação enviada com sucesso"));
+  c_.estado.ArquivosEsperados << MascaraEsperada{
+      QStringLiteral("40_CAD*") + arquivo.mid(10, 7) + QStringLiteral("*.ZIP"), true};
+  c_.estado.ComandosTransmissao.removeFirst();
+}
+
+QString EnviosSessao::compacta(const QString& texto) {
+  const QString erro = CompactaArquivo(texto, c_.DiretorioArquivos);
+  QFile::remove(c_.DiretorioArquivos + texto);
+  return erro;
+}
+
+void EnviosSessao::enviaPedidos() {
+  const QString nome = QStringLiteral("PEDIDO_ENORVA");
+  // Once started, the loop runs to its end: the marks of the orders it did not reach would be
+  // gone, since every transmission clears them.
+  while (const std::optional<QString> valor = c_.proximoComando(nome)) {
+    QCoreApplication::processEvents();
+    if (valor->contains(u';')) enviaPedido(*valor);
+    c_.removeComando(nome);
+  }
+}
+
+void EnviosSessao::enviaPedido(const QString& valor) {
+  if (!pedidos_) {
+    pedidos_ = std::make_unique<Table>(c_.banco, QStringLiteral("PEDIDOS_DE_VENDA"));
+    itens_ = std::make_unique<Table>(c_.banco, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
+    pedidos_->open();
+    itens_->setMasterSource(pedidos_.get(),
+                            QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"));
+    itens_->open();
+    status_ = std::make_unique<Table>(c_.banco, QStringLiteral("STATUS_EM_PEDIDOS"));
+    status_->open();
+    logs_ = std::make_unique<Table>(c_.banco, QStringLiteral("LOGS_DE_OCORRENCIA"));
+    logs_->open();
+  }
+  const QStringList partes = valor.split(u';');
+  const ChavePedido chave{partes.value(0), partes.value(1), partes.value(2)};
+  const QString pedido = QStringLiteral(" (") + chave.loja + u'-' + chave.numero + u')';
+  bool filialOk = false, lojaOk = false, numeroOk = false;
+  const QVariantList busca{chave.filial.toInt(&filialOk), chave.loja.toDouble(&lojaOk),
+                           chave.numero.toLongLong(&numeroOk)};
+  if (!filialOk || !lojaOk || !numeroOk || !pedidos_->findKey(busca)) {
+    c_.Informa(QStringLiteral("Erro ao enviar pedido") + pedido +
+               QStringLiteral(": pedido não encontrado no banco de dados"));
+    return;
+  }
+  // From its file to its recorded outcome the order is the session's: the desk leaves it alone.
+  const PedidoEmTransmissao tomado(busca[0].toInt(), qint64(busca[1].toDouble()), busca[2].toLongLong());
+  const QString texto = QStringLiteral("CPD") + chave.filial + chave.loja + chave.numero + QStringLiteral(".TXT");
+  const QString zip = semExtensao(texto) + QStringLiteral(".ZIP");
+  QFile::remove(c_.DiretorioArquivos + zip);  // never the file of an earlier attempt
+  SalvaPedido(*pedidos_, *itens_, chave, c_.AtualizacaoPrecos, c_.DiretorioArquivos + texto);
+  compacta(texto);
+  c_.Informa(QStringLiteral("Enviando pedido") + pedido);
+  QCoreApplication::processEvents();
+  const QString erro = envia(c_.DiretorioArquivos + zip);
+  if (erro.isEmpty()) {
+    ++c_.enviados;
+    aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
+    registraResultado(QStringLiteral("Pedido enviado") + pedido, QStringLiteral("Pedido enviado"), true);
+  } else {
+    registraResultado(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + erro,
+                      QStringLiteral("Erro ao enviar pedido"), false);
+  }
+  QFile::remove(c_.DiretorioArquivos + zip);
+}
+
+// The line, the status row and, for an order the server accepted, its send date are one change,
+// made durable by one commit.
+void EnviosSessao::registraResultado(const QString& linha, const QString& status, bool enviado) {
+  c_.AdicionaAcao(linha);
+  auto campo = [this](const char* nome) -> const Field& { return pedidos_->fieldByName(QLatin1String(nome)); };
+  c_.banco.startTransaction();
+  try {
+    if (enviado) {
+      pedidos_->edit();
+      pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).setAsDateTime(AmbienteTransmissao::agora());
+      pedidos_->post();
+    }
+    AnotaLog(*logs_, linha);
+    AnotaStatusPedido(*status_, campo("CODIGO_DA_ENT_COMERCIAL_1").asInteger(), status,
+                      campo("CODIGO_DA_ENT_COMERCIAL_2").asFloat(), campo("NUMERO_DO_PEDIDO").asFloat(),
+                      AmbienteTransmissao::agora(), campo("DATA_GERACAO_DO_PEDIDO").asDateTime());
+    c_.banco.commit();
+  } catch (...) {
+    for (Table* t : {pedidos_.get(), logs_.get(), status_.get()}) t->cancel();
+    c_.banco.rollback();
+    throw;
+  }
+}
+
+QString EnviosSessao::preparaComVersao(const QString& origem, const QString& texto) {
+  QFile::remove(c_.DiretorioArquivos + semExtensao(texto) + QStringLiteral(".ZIP"));
+  try {
+    CopiaComVersao(origem, c_.DiretorioArquivos + texto);
+  } catch (const std::exception& e) {
+    return TextoDaFalha(e);
+  }
+  return compacta(texto);
+}
+
+QString EnviosSessao::enviaComVersao(const QString& origem, const QString& texto, const QString& aviso) {
+  const QString zip = c_.DiretorioArquivos + semExtensao(texto) + QStringLiteral(".ZIP");
+  QString erro = preparaComVersao(origem, texto);
+  c_.Informa(aviso);
+  QCoreApplication::processEvents();
+  if (erro.isEmpty()) erro = envia(zip);
+  if (erro.isEmpty()) ++c_.enviados;
+  QFile::remove(zip);
+  return erro;
+}
+
+void EnviosSessao::aguardaResposta(const QString& loja, const QString& tipo, const QString& enviado) {
+  c_.estado.ArquivosEsperados << MascaraEsperada{
+      loja + QStringLiteral("/40_C") + tipo + enviado.mid(3, 14) + QStringLiteral("*.ZIP"), c_.PermaneceConectado};
+}
+
+void EnviosSessao::enviaPedidosImportacao() {
+  const QString nome = QStringLiteral("PEDIDO_IMPORTAR");
+  int contador = 0;
+  while (const std::optional<QString> valor = c_.proximoComando(nome)) {
+    c_.encerraSeParado();
+    ++contador;
+    // The path is everything after the second "|": it may hold "|" and "=" of its own.
+    const QString filial = valor->section(u'|', 0, 0), loja = valor->section(u'|', 1, 1);
+    const QString caminho = valor->section(u'|', 2);
+    const QString texto = QStringLiteral("CTE") + filial + loja + ComZeros(contador, 8) + QStringLiteral(".TXT");
+    const QString arquivo = QStringLiteral(" (") + loja + u'-' + caminho + u')';
+    const QString erro = enviaComVersao(caminho, texto, QStringLiteral("Enviando pedido de importação") + arquivo);
+    if (erro.isEmpty()) {
+      c_.Informa(QStringLiteral("Pedido de importação enviado") + arquivo);
+      aguardaResposta(loja, QStringLiteral("TS"), texto);
+      // Only a file the distributor has is set aside; a failed one is offered again.
+      RenomeiaArquivoEnviado(caminho);
+    } else {
+      c_.Informa(QStringLiteral("Erro ao enviar pedido de importação") + arquivo + QStringLiteral(": ") + erro);
+    }
+    c_.removeComando(nome);
+  }
+}
+
+void EnviosSessao::enviaDevolucoes() {
+  const QString nome = QStringLiteral("DEVOLUCAO");
+  while (const std::optional<QString> valor = c_.proximoComando(nome)) {
+    c_.encerraSeParado();
+    // The request is named like the files sent: three letters, branch and store (7 digits each).
+    const QString loja = valor->mid(10, 7);
+    const QString solicitacao = QStringLiteral(" (") + loja + u'-' + semExtensao(*valor) + u')';
+    const QString erro =
+        enviaComVersao(c_.DiretorioArquivos + *valor, *valor, QStringLiteral("Enviando solicitação de devolução"));
+    if (erro.isEmpty()) {
+      c_.Informa(QStringLiteral("Solicitação de devolução enviada") + solicitacao);
+      aguardaResposta(loja, QStringLiteral("RE"), *valor);
+    } else {
+      c_.Informa(QStringLiteral("Erro ao enviar solicitação de devolução") + solicitacao + QStringLiteral(": ") + erro);
+    }
+    c_.removeComando(nome);
+  }
+}
+
+void EnviosSessao::enviaMensagens() {
+  Table mensagens(c_.banco, QStringLiteral("MENSAGENS_ENVIO"));
+  mensagens.setIndexName(QStringLiteral("IDX_ENVIADA"));
+  mensagens.open();
+  mensagens.setFilter(QStringLiteral("MENSAGEM_ENVIADA = 'N'"));
+  mensagens.setFiltered(true);
+  QList<DataSet::Bookmark> pendentes;
+  for (mensagens.first(); !mensagens.eof(); mensagens.next()) pendentes << mensagens.bookmark();
+  auto campo = [&mensagens](const char* nome) { return mensagens.fieldByName(QLatin1String(nome)).asString(); };
+  for (const DataSet::Bookmark linha : pendentes) {
+    QCoreApplication::processEvents();
+    mensagens.gotoBookmark(linha);
+    const QString loja =
+        ComZeros(Arredonda(mensagens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asFloat()), 7);
+    c_.encerraSeParado();
+    QString zip;
+    SalvaMensagem(c_.DiretorioArquivos,
+                  {loja, campo("TIPO"), campo("CONTATO"), campo("TEXTO"), campo("RETORNO_POR_EMAIL")}, zip);
+    const QString erro = envia(c_.DiretorioArquivos + zip);
+    if (erro.isEmpty()) {
+      ++c_.enviados;
+      c_.Informa(QStringLiteral("Mensagem enviada"));
+      mensagens.edit();
+      mensagens.fieldByName(QStringLiteral("MENSAGEM_ENVIADA")).setAsString(QStringLiteral("S"));
+      mensagens.post();
+      SalvaTabela(mensagens);
+    } else {
+      c_.Informa(QStringLiteral("Erro ao enviar mensagem: ") + erro);
+    }
+    if (!zip.isEmpty()) QFile::remove(c_.DiretorioArquivos + zip);
+  }
+  mensagens.close();
+}

@@ -1,0 +1,236 @@
+#include "transmission/RecebimentosSessao.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "core/Arquivos.h"
+#include "core/Formatos.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/Table.h"
+#include "transmission/ContextoSessao.h"
+#include "transmission/PastaRecebimento.h"
+#include "transmission/TextoEnviado.h"
+
+RecebimentosSessao::RecebimentosSessao(ContextoSessao& contexto) : c_(contexto) {}
+
+void RecebimentosSessao::verificaVersao(const QString& versaoPrograma) {
+  c_.Informa(QStringLiteral("Verificando atualização de versão..."));
+  QCoreApplication::processEvents();
+  c_.timeOut.stop();
+  QStringList nomes = ListaArquivosServidor(QStringLiteral("40_CAX0000000*.ZIP"));
+  nomes.sort();
+  c_.ligaTimeOut();
+  if (nomes.isEmpty()) return;
+  const QString ultimo = nomes.last();
+  const std::optional<qint64> versao = VersaoDoPacote(ultimo);
+  bool programaOk = false;
+  const qint64 programa = versaoPrograma.toLongLong(&programaOk);
+  if (!versao || !programaOk) {
+    c_.Informa(QStringLiteral("Versão ilegível no pacote de atualização ") + ultimo +
+               QStringLiteral(" ou no programa (") + versaoPrograma + u')');
+    return;
+  }
+  if (*versao <= programa) return;
+  c_.encerraSeParado();
+  c_.recebidos += int(TransfereArquivos(ultimo, c_.DiretorioArquivos, true).size());
+  c_.Informa(QStringLiteral("Há uma atualização de versão"));
+}
+
+void RecebimentosSessao::recuperaArquivos(bool instalacao) {
+  c_.Informa(QStringLiteral("Recuperando arquivos disponíveis..."));
+  QCoreApplication::processEvents();
+  c_.clientes->first();
+  if (c_.clientes->eof()) c_.clientes->setFiltered(false);  // deactivated stores take part then
+  if (instalacao)
+    c_.ligaTimeOut();
+  else
+    adicionaMascarasDasLojas();
+  trabalhaMascaras(instalacao);
+  c_.timeOut.stop();
+}
+
+void RecebimentosSessao::adicionaMascarasDasLojas() {
+  QList<MascaraEsperada>& esperados = c_.estado.ArquivosEsperados;
+  auto adiciona = [&esperados](const QString& mascara, const QDateTime& data) {
+    for (const MascaraEsperada& e : std::as_const(esperados))
+      if (e.mascara.section(u'=', 0, 0).compare(mascara, Qt::CaseInsensitive) == 0) return;
+    esperados << MascaraEsperada{MascaraComData(mascara, data), false};
+  };
+  for (c_.clientes->first(); !c_.clientes->eof(); c_.clientes->next()) {
+    const QString filial =
+        ComZeros(c_.clientes->fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(), 7);
+    const QString uf = c_.clientes->fieldByName(QStringLiteral("UF")).asString();
+    const bool simples = c_.clientes->fieldByName(QStringLiteral("OPTANTE_SIMPLES")).asString() == QLatin1String("S");
+    if (!uf.isEmpty())
+      adiciona(QStringLiteral("40_CPC") + filial + u'*' + uf + (simples ? QStringLiteral("_SN") : QString()) +
+                   QStringLiteral(".ZIP"),
+               c_.dataDoCampo("ATUALIZACAO_PRECOS"));
+    adiciona(QStringLiteral("40_CPE") + filial + u'*' + uf + QStringLiteral(".ZIP"),
+             c_.dataDoCampo("ATUALIZACAO_ESTOQUE"));
+    adiciona(QStringLiteral("40_CPM") + filial + QStringLiteral("*.ZIP"), c_.dataDoCampo("ATUALIZACAO_PROMOCOES"));
+    adiciona(QStringLiteral("40_CBA") + filial + QStringLiteral("*.ZIP"), c_.dataDoCampo("ATUALIZACAO_ABRANGENCIAS"));
+  }
+}
+
+// Every wanted mask is worked off while the first store row is current; each row then fetches
+// its master data and its own folder.
+void RecebimentosSessao::trabalhaMascaras(bool instalacao) {
+  QList<MascaraEsperada>& esperados = c_.estado.ArquivosEsperados;
+  QString codigo, loja;  // of the row the table stands on
+  c_.clientes->first();
+  while ((!c_.parar && !esperados.isEmpty()) || !c_.clientes->eof()) {
+    QCoreApplication::processEvents();
+    if (c_.terminando() || c_.parar || (c_.clientes->eof() && esperados.isEmpty())) break;
+    c_.ligaTimeOut();
+    QCoreApplication::processEvents();
+    if (!c_.clientes->eof()) {
+      codigo = c_.codigoLoja();
+      loja = ComZeros(codigo, 7);
+    }
+    while (!esperados.isEmpty()) {
+      QCoreApplication::processEvents();
+      if (c_.parar) {
+        if (instalacao) esperados.clear();
+        break;
+      }
+      const MascaraEsperada primeira = esperados.first();
+      try {
+        const QStringList recebidos = TransfereArquivos(primeira.mascara, c_.DiretorioArquivos, true);
+        c_.recebidos += int(recebidos.size());
+        if (!recebidos.isEmpty())
+          RemoveMascarasAtendidas(recebidos, esperados);
+        else if (!primeira.aguarda)
+          esperados.removeFirst();
+        else
+          c_.pausa();
+      } catch (const std::exception& e) {
+        if (c_.parar) break;  // a transfer cut by "Parar" is the stop itself, not a failure
+        falhaDaLoja(codigo, e);
+        esperados.removeFirst();
+      }
+    }
+    esperados.clear();
+    if (!instalacao) {
+      c_.encerraSeParado();
+      c_.AdicionaAcao(QStringLiteral("Verificando arquivos (") + codigo + QStringLiteral(")..."));
+      recebeDaLoja(codigo, QStringLiteral("40_CAD*") + loja + QStringLiteral("*.ZIP"));
+      recebeDaLoja(codigo, loja + QStringLiteral("/40_C*.ZIP"));
+    }
+    QCoreApplication::processEvents();
+    if (!c_.linhaDedicada && !c_.timerStatus.isActive()) c_.timerStatus.start();
+    if (c_.parar) break;
+    c_.clientes->next();
+  }
+  if (!instalacao && !loja.isEmpty()) recebeDaLoja(codigo, loja + QStringLiteral("/40_C*.ZIP"));
+}
+
+void RecebimentosSessao::recebeDaLoja(const QString& codigo, const QString& entrada) {
+  try {
+    c_.recebidos += int(TransfereArquivos(entrada, c_.DiretorioArquivos, true).size());
+  } catch (const std::exception& e) {
+    if (!c_.parar) falhaDaLoja(codigo, e);
+  }
+}
+
+void RecebimentosSessao::falhaDaLoja(const QString& codigo, const std::exception& e) {
+  c_.Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") +
+             TextoDaFalha(e));
+  c_.erro = QStringLiteral("erro");
+}
+
+QStringList RecebimentosSessao::TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes) {
+  const MascaraServidor m = SeparaMascara(entrada);
+  const QString anterior = c_.ftp.pastaAtual();
+  if (!m.pasta.isEmpty()) c_.entraPasta(anterior.isEmpty() ? m.pasta : anterior + u'/' + m.pasta);
+  const QStringList recebidos = recebe(m, pasta, pacotes);
+  if (!m.pasta.isEmpty()) c_.entraPasta(anterior);
+  return recebidos;
+}
+
+QStringList RecebimentosSessao::recebe(const MascaraServidor& m, const QString& pasta, bool pacotes) {
+  QStringList recebidos;
+  if (c_.parar) return recebidos;
+  QCoreApplication::processEvents();
+  const QList<ArquivoServidor> listados = listaMascara(m.mascara);
+  if (listados.isEmpty())
+    c_.ligaTimeOut();
+  else
+    c_.timeOut.stop();
+  QCoreApplication::processEvents();
+  for (const ArquivoServidor& arquivo : listados) {
+    c_.timeOut.stop();
+    if (c_.parar) break;
+    ArquivoServidor candidato = arquivo;
+    // A LIST time is local to the server and to the minute at best; MDTM gives it whole.
+    if (!candidato.horaExata)
+      if (const QDateTime exata = c_.ftp.consulta(candidato.bruto).modificado; exata.isValid()) {
+        candidato.modificado = exata;
+        candidato.horaExata = true;
+      }
+    if (m.data.isValid() && !(candidato.modificado.isValid() && candidato.modificado > m.data)) continue;
+    if (recebeArquivo(candidato, pasta, pacotes)) recebidos << candidato.nome;
+  }
+  return recebidos;
+}
+
+bool RecebimentosSessao::recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes) {
+  QString motivo = NomeRecusado(arquivo.nome);
+  if (motivo.isEmpty()) motivo = DestinoRecusado(pasta, arquivo.nome);
+  if (motivo.isEmpty() && pacotes) motivo = PacoteRecusado(arquivo.nome);
+  if (!motivo.isEmpty()) {
+    recusa(arquivo.nome, motivo);
+    return false;
+  }
+  c_.AdicionaAcao(arquivo.nome + QStringLiteral(" (") +
+                  FormataFloat(QStringLiteral("###,###,##0"), double(arquivo.tamanho)) + QStringLiteral(" bytes)"));
+  c_.janela.MostraArquivo(arquivo.nome);
+  c_.tamanhoTransferencia = arquivo.tamanho;
+  c_.janela.MostraProgresso(0, c_.tamanhoTransferencia);
+  QCoreApplication::processEvents();
+  const QString erro = c_.ftp.baixa(arquivo, pasta + arquivo.nome);
+  c_.tamanhoTransferencia = 0;
+  if (!erro.isEmpty()) {
+    if (!c_.parar) recusa(arquivo.nome, erro);  // a transfer cut by the stop flag is no refusal
+    return false;
+  }
+  QCoreApplication::processEvents();
+  ApagaArquivo(arquivo.bruto);
+  QFile local(pasta + arquivo.nome);
+  if (arquivo.modificado.isValid() && local.open(QIODevice::ReadWrite))
+    local.setFileTime(arquivo.modificado, QFileDevice::FileModificationTime);
+  return true;
+}
+
+void RecebimentosSessao::recusa(const QString& nome, const QString& motivo) {
+  recusados_.insert(c_.ftp.pastaAtual() + u'/' + nome);
+  // The reason first: the log keeps the start of a long line.
+  c_.Informa(QStringLiteral("Arquivo não recuperado (") + motivo + QStringLiteral("): ") + nome);
+}
+
+QList<ArquivoServidor> RecebimentosSessao::listaMascara(const QString& mascara) {
+  // The server may not expand wildcards: its folder is listed and matched here, case ignored.
+  QList<ArquivoServidor> arquivos;
+  QString erro;
+  const QList<ArquivoServidor> listados = c_.ftp.lista(&erro);
+  // A failed listing counts as empty, but never silently.
+  if (!erro.isEmpty() && !c_.parar)
+    c_.Informa(QStringLiteral("Erro ao listar os arquivos do servidor (") +
+               (c_.ftp.pastaAtual().isEmpty() ? QStringLiteral("/") : c_.ftp.pastaAtual()) + QStringLiteral("): ") +
+               erro);
+  for (const ArquivoServidor& arquivo : listados)
+    if (CasaMascara(arquivo.nome, mascara) && !recusados_.contains(c_.ftp.pastaAtual() + u'/' + arquivo.nome))
+      arquivos << arquivo;
+  return arquivos;
+}
+
+QStringList RecebimentosSessao::ListaArquivosServidor(const QString& mascara) {
+  QStringList nomes;
+  if (c_.parar) return nomes;
+  QCoreApplication::processEvents();
+  for (const ArquivoServidor& arquivo : listaMascara(mascara)) nomes << arquivo.nome;
+  return nomes;
+}
+
+// The file is deleted by the name the server listed: on a server where letter case counts,
+// another case of the name may be another file, not yet received.
+void RecebimentosSessao::ApagaArquivo(const QByteArray& nome) { c_.ftp.apaga(nome); }
