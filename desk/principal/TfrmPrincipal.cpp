@@ -31,7 +31,6 @@
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
-#include "core/platform/AbreNoSistema.h"
 #include "desk/comum/Controles.h"
 #include "desk/comum/FiltroEventos.h"
 #include "desk/comum/TfrmAguarde.h"
@@ -41,6 +40,7 @@
 #include "desk/devolucoes/TfrmDevolucoes.h"
 #include "desk/envio/TfrmPedidoTransmitir.h"
 #include "desk/envio/TfrmTransmissaoMensagens.h"
+#include "desk/notas/NotasEletronicas.h"
 #include "desk/notas/TfrmEspelhoNF.h"
 #include "desk/notas/TfrmEstatisticasOL.h"
 #include "desk/notas/TfrmTitPag.h"
@@ -595,8 +595,6 @@ void ignoraErros(Acao acao) {
   } catch (const std::exception&) {
   }
 }
-
-constexpr char VisualizadorNFe[] = "www.nfe.fazenda.gov.br";
 }  // namespace
 
 QAction* TfrmPrincipal::criaItem(QMenu* menu, const char* nome, const char* texto, const char* hint,
@@ -697,15 +695,8 @@ void TfrmPrincipal::mnAjudaSobreClick() {
   protege([] { TfrmAbout::Mostra(); });
 }
 
-// The received electronic invoices are filed in "NFe" beside the program.
-void TfrmPrincipal::mnArquivoNotasEletronicasClick() {
-  MostraMensagem(QStringLiteral("Notas Fiscais Eletrônicas"),
-                 QStringLiteral("Você pode visualizar as notas fiscais eletrônicas acessando o \rsite ") +
-                     QLatin1String(VisualizadorNFe) +
-                     QStringLiteral(" e baixando o aplicativo desenvolvido pela Receita Federal"),
-                 mtInformation, mbOK);
-  AbreNoSistema(QUrl::fromLocalFile(PastaPrograma() + QStringLiteral("NFe")));
-}
+void TfrmPrincipal::mnArquivoNotasEletronicasClick() { MostraNotasEletronicas(); }
+
 // Marking, transmitting and importing; the status bar's click; the timer ------------------------
 
 void TfrmPrincipal::ligaTransmissao() {
