@@ -257,7 +257,6 @@ void TfrmPrincipal::criaPaginaProdutos() {
   pnlProdutosPrincipal = nomeia(new QWidget(tbshtProdutos), "pnlProdutosPrincipal");
   auto* principal = new QVBoxLayout(pnlProdutosPrincipal);
   principal->setContentsMargins(0, 0, 0, 0);
-  resumoPedido = new PainelResumoPedido(pnlProdutosPrincipal);
   paginaProdutos = nomeia(new PaginaProdutos(dados_, pnlProdutosPrincipal), "paginaProdutos");
   pnlProdutosOpcoes = paginaProdutos->pnlProdutosOpcoes;
   pnlProdutos = paginaProdutos->pnlProdutos;
@@ -271,6 +270,7 @@ void TfrmPrincipal::criaPaginaProdutos() {
     return criado;
   };
   paginaProdutos->mostraResumo = [this] { protege([this] { pedidos_.MostraResumo(); }); };
+  resumoPedido = new PainelResumoPedido(pnlProdutosPrincipal);
   principal->addWidget(resumoPedido);
   principal->addWidget(paginaProdutos, 1);
   folhaProdutos->addWidget(pnlProdutosPrincipal);
