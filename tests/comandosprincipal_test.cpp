@@ -213,7 +213,7 @@ TEST_F(Comandos, F3CarregaOPedidoSobOCursorEF4SoTrocaAPagina) {
   EXPECT_TRUE(janela.btnProdutos->isChecked());
   EXPECT_EQ(QApplication::focusWidget(), janela.gridProdutos);
   EXPECT_EQ(pedido.NumeroPedidoAtual, 1);
-  EXPECT_EQ(janela.dbdtPedidoNumero->text(), "1");
+  EXPECT_EQ(janela.resumoPedido->dbdtPedidoNumero->text(), "1");
 }
 
 // F1 opens the help at the context of the control with the focus, or at the default topic.

@@ -129,7 +129,7 @@ TEST_F(Operacoes, PromocaoNegociadaPorAbrangenciaRecalculaOsTotais) {
     EXPECT_EQ(totais(numero), caso.totais);
     EXPECT_TRUE(TextosPerguntados().isEmpty());
     const QString liquido = caso.totais.section(' ', 3) + ",00";
-    EXPECT_EQ(janela.stctxtValorLiquido->text(), liquido);
+    EXPECT_EQ(janela.resumoPedido->stctxtValorLiquido->text(), liquido);
   }
 }
 

@@ -72,10 +72,10 @@ TEST_F(PaginaPedidos, NovoPedidoItensEExclusaoNasGradesENoResumo) {
   novoPedido();
   EXPECT_TRUE(janela.btnProdutos->isChecked());
   EXPECT_EQ(dados().Pedido.NumeroPedidoAtual, 1);
-  EXPECT_EQ(janela.dbdtPedidoNumero->text(), "1");
-  EXPECT_EQ(janela.stctxtValorBruto->text(), "0,00");
-  EXPECT_EQ(janela.stctxtValorLiquido->text(), "0,00");
-  EXPECT_EQ(janela.stctxtStatusPedido->text(), "Pedido criado");
+  EXPECT_EQ(janela.resumoPedido->dbdtPedidoNumero->text(), "1");
+  EXPECT_EQ(janela.resumoPedido->stctxtValorBruto->text(), "0,00");
+  EXPECT_EQ(janela.resumoPedido->stctxtValorLiquido->text(), "0,00");
+  EXPECT_EQ(janela.resumoPedido->stctxtStatusPedido->text(), "Pedido criado");
   EXPECT_EQ(janela.pnlTipoPedido->text(), "Pedido normal");
 
   ASSERT_TRUE(dados().Pedido.InsereItemPedido(Dipirona(), 3, "000345", "10"));
@@ -98,11 +98,11 @@ TEST_F(PaginaPedidos, NovoPedidoItensEExclusaoNasGradesENoResumo) {
   EXPECT_TRUE(dados().Pedido.PedidoExcluido);
 
   janela.btnProdutos->click();
-  EXPECT_EQ(janela.stctxtValorBruto->text(), "30,00");
-  EXPECT_EQ(janela.stctxtValorLiquido->text(), "27,00");
-  EXPECT_EQ(janela.stctxtItens->text(), "1");
-  EXPECT_EQ(janela.stctxtUnidades->text(), "3");
-  EXPECT_EQ(janela.stctxtStatusPedido->text(), "Pedido excluído");
+  EXPECT_EQ(janela.resumoPedido->stctxtValorBruto->text(), "30,00");
+  EXPECT_EQ(janela.resumoPedido->stctxtValorLiquido->text(), "27,00");
+  EXPECT_EQ(janela.resumoPedido->stctxtItens->text(), "1");
+  EXPECT_EQ(janela.resumoPedido->stctxtUnidades->text(), "3");
+  EXPECT_EQ(janela.resumoPedido->stctxtStatusPedido->text(), "Pedido excluído");
 }
 
 // A store with thousands of orders: the grid opens reading only the rows it shows, and a click
@@ -176,7 +176,7 @@ TEST_F(PaginaPedidos, TodoCaminhoParaOsProdutosCarregaOPedidoDoCursor) {
     EXPECT_EQ(janela.pgcntrlPrincipal->currentWidget(), janela.tbshtProdutos);
     EXPECT_EQ(dados().Pedido.NumeroPedidoAtual, 1);
     EXPECT_EQ(dados().Pedido.ItensDoPedido(), QStringList{"123456=3|000345|10"});
-    EXPECT_EQ(janela.dbdtPedidoNumero->text(), "1");
+    EXPECT_EQ(janela.resumoPedido->dbdtPedidoNumero->text(), "1");
     EXPECT_TRUE(dados().Pedido.InsereItemPedido(Outro(), 1, "", ""));
     EXPECT_TRUE(dados().Pedido.RemoveItemPedido(Outro()));
     EXPECT_EQ(TextosPerguntados(), QStringList());

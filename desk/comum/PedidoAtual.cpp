@@ -421,11 +421,12 @@ QString PedidoAtual::ExcluiPedidoDeCompra(const ChavePedido& pedido, const QDate
 
 // Current order -----------------------------------------------------------------------------------
 
-ChavePedido PedidoAtual::ChaveDaLinha() const {
-  const Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
+ChavePedido ChavePedido::DaLinha(const DataSet& pedidos) {
   return {campo(pedidos, "CODIGO_DA_ENT_COMERCIAL_1").asInteger(), campo(pedidos, "CODIGO_DA_ENT_COMERCIAL_2").asLargeInt(),
           campo(pedidos, "NUMERO_DO_PEDIDO").asLargeInt()};
 }
+
+ChavePedido PedidoAtual::ChaveDaLinha() const { return ChavePedido::DaLinha(dados_.tblPEDIDOS_DE_VENDA); }
 
 bool PedidoAtual::LeExclusao() {
   PedidoExcluido = excluido(ChaveDaLinha());

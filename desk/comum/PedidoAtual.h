@@ -11,6 +11,7 @@
 #include "desk/comum/AplicaPromoNegoc.h"
 
 class DadosPrincipal;
+class DataSet;
 class LinhaProduto;
 
 struct ChavePedido {
@@ -18,6 +19,7 @@ struct ChavePedido {
   qint64 loja = 0;
   qint64 numero = 0;
   bool operator==(const ChavePedido&) const = default;
+  static ChavePedido DaLinha(const DataSet& pedidos);  // of the row under a cursor on the orders
 };
 
 class PedidoAtual {

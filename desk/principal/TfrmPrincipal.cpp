@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -16,7 +15,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -30,11 +28,9 @@
 #include "core/db/ErroBanco.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
-#include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
-#include "core/platform/AbreNoSistema.h"
 #include "desk/comum/Controles.h"
 #include "desk/comum/FiltroEventos.h"
 #include "desk/comum/TfrmAguarde.h"
@@ -44,10 +40,10 @@
 #include "desk/devolucoes/TfrmDevolucoes.h"
 #include "desk/envio/TfrmPedidoTransmitir.h"
 #include "desk/envio/TfrmTransmissaoMensagens.h"
+#include "desk/notas/NotasEletronicas.h"
 #include "desk/notas/TfrmEspelhoNF.h"
 #include "desk/notas/TfrmEstatisticasOL.h"
 #include "desk/notas/TfrmTitPag.h"
-#include "desk/pedidos/DesenhoPedidos.h"
 #include "desk/pedidos/TfrmAplicarPromoNegoc.h"
 #include "desk/pedidos/TfrmDupPed.h"
 #include "desk/pedidos/TfrmValidacaoPedido.h"
@@ -92,6 +88,9 @@ TfrmPrincipal::TfrmPrincipal() : marcacao_(dados_, ValidaPedido) {
 TfrmPrincipal::~TfrmPrincipal() {
   fechamentoAdiado_ = false;
   protege([this] { inicio_.FormDestroy(); });
+  // The orders page reads through cursors of its own on the data module's database.
+  dados_.tblPEDIDOS_DE_VENDA.afterScroll = nullptr;
+  delete paginaPedidos;
   if (frmPrincipal != this) return;
   frmPrincipal = nullptr;
   DefineEncerramentoPrograma({});
@@ -242,6 +241,17 @@ QWidget* TfrmPrincipal::criaPaginas() {
   pgcntrlPrincipal = nomeia(new QTabWidget(this), "pgcntrlPrincipal");
   pgcntrlPrincipal->tabBar()->hide();
 
+  criaPaginaProdutos();
+  criaPaginaPedidos();
+  // The tab's keys switch pages too: each page comes as its button brings it.
+  connect(pgcntrlPrincipal, &QTabWidget::currentChanged, this, [this] {
+    if (pgcntrlPrincipal->currentWidget() == tbshtProdutos && !btnProdutos->isChecked()) PGCNTR();
+    else if (pgcntrlPrincipal->currentWidget() == tbshtPedidos && !btnPedidos->isChecked()) btnPedidosClick();
+  });
+  return pgcntrlPrincipal;
+}
+
+void TfrmPrincipal::criaPaginaProdutos() {
   tbshtProdutos = nomeia(new QWidget(pgcntrlPrincipal), "tbshtProdutos");
   auto* folhaProdutos = new QVBoxLayout(tbshtProdutos);
   pnlProdutosPrincipal = nomeia(new QWidget(tbshtProdutos), "pnlProdutosPrincipal");
@@ -260,79 +270,27 @@ QWidget* TfrmPrincipal::criaPaginas() {
     return criado;
   };
   paginaProdutos->mostraResumo = [this] { protege([this] { pedidos_.MostraResumo(); }); };
-  principal->addWidget(criaResumoPedido(pnlProdutosPrincipal));
+  resumoPedido = new PainelResumoPedido(pnlProdutosPrincipal);
+  principal->addWidget(resumoPedido);
   principal->addWidget(paginaProdutos, 1);
   folhaProdutos->addWidget(pnlProdutosPrincipal);
   pgcntrlPrincipal->addTab(tbshtProdutos, QStringLiteral("Produtos"));
-
-  tbshtPedidos = nomeia(new QWidget(pgcntrlPrincipal), "tbshtPedidos");
-  auto* paginaPedidos = new QVBoxLayout(tbshtPedidos);
-  pnlPedidos = nomeia(new QWidget(tbshtPedidos), "pnlPedidos");
-  criaPaginaPedidos();
-  paginaPedidos->addWidget(pnlPedidos);
-  pgcntrlPrincipal->addTab(tbshtPedidos, QStringLiteral("Pedidos"));
-  // The tab's keys switch pages too: each page comes as its button brings it.
-  connect(pgcntrlPrincipal, &QTabWidget::currentChanged, this, [this] {
-    if (pgcntrlPrincipal->currentWidget() == tbshtProdutos && !btnProdutos->isChecked()) PGCNTR();
-    else if (pgcntrlPrincipal->currentWidget() == tbshtPedidos && !btnPedidos->isChecked()) btnPedidosClick();
-  });
-  return pgcntrlPrincipal;
-}
-
-QWidget* TfrmPrincipal::criaResumoPedido(QWidget* pai) {
-  auto* painel = new QWidget(pai);
-  auto* layout = new QHBoxLayout(painel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto rotulo = [&](const char* texto) { layout->addWidget(new QLabel(QString::fromUtf8(texto), painel)); };
-  // Empty, a box would shrink to its frame: each keeps room for the longest value of its field.
-  auto valor = [&](const char* nome, int caracteres) {
-    auto* l = nomeia(new QLabel(painel), nome);
-    l->setFrameShape(QFrame::Panel);
-    l->setMinimumWidth(LarguraEmCaracteres(l->fontMetrics(), caracteres) + 2 * l->frameWidth());
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(l);
-    return l;
-  };
-  rotulo("Pedido");
-  dbdtPedidoNumero = nomeia(new QLineEdit(painel), "dbdtPedidoNumero");
-  dbdtPedidoNumero->setReadOnly(true);
-  layout->addWidget(dbdtPedidoNumero);
-  rotulo("Valor bruto");
-  stctxtValorBruto = valor("stctxtValorBruto", 12);
-  rotulo("Valor líquido");
-  stctxtValorLiquido = valor("stctxtValorLiquido", 12);
-  rotulo("Itens");
-  stctxtItens = valor("stctxtItens", 5);
-  rotulo("Unidades");
-  stctxtUnidades = valor("stctxtUnidades", 7);
-  rotulo("Status");
-  stctxtStatusPedido = nomeia(new QLabel(painel), "stctxtStatusPedido");
-  layout->addWidget(stctxtStatusPedido, 1);
-  return painel;
-}
-
-QTableView* TfrmPrincipal::criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo) {
-  auto* grade = nomeia(new QTableView(pai), nome);
-  modelo.LigaGrade(*grade);
-  return grade;
 }
 
 void TfrmPrincipal::criaPaginaPedidos() {
-  auto* layout = new QVBoxLayout(pnlPedidos);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* vertical = new QSplitter(Qt::Vertical, pnlPedidos);
-  auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
-  gridPedidos = criaGrade(horizontal, "gridPedidos", grades_.Pedidos());
-  gridPedStatus = criaGrade(horizontal, "gridPedStatus", grades_.Status());
-  horizontal->setStretchFactor(0, 3);
-  gridPEDITENS = criaGrade(vertical, "gridPEDITENS", grades_.Itens());
+  tbshtPedidos = nomeia(new QWidget(pgcntrlPrincipal), "tbshtPedidos");
+  auto* folhaPedidos = new QVBoxLayout(tbshtPedidos);
+  paginaPedidos = nomeia(new PaginaPedidos(dados_, tbshtPedidos), "pnlPedidos");
+  pnlPedidos = paginaPedidos;
+  gridPedidos = paginaPedidos->gridPedidos;
+  gridPedStatus = paginaPedidos->gridPedStatus;
+  gridPEDITENS = paginaPedidos->gridPEDITENS;
+  paginaPedidos->protege = [this](const std::function<void()>& acao) { protege(acao); };
+  connect(paginaPedidos, &PaginaPedidos::teclaPedidos, this, &TfrmPrincipal::gridPedidosKeyDown);
+  connect(gridPedidos, &QTableView::doubleClicked, this, &TfrmPrincipal::gridPedidosDblClick);
   connect(gridPEDITENS, &QTableView::doubleClicked, this, &TfrmPrincipal::gridPEDITENSDblClick);
-  connect(gridPedidos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& atual) {
-            if (mostrandoPedido_ || !atual.isValid()) return;
-            protege([&] { dados_.tblPEDIDOS_DE_VENDA.setRecNo(atual.row() + 1); });
-          });
-  layout->addWidget(vertical);
+  folhaPedidos->addWidget(paginaPedidos);
+  pgcntrlPrincipal->addTab(tbshtPedidos, QStringLiteral("Pedidos"));
 }
 
 // No exception crosses the event loop: a handler's failure is the application's unexpected error.
@@ -477,21 +435,8 @@ void TfrmPrincipal::btnPedidosClick() {
 void TfrmPrincipal::pedidoRolou() {
   protege([this] {
     pedidos_.AtualizaRegistroPedido();
-    if (!gradesLigadas_) return;
-    grades_.RecarregaDetalhes();
-    mostraPedidoNaGrade();
+    paginaPedidos->AcompanhaCursor();
   });
-}
-
-void TfrmPrincipal::mostraPedidoNaGrade() {
-  Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
-  if (!pedidos.active() || pedidos.isEmpty()) return;
-  ModeloGrade& modelo = grades_.Pedidos();
-  const int linha = pedidos.recNo() - 1;
-  while (linha >= modelo.rowCount() && modelo.canFetchMore({})) modelo.fetchMore({});
-  mostrandoPedido_ = true;
-  gridPedidos->setCurrentIndex(modelo.index(linha, 0));
-  mostrandoPedido_ = false;
 }
 
 void TfrmPrincipal::trocaLoja() {
@@ -613,21 +558,14 @@ void TfrmPrincipal::PrimeiroProduto() { paginaProdutos->PrimeiroProduto(); }
 
 void TfrmPrincipal::ReposicionaProdutos(const QString& descricao) { paginaProdutos->ReposicionaProdutos(descricao); }
 
-void TfrmPrincipal::MostraStatusPedido(const QString& status) { stctxtStatusPedido->setText(status); }
+void TfrmPrincipal::MostraStatusPedido(const QString& status) { resumoPedido->stctxtStatusPedido->setText(status); }
 
 void TfrmPrincipal::MostraResumo(const ResumoPedido& resumo) {
-  dbdtPedidoNumero->setText(resumo.numero);
-  stctxtValorBruto->setText(resumo.valorBruto);
-  stctxtValorLiquido->setText(resumo.valorLiquido);
-  stctxtItens->setText(resumo.itens);
-  stctxtUnidades->setText(resumo.unidades);
+  resumoPedido->MostraResumo(resumo);
   pnlTipoPedido->setText(resumo.tipo);
 }
 
-void TfrmPrincipal::AtualizaGradesPedidos() {
-  grades_.Recarrega();
-  mostraPedidoNaGrade();
-}
+void TfrmPrincipal::AtualizaGradesPedidos() { paginaPedidos->AtualizaGrades(); }
 
 // OperacoesPedidos::Janela -------------------------------------------------------------------------
 
@@ -644,10 +582,7 @@ void TfrmPrincipal::SelecionaPedidoDuplicar(int& Ent1, qint64& Ent2, qint64& Num
   ::SelecionaPedidoDuplicar(dados_, Ent1, Ent2, Numero);
 }
 
-void TfrmPrincipal::LigaGradesPedidos(bool ligadas) {
-  gradesLigadas_ = ligadas;
-  if (ligadas) AtualizaGradesPedidos();
-}
+void TfrmPrincipal::LigaGradesPedidos(bool ligadas) { paginaPedidos->LigaGrades(ligadas); }
 
 // Menus, button bar and keys --------------------------------------------------------------------------
 
@@ -660,8 +595,6 @@ void ignoraErros(Acao acao) {
   } catch (const std::exception&) {
   }
 }
-
-constexpr char VisualizadorNFe[] = "www.nfe.fazenda.gov.br";
 }  // namespace
 
 QAction* TfrmPrincipal::criaItem(QMenu* menu, const char* nome, const char* texto, const char* hint,
@@ -687,7 +620,6 @@ QToolButton* TfrmPrincipal::criaBotao(const char* nome, const char* texto, const
 void TfrmPrincipal::criaTeclasEAjuda() {
   for (int tecla : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
     connect(new QShortcut(QKeySequence(tecla), this), &QShortcut::activated, this, [this, tecla] { FormKeyDown(tecla); });
-  for (QWidget* grade : {gridPedidos, gridPedStatus, gridPEDITENS}) DefineContextoAjuda(grade, 5010);
   DefineContextoAjuda(chckbxConectado, 5065);
 }
 
@@ -763,15 +695,8 @@ void TfrmPrincipal::mnAjudaSobreClick() {
   protege([] { TfrmAbout::Mostra(); });
 }
 
-// The received electronic invoices are filed in "NFe" beside the program.
-void TfrmPrincipal::mnArquivoNotasEletronicasClick() {
-  MostraMensagem(QStringLiteral("Notas Fiscais Eletrônicas"),
-                 QStringLiteral("Você pode visualizar as notas fiscais eletrônicas acessando o \rsite ") +
-                     QLatin1String(VisualizadorNFe) +
-                     QStringLiteral(" e baixando o aplicativo desenvolvido pela Receita Federal"),
-                 mtInformation, mbOK);
-  AbreNoSistema(QUrl::fromLocalFile(PastaPrograma() + QStringLiteral("NFe")));
-}
+void TfrmPrincipal::mnArquivoNotasEletronicasClick() { MostraNotasEletronicas(); }
+
 // Marking, transmitting and importing; the status bar's click; the timer ------------------------
 
 void TfrmPrincipal::ligaTransmissao() {
@@ -788,28 +713,7 @@ void TfrmPrincipal::ligaTransmissao() {
              QStringLiteral("Permanece conectado |Permanece conectado aguardando a geração dos arquivos pendentes"));
   connect(btnTransmitir, &QToolButton::clicked, this, &TfrmPrincipal::btnTransmitirClick);
   connect(Timer, &QTimer::timeout, this, &TfrmPrincipal::TimerTimer);
-  gridPedidos->setItemDelegate(new DesenhoPedidos(gridPedidos));
-  grades_.Pedidos().Marcada = [this](const DataSet& linha) {
-    return marcacao_.Marcado({linha.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(),
-                              linha.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asLargeInt(),
-                              linha.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).asLargeInt()});
-  };
-  connect(gridPedidos, &QTableView::doubleClicked, this, &TfrmPrincipal::gridPedidosDblClick);
-  new FiltroEventos(gridPedidos, [this](QEvent* evento) { return gridPedidosTecla(evento); });
-}
-
-// F6 is the grid's alone: claimed before any shortcut of the window, and not passed on, so one
-// press marks or unmarks once.
-bool TfrmPrincipal::gridPedidosTecla(QEvent* evento) {
-  if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::ShortcutOverride) return false;
-  auto* tecla = static_cast<QKeyEvent*>(evento);
-  const bool f6 = tecla->key() == Qt::Key_F6;
-  if (evento->type() == QEvent::ShortcutOverride) {
-    if (f6) tecla->accept();
-    return f6;
-  }
-  gridPedidosKeyDown(tecla->key());
-  return f6;
+  grades().Pedidos().Marcada = [this](const DataSet& linha) { return marcacao_.Marcado(ChavePedido::DaLinha(linha)); };
 }
 
 void TfrmPrincipal::gridPedidosKeyDown(int Key) {
@@ -863,7 +767,7 @@ void TfrmPrincipal::HabilitaTransmitir(bool habilitado) { btnTransmitir->setEnab
 
 bool TfrmPrincipal::PermaneceConectado() { return chckbxConectado->isChecked(); }
 
-void TfrmPrincipal::RepintaPedidos() { grades_.Pedidos().Repinta(); }
+void TfrmPrincipal::RepintaPedidos() { grades().Pedidos().Repinta(); }
 
 void TfrmPrincipal::Reinicia() { FormCreate(); }
 

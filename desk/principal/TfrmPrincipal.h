@@ -1,6 +1,8 @@
 #pragma once
-// The main window of the order desk. Its start-up and close rules live in InicioPrincipal, the
-// store list's in ListaLojas, its data in DadosPrincipal: the window wires controls to them.
+// The main window of the order desk: its menus, button bar and store list, the products and
+// orders pages (PaginaProdutos, PaginaPedidos) and the handlers. Its start-up and close rules live
+// in InicioPrincipal, the store list's in ListaLojas, its data in DadosPrincipal: the window wires
+// controls to them.
 // Whoever creates it runs FormCreate, the whole start-up, right after; destroying it runs the
 // rules of the end of a run.
 #include <QMainWindow>
@@ -10,8 +12,9 @@
 #include "desk/comum/ListaLojas.h"
 #include "desk/envio/MarcacaoPedidos.h"
 #include "desk/envio/TransmissaoPrincipal.h"
-#include "desk/pedidos/GradesPedidos.h"
 #include "desk/pedidos/OperacoesPedidos.h"
+#include "desk/pedidos/PaginaPedidos.h"
+#include "desk/pedidos/PainelResumoPedido.h"
 #include "desk/pedidos/PedidosPrincipal.h"
 #include "desk/principal/InicioPrincipal.h"
 #include "desk/principal/TarefasPeriodicas.h"
@@ -21,7 +24,6 @@ class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -48,7 +50,7 @@ class TfrmPrincipal : public QMainWindow,
   DadosPrincipal& dados() { return dados_; }
   InicioPrincipal& inicio() { return inicio_; }
   PedidosPrincipal& pedidos() { return pedidos_; }
-  GradesPedidos& grades() { return grades_; }
+  GradesPedidos& grades() { return paginaPedidos->grades(); }
   TarefasPeriodicas& tarefas() { return tarefas_; }
 
   QMenuBar* mnMenu = nullptr;
@@ -79,13 +81,9 @@ class TfrmPrincipal : public QMainWindow,
   QWidget* pnlProdutos = nullptr;
   QLabel* stctxtAtualizacaoPrecos = nullptr;
   QTableView* gridProdutos = nullptr;
-  QLineEdit* dbdtPedidoNumero = nullptr;
-  QLabel* stctxtValorBruto = nullptr;
-  QLabel* stctxtValorLiquido = nullptr;
-  QLabel* stctxtItens = nullptr;
-  QLabel* stctxtUnidades = nullptr;
-  QLabel* stctxtStatusPedido = nullptr;
-  PaginaProdutos* paginaProdutos = nullptr;  // the products page's options and grid
+  PainelResumoPedido* resumoPedido = nullptr;  // the current order's summary above the products
+  PaginaProdutos* paginaProdutos = nullptr;    // the products page's options and grid
+  PaginaPedidos* paginaPedidos = nullptr;      // the orders page's grids
   QWidget* pnlPedidos = nullptr;
   QTableView* gridPedidos = nullptr;
   QTableView* gridPedStatus = nullptr;
@@ -187,12 +185,10 @@ class TfrmPrincipal : public QMainWindow,
   QWidget* criaBotoes();
   QWidget* criaLoja();
   QWidget* criaPaginas();
-  QWidget* criaResumoPedido(QWidget* pai);
+  void criaPaginaProdutos();
   void criaPaginaPedidos();
-  QTableView* criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo);
   void pedidoRolou();
   QList<EntradaLoja> entradasLojas() const;  // the store list's texts and codes
-  void mostraPedidoNaGrade();
   template <typename Acao>
   void protege(Acao acao);
   // The store switch reloads the promotions in force after the product view: the calculated
@@ -240,7 +236,6 @@ class TfrmPrincipal : public QMainWindow,
 
   // Marking, transmitting and importing; the timer.
   void ligaTransmissao();
-  bool gridPedidosTecla(QEvent* evento);
   // TransmissaoPrincipal::Janela and TarefasPeriodicas::Janela
   bool JanelaTransmissaoExiste() override;
   void MostraJanelaTransmissao() override;
@@ -264,13 +259,10 @@ class TfrmPrincipal : public QMainWindow,
   InicioPrincipal inicio_{dados_, *this};
   ListaLojas lojas_{dados_, *this};
   PedidosPrincipal pedidos_{dados_, *this};
-  GradesPedidos grades_{dados_};
   OperacoesPedidos operacoes_{dados_, pedidos_, *this};
   MarcacaoPedidos marcacao_;
   TransmissaoPrincipal transmissao_{dados_, *this};
   TarefasPeriodicas tarefas_{dados_, *this};
-  bool mostrandoPedido_ = false;  // the orders grid follows the cursor, not the other way round
-  bool gradesLigadas_ = true;     // off while another window moves through the orders
   // A close asked for while a handler of the window runs (a session, an import, both keeping
   // the window alive) waits until the last one returns: closing frees what they still use.
   int emAndamento_ = 0;
