@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 #include "core/AcessoBanco.h"
 #include "core/ImportacaoEmCurso.h"
@@ -67,6 +68,24 @@ class EdicaoDuranteImportacao : public ::testing::Test {
     return q.field(0).asString();
   }
 
+  // Imports the stock package waiting in the work folder and does acao the first time the import
+  // serves the window with the package's transaction open; how many times it acted.
+  int importaAgindo(const std::function<void()>& acao) {
+    int vezes = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (vezes > 0 || !dados().dtbsOffLine.inTransaction()) return;
+      ++vezes;
+      acao();
+    });
+    ImportacaoPacotes importacao(p.trabalho(), dados().dtbsOffLine, *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
+                                 *p.progresso.lblStatus, p.alteracoes);
+    importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
+    vigia.start(0);
+    importacao.executa();
+    return vezes;
+  }
+
   PastaImportacao p;
   TfrmPrincipal janela;
 };
@@ -97,21 +116,8 @@ TEST_F(EdicaoDuranteImportacao, ItemDigitadoNoMeioDeUmPacoteNaoEntraNaSuaTransac
       q.execSQL();
     }
     p.pacote(Pacote, c.texto);
-    int tentativas = 0;
     bool gravou = true;
-    // The first time the import serves the window with the package's transaction open.
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-      if (tentativas > 0 || !dados().dtbsOffLine.inTransaction()) return;
-      ++tentativas;
-      gravou = dados().Pedido.InsereItemPedido(Produto(), 2, "", "");
-    });
-    ImportacaoPacotes importacao(p.trabalho(), dados().dtbsOffLine, *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
-                                 *p.progresso.lblStatus, p.alteracoes);
-    importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
-    vigia.start(0);
-    importacao.executa();
-    vigia.stop();
+    const int tentativas = importaAgindo([&] { gravou = dados().Pedido.InsereItemPedido(Produto(), 2, "", ""); });
 
     EXPECT_EQ(tentativas, 1);
     EXPECT_FALSE(gravou);
@@ -156,6 +162,7 @@ TEST_F(EdicaoDuranteImportacao, PedidosNaoMudamDuranteAImportacao) {
     EXPECT_EQ(conta("select count(*) from ITENS_DOS_PEDIDOS_DE_VENDA where CODIGO_DA_PROM_SOLICITADA is null"), 1);
   }
 }
+
 // A product view copied into the scratch table waits for the import's end too: the grid keeps its
 // rows, and the package goes on as it would alone, with no database failure behind it.
 TEST_F(EdicaoDuranteImportacao, VisaoDeProdutosEsperaOFimDaImportacao) {
@@ -164,20 +171,10 @@ TEST_F(EdicaoDuranteImportacao, VisaoDeProdutosEsperaOFimDaImportacao) {
   const int faltantes = filtro->findText(QStringLiteral("Itens Faltantes"));
   ASSERT_GE(faltantes, 0);
   p.pacote(Pacote, "0000000123456B\r\n0000000999999N\r\n");
-  int tentativas = 0;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    if (tentativas > 0 || !dados().dtbsOffLine.inTransaction()) return;
-    ++tentativas;
+  const int tentativas = importaAgindo([&] {
     filtro->setCurrentIndex(faltantes);
     emit filtro->activated(faltantes);
   });
-  ImportacaoPacotes importacao(p.trabalho(), dados().dtbsOffLine, *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
-                               *p.progresso.lblStatus, p.alteracoes);
-  importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
-  vigia.start(0);
-  importacao.executa();
-  vigia.stop();
 
   EXPECT_EQ(tentativas, 1);
   EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: " + Aviso});
