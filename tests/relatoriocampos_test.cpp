@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QTemporaryDir>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include "core/Formatos.h"
 #include "core/db/ModeloDados.h"
