@@ -59,26 +59,39 @@ Visto olha() {
 TEST(VisualizacaoRelatorio, AbreNaTelaTodaComAPaginaLegivelEOBotaoDeImprimir) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), Tela);
   Impressoras::usaSistema();
-  Relatorio relatorio(QStringLiteral("NORVA - Pedidos de venda"));
-  relatorio.cabecalho = [data = relatorio.data()](int pagina) {
-    return CabecalhoPagina(data, QStringLiteral("PEDIDOS DE COMPRA"), pagina);
+  struct Caso {
+    const char* nome;
+    bool paginaInteira;
+    QPrintPreviewWidget::ZoomMode modo;
+    double zoomMinimo;
   };
-  Visto visto;
-  QTimer::singleShot(0, [&] { visto = olha(); });
-  MostraRelatorio(relatorio);
-  SCOPED_TRACE(QStringLiteral("janela %1x%2 em %3,%4")
-                   .arg(visto.janela.width())
-                   .arg(visto.janela.height())
-                   .arg(visto.janela.x())
-                   .arg(visto.janela.y())
-                   .toStdString());
-  EXPECT_TRUE(visto.disponivel.contains(visto.janela)) << "within the screen";
-  EXPECT_GE(visto.janela.width(), visto.disponivel.width() * 9 / 10);
-  EXPECT_GE(visto.janela.height(), visto.disponivel.height() * 9 / 10);
-  EXPECT_EQ(visto.modo, QPrintPreviewWidget::FitToWidth);
-  EXPECT_GE(visto.zoom, 1.0) << "7 pt text at least as large as on paper";
-  EXPECT_TRUE(visto.botaoImprimir);
-  EXPECT_FALSE(visto.sobra) << "every button of the toolbar in view";
+  // The returns authorisation opens with its whole page in view; the other reports as wide as the
+  // window, their 7 pt text at least as large as on paper.
+  for (const Caso& c : {Caso{"largura", false, QPrintPreviewWidget::FitToWidth, 1.0},
+                        Caso{"pagina inteira", true, QPrintPreviewWidget::FitInView, 0.5}}) {
+    SCOPED_TRACE(c.nome);
+    Relatorio relatorio(QStringLiteral("NORVA - Pedidos de venda"));
+    relatorio.paginaInteira = c.paginaInteira;
+    relatorio.cabecalho = [data = relatorio.data()](int pagina) {
+      return CabecalhoPagina(data, QStringLiteral("PEDIDOS DE COMPRA"), pagina);
+    };
+    Visto visto;
+    QTimer::singleShot(0, [&] { visto = olha(); });
+    MostraRelatorio(relatorio);
+    SCOPED_TRACE(QStringLiteral("janela %1x%2 em %3,%4")
+                     .arg(visto.janela.width())
+                     .arg(visto.janela.height())
+                     .arg(visto.janela.x())
+                     .arg(visto.janela.y())
+                     .toStdString());
+    EXPECT_TRUE(visto.disponivel.contains(visto.janela)) << "within the screen";
+    EXPECT_GE(visto.janela.width(), visto.disponivel.width() * 9 / 10);
+    EXPECT_GE(visto.janela.height(), visto.disponivel.height() * 9 / 10);
+    EXPECT_EQ(visto.modo, c.modo);
+    EXPECT_GE(visto.zoom, c.zoomMinimo);
+    EXPECT_TRUE(visto.botaoImprimir);
+    EXPECT_FALSE(visto.sobra) << "every button of the toolbar in view";
+  }
 }
 
 int main(int argc, char** argv) {

@@ -204,6 +204,7 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
 
 Relatorio MontaRelDevolucoes(Database& Banco, double Solicitacao, const QString& Produtos) {
   Relatorio relatorio(Titulo);
+  relatorio.paginaInteira = true;
   Table tblDEVOLUCAO(Banco, QStringLiteral("DEVOLUCAO"));
   tblDEVOLUCAO.open();
   tblDEVOLUCAO.findKey({Solicitacao});
