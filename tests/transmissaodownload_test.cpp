@@ -19,6 +19,7 @@
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaTransmissao.h"
 #include "transmission/MascarasEsperadas.h"
+#include "transmission/RelogioServidor.h"
 #include "transmission/TfrmComunicacao.h"
 #include "transmission/UComunicacao.h"
 
@@ -453,6 +454,9 @@ TEST_P(Recebimento, ServidorNaHoraLocalDeBrasilia) {
   EXPECT_EQ(QFileInfo(pasta.trabalho() + pacotes[3].nome).lastModified().toSecsSinceEpoch(),
             loja.addSecs(pacotes[3].segundos).toSecsSinceEpoch());
 
+  // Kept beside the programs for the sessions to come, of this start of the program or a later one.
+  EXPECT_TRUE(PastaTransmissao::leArquivo(pasta.pasta() + "RelogioServidor.ini")
+                  .contains(QStringLiteral("127.0.0.1:%1=-10800").arg(distribuidor->porta()).toLatin1()));
   poeNoServidor(QStringLiteral("40_CPE00010010000004RJ.ZIP"), "estoque", loja.addSecs(150 * 60));
   transmite({});
   EXPECT_TRUE(QFile::exists(pasta.trabalho() + "40_CPE00010010000004RJ.ZIP")) << logTodo().toStdString();
@@ -461,6 +465,25 @@ TEST_P(Recebimento, ServidorNaHoraLocalDeBrasilia) {
 
 INSTANTIATE_TEST_SUITE_P(MlsdELista, Recebimento, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "SemMlsd" : "ComMlsd"; });
+
+TEST(RelogioServidor, DiferencaEmQuartosDeHora) {
+  const QDateTime agora(QDate(2026, 12, 13), QTime(13, 0), QTimeZone::utc());
+  const struct {
+    const char* nome;
+    QDateTime doServidor;
+    std::optional<int> diferenca;
+  } casos[] = {
+      {"UTC, o arquivo gravado 2 s antes", agora.addSecs(-2), 0},
+      {"Brasília", QDateTime(QDate(2026, 12, 13), QTime(9, 59, 58), QTimeZone::utc()), -3 * 3600},
+      {"Índia, relógio 3 min adiantado", agora.addSecs(5 * 3600 + 30 * 60 + 180), 5 * 3600 + 30 * 60},
+      {"relógio errado em um dia", agora.addDays(1), std::nullopt},
+      {"sem hora", QDateTime(), std::nullopt},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    EXPECT_EQ(RelogioServidor::Diferenca(caso.doServidor, agora), caso.diferenca);
+  }
+}
 
 // Servers that list only with LIST, in the styles that are not "ls -l" in English.
 class RecebimentoPorLista : public Recebimento {};

@@ -1,7 +1,6 @@
 #pragma once
 // What the transmission keeps from one session to the next: the work list, the packages still
 // awaited and the summary of the management-system exchange, kept apart from the masks.
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +16,4 @@ struct EstadoTransmissao {
   QList<MascaraEsperada> ArquivosEsperados;
   QString ResumoGerencial;
   bool InstalacaoEnviada = false;  // the last session uploaded the installer's registration
-  // By server ("host:port"): seconds its file times run ahead of UTC, learnt from a file sent.
-  QHash<QString, int> DiferencaRelogio;
 };

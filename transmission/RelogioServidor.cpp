@@ -2,20 +2,26 @@
 
 #include <cmath>
 
+#include "core/ArquivoIni.h"
+#include "core/Programa.h"
 #include "transmission/ConexaoFtp.h"
 
 namespace {
 constexpr int QuartoDeHora = 15 * 60;
 constexpr int MaiorFuso = 14 * 3600;
+const QString Secao = QStringLiteral("Diferencas");
+
+QString arquivo() { return PastaPrograma() + QStringLiteral("RelogioServidor.ini"); }
+
+bool ehFuso(int segundos) { return segundos % QuartoDeHora == 0 && std::abs(segundos) <= MaiorFuso; }
 }  // namespace
 
-RelogioServidor::RelogioServidor(ConexaoFtp& ftp, EstadoTransmissao& estado) : ftp_(ftp), estado_(estado) {}
+RelogioServidor::RelogioServidor(ConexaoFtp& ftp) : ftp_(ftp) {}
 
 std::optional<int> RelogioServidor::Diferenca(const QDateTime& doServidor, const QDateTime& agora) {
   if (!doServidor.isValid() || !agora.isValid()) return std::nullopt;
-  const double segundos = double(agora.secsTo(doServidor));
-  const int diferenca = int(std::lround(segundos / QuartoDeHora)) * QuartoDeHora;
-  if (std::abs(diferenca) > MaiorFuso) return std::nullopt;
+  const int diferenca = int(std::lround(double(agora.secsTo(doServidor)) / QuartoDeHora)) * QuartoDeHora;
+  if (!ehFuso(diferenca)) return std::nullopt;
   return diferenca;
 }
 
@@ -23,18 +29,36 @@ QString RelogioServidor::servidor() const {
   return ftp_.acesso().servidor + u':' + QString::number(ftp_.acesso().porta);
 }
 
+const QHash<QString, int>& RelogioServidor::conhecidas() const {
+  if (!conhecidas_) {
+    conhecidas_.emplace();
+    ArquivoIni ini;
+    ini.carrega(arquivo());
+    for (const ArquivoIni::Entrada& e : ini.entradas(Secao)) {
+      bool ok = false;
+      const int segundos = e.valor.toInt(&ok);
+      if (ok && ehFuso(segundos) && !conhecidas_->contains(e.chave)) conhecidas_->insert(e.chave, segundos);
+    }
+  }
+  return *conhecidas_;
+}
+
 void RelogioServidor::aprendeDoEnvio(const QString& nome) {
   if (aprendido_) return;
-  // The desk's own clock, not the one the files sent carry: the server's is a real one.
+  // The machine's own clock, not the one the files sent carry: the server's is a real one.
   const QDateTime agora = QDateTime::currentDateTimeUtc();
-  const QDateTime doServidor = ftp_.consulta(nome.toUtf8()).modificado;
-  if (const std::optional<int> diferenca = Diferenca(doServidor, agora)) {
-    estado_.DiferencaRelogio[servidor()] = *diferenca;
-    aprendido_ = true;
-  }
+  const std::optional<int> diferenca = Diferenca(ftp_.consulta(nome.toUtf8()).modificado, agora);
+  if (!diferenca) return;
+  aprendido_ = true;
+  if (conhecidas().value(servidor(), 0) == *diferenca) return;
+  conhecidas_->insert(servidor(), *diferenca);
+  ArquivoIni ini;
+  ini.carrega(arquivo());
+  ini.defineValor(Secao, servidor(), QString::number(*diferenca));
+  ini.grava(arquivo());
 }
 
 QDateTime RelogioServidor::emUtc(const QDateTime& doServidor) const {
   if (!doServidor.isValid()) return doServidor;
-  return doServidor.addSecs(-estado_.DiferencaRelogio.value(servidor(), 0));
+  return doServidor.addSecs(-conhecidas().value(servidor(), 0));
 }

@@ -2,19 +2,19 @@
 // The server's clock against the desk's. MDTM and LIST should give UTC, but some servers answer
 // in their own local time (vsftpd with use_localtime=YES, Debian's default): a package made an
 // hour ago in Brasília would read as four hours old. The time the server gives a file it has
-// just received, against the desk's clock at that moment, tells how far the server's times are
-// from UTC; the offset learnt is kept for the server's later sessions, which may send nothing.
+// just received, against the desk's clock at that moment, tells how far the server's times lie
+// from UTC. The offset learnt is kept beside the programs ("RelogioServidor.ini", by server), so
+// that a later session that sends nothing, of this program or of the next start, compares right.
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
-
-#include "transmission/EstadoTransmissao.h"
 
 class ConexaoFtp;
 
 class RelogioServidor {
  public:
-  RelogioServidor(ConexaoFtp& ftp, EstadoTransmissao& estado);
+  explicit RelogioServidor(ConexaoFtp& ftp);
 
   // After a file of the current server folder was sent: asks the server for its time, once in a
   // session.
@@ -28,9 +28,10 @@ class RelogioServidor {
   static std::optional<int> Diferenca(const QDateTime& doServidor, const QDateTime& agora);
 
  private:
-  QString servidor() const;
+  QString servidor() const;  // "host:port"
+  const QHash<QString, int>& conhecidas() const;
 
   ConexaoFtp& ftp_;
-  EstadoTransmissao& estado_;
+  mutable std::optional<QHash<QString, int>> conhecidas_;  // read on first use
   bool aprendido_ = false;
 };
