@@ -57,6 +57,20 @@ class Recebimento : public ::testing::TestWithParam<bool> {
     SalvaTabela(clientes);
   }
 
+  // The store relays with its own account ("loja1234:segredo") and fetches its invoice mirrors
+  // ("ESP*.TXT") into the folder returned.
+  QString defineEspelhos() {
+    const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+    QDir().mkpath(gerencial);
+    const QList<QPair<const char*, QVariant>> campos{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
+                                                     {"USUARIO_CONEXAO", "loja1234"},
+                                                     {"SENHA_CONEXAO", "segredo"},
+                                                     {"MASCARA_ESPELHOS", "ESP*.TXT"},
+                                                     {"DIRETORIO_ESPELHOS", gerencial}};
+    for (const auto& [nome, valor] : campos) defineLoja(nome, valor);
+    return gerencial;
+  }
+
   PastaTransmissao pasta;
   std::unique_ptr<DistribuidorLocal> distribuidor;
 };
@@ -271,14 +285,7 @@ TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
 TEST_P(Recebimento, TrocaNumServidorDeUmSoCliente) {
   prepara({"--conta-loja", "loja1234:segredo", "--um-cliente", "1.5"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
-  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-  QDir().mkpath(gerencial);
-  for (const auto& [nome, valor] : QList<QPair<const char*, QVariant>>{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
-                                                                       {"USUARIO_CONEXAO", "loja1234"},
-                                                                       {"SENHA_CONEXAO", "segredo"},
-                                                                       {"MASCARA_ESPELHOS", "ESP*.TXT"},
-                                                                       {"DIRETORIO_ESPELHOS", gerencial}})
-    defineLoja(nome, valor);
+  const QString gerencial = defineEspelhos();
   QFile f(propria + "ESP1.TXT");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("espelho");
@@ -376,16 +383,9 @@ TEST_P(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
 TEST_P(Recebimento, NomeRecebidoNaoSaiDaPastaPorUmAtalho) {
   prepara({"--conta-loja", "loja1234:segredo"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
-  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-  QDir().mkpath(gerencial);
+  const QString gerencial = defineEspelhos();
   pasta.escreve(QStringLiteral("fora.txt"), "intocado");
   ASSERT_TRUE(QFile::link(pasta.pasta() + QStringLiteral("fora.txt"), gerencial + QStringLiteral("ESP1.TXT")));
-  for (const auto& [nome, valor] : QList<QPair<const char*, QVariant>>{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
-                                                                       {"USUARIO_CONEXAO", "loja1234"},
-                                                                       {"SENHA_CONEXAO", "segredo"},
-                                                                       {"MASCARA_ESPELHOS", "ESP*.TXT"},
-                                                                       {"DIRETORIO_ESPELHOS", gerencial}})
-    defineLoja(nome, valor);
   for (const char* nome : {"ESP1.TXT", "ESP2.TXT"}) {
     QFile f(propria + nome);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
