@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -418,9 +419,16 @@ TEST_P(Recebimento, ListagemRecusadaConstaNoLogComARespostaDoServidor) {
 TEST_P(Recebimento, ListagemQueFalhaSempreUmaLinhaPorPasta) {
   prepara({"--recusa-lista", "0001234"});
   pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
-  QTimer::singleShot(3000, [] {
-    if (frmComunicacao) frmComunicacao->spdbtnParar->click();
+  // Stopped 2 s after the first failure shows: some more looks, each half a second apart.
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&vigia] {
+    if (!frmComunicacao || !frmComunicacao->Memo1->toPlainText().contains(QStringLiteral("Erro ao listar"))) return;
+    vigia.stop();
+    QTimer::singleShot(2000, [] {
+      if (frmComunicacao) frmComunicacao->spdbtnParar->click();
+    });
   });
+  vigia.start(20);
   transmite({QStringLiteral("0001001;0001234;00000000057")}, true);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(frmComunicacao, nullptr);
