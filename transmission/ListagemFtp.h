@@ -16,7 +16,8 @@ struct ArquivoServidor {
   QByteArray bruto;      // the name as the server sent it, for the commands that name the file
   qint64 tamanho = -1;   // -1: the server gave no size
   QDateTime modificado;  // UTC; invalid when the server gave no time
-  // False for a LIST time: the server's local time, to the minute at best, kept as if UTC.
+  // False for a time of a LIST line other than EPLF: the server's local time, to the minute at
+  // best, kept as if UTC.
   bool horaExata = true;
   // A line of the listing that could not be read: nome and bruto hold the whole line.
   bool ilegivel = false;
