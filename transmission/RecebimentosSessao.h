@@ -26,6 +26,9 @@ class RecebimentosSessao {
   QStringList TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes);
   QStringList ListaArquivosServidor(const QString& mascara);
   void ApagaArquivo(const QByteArray& nome);
+  // Shows and logs the server files left alone in the session: one line for each reason, with
+  // the count and the first names.
+  void informaRecusados();
 
  private:
   void adicionaMascarasDasLojas();
@@ -36,9 +39,18 @@ class RecebimentosSessao {
   QStringList recebe(const MascaraServidor& m, const QString& pasta, bool pacotes);
   bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes);
   QList<ArquivoServidor> listaMascara(const QString& mascara);
-  // Leaves a server file alone for the rest of the session, with a line saying why.
+  // Leaves a server file alone for the rest of the session, counted under its reason.
   void recusa(const QString& nome, const QString& motivo);
+  QString pastaMostrada() const;  // the current server folder, "/" for the login folder
+
+  struct Recusados {
+    QString motivo;
+    int quantidade = 0;
+    QStringList primeiros;
+  };
 
   ContextoSessao& c_;
   QSet<QString> recusados_;  // server files ("folder/name") not taken in this session
+  QList<Recusados> porMotivo_;
+  QSet<QString> listagensFalhas_;  // "account folder" of the failed listings in the log
 };
