@@ -381,6 +381,41 @@ TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
   EXPECT_NO_THROW(tabelas[3]->pack());
 }
 
+// While a session and an import open table after table, the desk's tables lose their attachment
+// to others again and again: a detail row posted before that, and an index switched after it,
+// still find their table.
+TEST(TableAnexos, LinhaPendenteETrocaDeIndiceDepoisDePerderOAnexo) {
+  PastaDados pasta;
+  pasta.criaLojas();
+  pasta.criaItens();
+  Table lojas(pasta.banco(), "LOJAS"), itens(pasta.banco(), "ITENS");
+  lojas.open();
+  insereLojas(lojas, {{1, "Casa", "RS", ""}});
+  itens.setMasterSource(&lojas, "CODIGO");
+  itens.open();
+  std::vector<std::unique_ptr<Table>> outras;
+  for (int i = 0; i < 12; ++i) {
+    DefinicaoTabela def = DefinicaoLojas();
+    def.nome = QStringLiteral("OUTRA%1").arg(i);
+    pasta.banco().createTable(def);
+    outras.push_back(std::make_unique<Table>(pasta.banco(), def.nome));
+    outras.back()->open();
+  }
+  for (int vez = 1; vez <= 100; ++vez) {
+    SCOPED_TRACE(vez);
+    itens.append();
+    itens.fieldByName("ITEM").setAsInteger(vez);
+    itens.post();
+    SalvaTabela(itens);  // as the desk flushes every post
+    for (auto& t : outras) t->refresh();  // every attachment taken by the others
+    ASSERT_NO_THROW(itens.first());
+    EXPECT_EQ(itens.recordCount(), vez);
+    for (auto& t : outras) t->refresh();
+    ASSERT_NO_THROW(lojas.setIndexName(vez % 2 ? "IDX_NOME" : ""));
+    EXPECT_EQ(lojas.fieldByName("NOME").asString(), "Casa");
+  }
+}
+
 TEST(TableErros, VerificacaoAchaDanoNoMeioDoArquivo) {
   PastaDados pasta;
   pasta.criaLojas();
