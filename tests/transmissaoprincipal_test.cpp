@@ -85,9 +85,8 @@ class TransmissaoPrincipal : public ::testing::Test {
   }
   QString painel() const { return janela->stsbrStatusPainel1->text(); }
   DadosPrincipal& dados() { return janela->dados(); }
-  // A new order for the store, three units of the product under the grid's cursor, marked with
-  // F6 on the orders page.
-  void marcaPedidoDeTresUnidades() {
+  // A new order for the store with three units of the product under the grid's cursor.
+  void novoPedidoDeTresUnidades() {
     QTimer::singleShot(0, [] {
       if (auto* seletor = qobject_cast<TfrmSelecaoLoja*>(QApplication::activeModalWidget()))
         QTest::mouseClick(seletor->spdbtnOK, Qt::LeftButton);
@@ -99,6 +98,10 @@ class TransmissaoPrincipal : public ::testing::Test {
     });
     QTest::keyClick(janela->gridProdutos, '3');
     ASSERT_EQ(dados().Pedido.ItensDoPedido().size(), 1);
+  }
+  // The same, marked with F6 on the orders page.
+  void marcaPedidoDeTresUnidades() {
+    novoPedidoDeTresUnidades();
     janela->btnPedidos->click();
     janela->gridPedidos->setFocus();
     QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
@@ -189,6 +192,46 @@ TEST_F(TransmissaoPrincipal, PedidoSendoEnviadoNaoMuda) {
   EXPECT_EQ(coluna(janela->gridPEDITENS, 2), QStringList{"3"});
 }
 
+// An order deleted through the menu while the session sends another is not sent when the session
+// reaches it: the session's list is its own copy of the marks, the stored rows decide.
+TEST_F(TransmissaoPrincipal, PedidoExcluidoDuranteASessaoNaoVai) {
+  distribuidor = std::make_unique<DistribuidorLocal>();
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+  marcaPedidoDeTresUnidades();
+  marcaPedidoDeTresUnidades();
+  ASSERT_EQ(dados().PedidosMarcados, QStringList({"0001001;0001234;00000000001", "0001001;0001234;00000000002"}));
+  RespostasMensagem::limpa();
+
+  QStringList perguntas;
+  QPointer<TfrmComunicacao> vista;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!frmComunicacao || vista) return;
+    vista = frmComunicacao;
+    QObject::connect(vista->Memo1, &QPlainTextEdit::textChanged, [&] {
+      if (!perguntas.isEmpty() || !vista->Memo1->toPlainText().contains("Enviando pedido (0001234-00000000001)")) return;
+      dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {2});
+      RespostasMensagem::enfileira(mrYes);
+      janela->mnPedidosExcluir->trigger();
+      perguntas = TextosPerguntados();
+    });
+  });
+  vigia.start(1);
+  QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
+  vigia.stop();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_EQ(perguntas, QStringList{"Confirma a exclusão do pedido 2?"});
+  EXPECT_EQ(QDir(distribuidor->pasta() + "Entrada").entryList(QDir::Files),
+            QStringList{"CPD0001001000123400000000001.ZIP"});
+  dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {2});
+  EXPECT_TRUE(coluna(janela->gridPedidos, 2).value(1).isEmpty());  // no send date
+  const QStringList status = coluna(janela->gridPedStatus, 1);
+  EXPECT_EQ(status, QStringList({"Pedido criado", "Pedido excluído"}));
+  EXPECT_TRUE(programa.log().join('\n').contains("Erro ao enviar pedido (0001234-00000000002): pedido excluído"));
+}
+
 // The menu's import tells that nothing came, with the management-system lines of the session;
 // the timer's transmission, hidden, runs the same import and tells nothing.
 TEST_F(TransmissaoPrincipal, ImportacaoSemPacoteSoAvisaQuandoManual) {
@@ -253,6 +296,29 @@ TEST_F(TransmissaoPrincipal, ImportacaoEmParteRecusadaAindaAvisaAsMensagens) {
   EXPECT_EQ(aberta, "frmTransmissaoMensagens");
   EXPECT_FALSE(dados().NovasMensagens);
   EXPECT_EQ(painel(), "");
+}
+
+// An item entered just before an import that opens table after table: the desk's item table gives
+// up its attachment to them, and the follow-up still finds it; the new messages are announced every
+// time and nothing is left for the closing handler.
+TEST_F(TransmissaoPrincipal, ItemRecemGravadoNaoEscondeAsMensagensDaImportacao) {
+  abre();
+  for (int vez = 1; vez <= 8; ++vez) {
+    SCOPED_TRACE(vez);
+    novoPedidoDeTresUnidades();
+    gera({"mensagem", "--loja", "1234", "--texto", "Bom dia"});
+    gera({"promocoes", "--filial", "1001", "--uf", "RJ", "--loja", "1234"});
+    gera({"retorno", "--filial", "1001", "--loja", "1234", "--pedido", QString::number(vez), "--item", "123456:3:3"});
+    dados().NovasMensagens = false;
+    janela->stsbrStatusPainel1->clear();
+    janela->mnArqAtualizacoesClick();
+    EXPECT_TRUE(dados().NovasMensagens);
+    EXPECT_EQ(painel(), "Existem novas mensagens");
+    EXPECT_TRUE(BancoDadosOK);
+    EXPECT_EQ(coluna(janela->gridPEDITENS, 3), QStringList{"3"});  // served, in the grid
+    const QString log = programa.log().join('\n');
+    EXPECT_FALSE(log.contains("no such table")) << log.toStdString();
+  }
 }
 
 // A transmission asked for while a session window is open only brings that window up, and so
