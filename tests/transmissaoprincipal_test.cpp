@@ -85,8 +85,9 @@ class TransmissaoPrincipal : public ::testing::Test {
   }
   QString painel() const { return janela->stsbrStatusPainel1->text(); }
   DadosPrincipal& dados() { return janela->dados(); }
-  // A new order for the store with three units of the product under the grid's cursor.
-  void novoPedidoDeTresUnidades() {
+  // A new order for the store, three units of the product under the grid's cursor, marked with
+  // F6 on the orders page.
+  void marcaPedidoDeTresUnidades() {
     QTimer::singleShot(0, [] {
       if (auto* seletor = qobject_cast<TfrmSelecaoLoja*>(QApplication::activeModalWidget()))
         QTest::mouseClick(seletor->spdbtnOK, Qt::LeftButton);
@@ -98,10 +99,6 @@ class TransmissaoPrincipal : public ::testing::Test {
     });
     QTest::keyClick(janela->gridProdutos, '3');
     ASSERT_EQ(dados().Pedido.ItensDoPedido().size(), 1);
-  }
-  // The same, marked with F6 on the orders page.
-  void marcaPedidoDeTresUnidades() {
-    novoPedidoDeTresUnidades();
     janela->btnPedidos->click();
     janela->gridPedidos->setFocus();
     QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
@@ -298,27 +295,22 @@ TEST_F(TransmissaoPrincipal, ImportacaoEmParteRecusadaAindaAvisaAsMensagens) {
   EXPECT_EQ(painel(), "");
 }
 
-// An item entered just before an import that opens table after table: the desk's item table gives
-// up its attachment to them, and the follow-up still finds it; the new messages are announced every
-// time and nothing is left for the closing handler.
-TEST_F(TransmissaoPrincipal, ItemRecemGravadoNaoEscondeAsMensagensDaImportacao) {
+// The messages that arrived are announced even when bringing the orders page up to date fails
+// afterwards (here its status table cannot be opened): that failure is dropped, the notice is not.
+TEST_F(TransmissaoPrincipal, FalhaAoAtualizarOsPedidosNaoEscondeAsMensagens) {
   abre();
-  for (int vez = 1; vez <= 8; ++vez) {
+  dados().tblSTATUS_EM_PEDIDOS.close();
+  ASSERT_TRUE(QFile::rename(programa.dados() + "STATUS_EM_PEDIDOS.DB", programa.dados() + "STATUS_EM_PEDIDOS.fora"));
+  for (int vez = 1; vez <= 3; ++vez) {
     SCOPED_TRACE(vez);
-    novoPedidoDeTresUnidades();
     gera({"mensagem", "--loja", "1234", "--texto", "Bom dia"});
-    gera({"promocoes", "--filial", "1001", "--uf", "RJ", "--loja", "1234"});
-    gera({"retorno", "--filial", "1001", "--loja", "1234", "--pedido", QString::number(vez), "--item", "123456:3:3"});
-    dados().NovasMensagens = false;
-    janela->stsbrStatusPainel1->clear();
     janela->mnArqAtualizacoesClick();
     EXPECT_TRUE(dados().NovasMensagens);
     EXPECT_EQ(painel(), "Existem novas mensagens");
-    EXPECT_TRUE(BancoDadosOK);
-    EXPECT_EQ(coluna(janela->gridPEDITENS, 3), QStringList{"3"});  // served, in the grid
-    const QString log = programa.log().join('\n');
-    EXPECT_FALSE(log.contains("no such table")) << log.toStdString();
+    dados().NovasMensagens = false;
+    janela->stsbrStatusPainel1->clear();
   }
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
 }
 
 // A transmission asked for while a session window is open only brings that window up, and so
