@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <csignal>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
@@ -186,6 +187,34 @@ TEST_F(Transmissao, SobrasDePedidosDeUmaSessaoInterrompidaSaemNaSeguinte) {
   EXPECT_EQ(situacao(57), QStringLiteral("|"));
 }
 
+// The session of order 57 run in a process of its own (SessaoMorta.Filho) that dies: by the
+// rule of the preloaded library when one is given, otherwise killed once the server holds the
+// answer to the upload (a server started with "--segura stor").
+::testing::AssertionResult sessaoMorta(PastaTransmissao& pasta, DistribuidorLocal& distribuidor,
+                                       const char* regra = nullptr) {
+  QProcess filho;
+  filho.setProcessChannelMode(QProcess::MergedChannels);
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QStringLiteral("SESSAO_MORTA"), pasta.pasta());
+  if (regra) {
+    ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MATA_NA_CHAMADA));
+    ambiente.insert(QStringLiteral("MATA_NA_CHAMADA"), QString::fromLatin1(regra));
+  }
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SessaoMorta.Filho")});
+  if (!regra && !distribuidor.esperaArquivo(QStringLiteral("../segurando-stor")))
+    return ::testing::AssertionFailure() << "o servidor não recebeu o pedido";
+  if (!regra) filho.kill();
+  if (!filho.waitForFinished(60000)) return ::testing::AssertionFailure() << "a sessão não terminou";
+  // SIGKILL, from the test or from the library at the named call: nothing else passes.
+  if (filho.exitStatus() != QProcess::CrashExit || filho.exitCode() != SIGKILL)
+    return ::testing::AssertionFailure() << "a sessão não foi morta:\n" << filho.readAll().toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+const QString Zip57 = QStringLiteral("CPD0001001000123400000000057.ZIP");
+const QString Zip58 = QStringLiteral("CPD0001001000123400000000058.ZIP");
+
 // The session's process killed while the server holds its answer to an order it received whole:
 // the ZIP left in the work folder sends the next session to the server first, which finds it
 // there and records the order as sent; the distributor receives it once, although it was marked
@@ -193,36 +222,42 @@ TEST_F(Transmissao, SobrasDePedidosDeUmaSessaoInterrompidaSaemNaSeguinte) {
 TEST_F(Transmissao, SessaoMortaAntesDaRespostaDoServidorNaoEnviaOPedidoDuasVezes) {
   prepara({QStringLiteral("--segura"), QStringLiteral("stor"), QStringLiteral("--segura-s"), QStringLiteral("60")});
   criaPedidos();
-  QProcess filho;
-  filho.setProcessChannelMode(QProcess::MergedChannels);
-  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-  ambiente.insert(QStringLiteral("SESSAO_MORTA"), pasta.pasta());
-  filho.setProcessEnvironment(ambiente);
-  filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SessaoMorta.Filho")});
-  const bool segurando = distribuidor->esperaArquivo(QStringLiteral("../segurando-stor"));
-  filho.kill();
-  ASSERT_TRUE(filho.waitForFinished(20000));
-  ASSERT_TRUE(segurando) << filho.readAll().toStdString();
-  ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.readAll().toStdString();
-  const QString zip57 = QStringLiteral("CPD0001001000123400000000057.ZIP");
-  ASSERT_TRUE(distribuidor->saida(zip57 + QStringLiteral(" respondido"), 20000).contains(zip57 + " respondido"));
+  ASSERT_TRUE(sessaoMorta(pasta, *distribuidor));
+  ASSERT_TRUE(distribuidor->saida(Zip57 + QStringLiteral(" respondido"), 20000).contains(Zip57 + " respondido"));
   EXPECT_EQ(situacao(57), QStringLiteral("|"));
-  EXPECT_TRUE(QFile::exists(pasta.trabalho() + zip57));
+  EXPECT_TRUE(QFile::exists(pasta.trabalho() + Zip57));
 
   transmite({Pedido57, Pedido58});
   EXPECT_EQ(situacao(57), enviado());
   EXPECT_EQ(situacao(58), enviado());
   EXPECT_EQ(logTodo().count(QStringLiteral("Enviando pedido (0001234-00000000057)")), 1);
   EXPECT_EQ(logTodo().count(QStringLiteral("Pedido enviado (0001234-00000000057)")), 1);
-  const QString zip58 = QStringLiteral("CPD0001001000123400000000058.ZIP");
-  const QString saida = distribuidor->saida(zip58 + QStringLiteral(" respondido"), 20000);
-  EXPECT_EQ(saida.count(zip57 + QStringLiteral(" respondido")), 1) << saida.toStdString();
-  EXPECT_EQ(saida.count(zip58 + QStringLiteral(" respondido")), 1) << saida.toStdString();
-  EXPECT_FALSE(QFile::exists(pasta.trabalho() + zip57));
+  const QString saida = distribuidor->saida(Zip58 + QStringLiteral(" respondido"), 20000);
+  EXPECT_EQ(saida.count(Zip57 + QStringLiteral(" respondido")), 1) << saida.toStdString();
+  EXPECT_EQ(saida.count(Zip58 + QStringLiteral(" respondido")), 1) << saida.toStdString();
+  EXPECT_FALSE(QFile::exists(pasta.trabalho() + Zip57));
   EXPECT_EQ(frmComunicacao, nullptr);
 }
 
-// The session of the test above, in a process of its own that the test kills.
+// Killed right after the send date's commit: the order cannot be marked again, and the next
+// session, finding its ZIP, completes the record with its status row.
+TEST_F(Transmissao, SessaoMortaDepoisDaDataDeEnvioCompletaOStatus) {
+  prepara({});
+  criaPedidos();
+  ASSERT_TRUE(sessaoMorta(pasta, *distribuidor, "unlink:depois:/PEDIDOS_DE_VENDA.DB-journal"));
+  const QString data = situacao(57).section(u'|', 0, 0);
+  EXPECT_FALSE(data.isEmpty());
+  EXPECT_EQ(situacao(57), data + QStringLiteral("|"));
+  EXPECT_TRUE(QFile::exists(pasta.trabalho() + Zip57));
+
+  transmite({});
+  EXPECT_EQ(situacao(57), data + QStringLiteral("|Pedido enviado"));
+  EXPECT_FALSE(QFile::exists(pasta.trabalho() + Zip57));
+  const QString saida = distribuidor->saida(Zip57 + QStringLiteral(" respondido"), 20000);
+  EXPECT_EQ(saida.count(Zip57 + QStringLiteral(" respondido")), 1) << saida.toStdString();
+}
+
+// The session of the tests above, in a process of its own that dies.
 TEST(SessaoMorta, Filho) {
   const QString pasta = qEnvironmentVariable("SESSAO_MORTA");
   if (pasta.isEmpty()) GTEST_SKIP();
