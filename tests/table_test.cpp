@@ -359,17 +359,25 @@ TEST(TableErros, PackESenhaMestre) {
   EXPECT_EQ(protegida.fieldByName("NOME").asString(), "Dois");
 }
 
-TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
-  PastaDados pasta;
+namespace {
+// `quantas` store-like tables named prefixo + 0, 1 ..., open.
+std::vector<std::unique_ptr<Table>> abreTabelas(PastaDados& pasta, int quantas, const QString& prefixo) {
   std::vector<std::unique_ptr<Table>> tabelas;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < quantas; ++i) {
     DefinicaoTabela def = DefinicaoLojas();
-    def.nome = QStringLiteral("T%1").arg(i);
+    def.nome = prefixo + QString::number(i);
     pasta.banco().createTable(def);
     tabelas.push_back(std::make_unique<Table>(pasta.banco(), def.nome));
     tabelas.back()->open();
-    insereLojas(*tabelas.back(), {{double(i), "x", "", ""}});
   }
+  return tabelas;
+}
+}  // namespace
+
+TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
+  PastaDados pasta;
+  std::vector<std::unique_ptr<Table>> tabelas = abreTabelas(pasta, 14, QStringLiteral("T"));
+  for (int i = 0; i < 14; ++i) insereLojas(*tabelas[i], {{double(i), "x", "", ""}});
   for (int i = 0; i < 14; ++i) {
     tabelas[i]->refresh();
     EXPECT_EQ(tabelas[i]->fieldByName("CODIGO").asInteger(), i);
@@ -393,14 +401,7 @@ TEST(TableAnexos, LinhaPendenteETrocaDeIndiceDepoisDePerderOAnexo) {
   insereLojas(lojas, {{1, "Casa", "RS", ""}});
   itens.setMasterSource(&lojas, "CODIGO");
   itens.open();
-  std::vector<std::unique_ptr<Table>> outras;
-  for (int i = 0; i < 12; ++i) {
-    DefinicaoTabela def = DefinicaoLojas();
-    def.nome = QStringLiteral("OUTRA%1").arg(i);
-    pasta.banco().createTable(def);
-    outras.push_back(std::make_unique<Table>(pasta.banco(), def.nome));
-    outras.back()->open();
-  }
+  const std::vector<std::unique_ptr<Table>> outras = abreTabelas(pasta, 12, QStringLiteral("OUTRA"));
   for (int vez = 1; vez <= 100; ++vez) {
     SCOPED_TRACE(vez);
     itens.append();

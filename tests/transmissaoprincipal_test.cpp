@@ -4,6 +4,8 @@
 // around a session, and a close asked for while a session or an import runs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -104,6 +106,28 @@ class TransmissaoPrincipal : public ::testing::Test {
     QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
   }
 
+  // "Transmitir" pressed; the first time the session's memo shows a line holding `linha`, the
+  // user does `acao` right there, in the middle of the session.
+  void transmiteAgindoQuandoOMemoMostrar(const QString& linha, const std::function<void()>& acao) {
+    bool feito = false;
+    QPointer<TfrmComunicacao> vista;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!frmComunicacao || vista) return;
+      vista = frmComunicacao;
+      QObject::connect(vista->Memo1, &QPlainTextEdit::textChanged, [&] {
+        if (feito || !vista->Memo1->toPlainText().contains(linha)) return;
+        feito = true;
+        acao();
+      });
+    });
+    vigia.start(1);
+    QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
+    vigia.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(feito) << linha.toStdString();
+  }
+
   ProgramaDesk programa;
   std::unique_ptr<DistribuidorLocal> distribuidor;
   TfrmQtdeSolicitada prompt;
@@ -163,23 +187,12 @@ TEST_F(TransmissaoPrincipal, PedidoSendoEnviadoNaoMuda) {
   // While the session shows the upload, the user changes the item and deletes the order.
   QStringList perguntas;
   bool alterou = true;
-  QPointer<TfrmComunicacao> vista;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    if (!frmComunicacao || vista) return;
-    vista = frmComunicacao;
-    QObject::connect(vista->Memo1, &QPlainTextEdit::textChanged, [&] {
-      if (!perguntas.isEmpty() || !vista->Memo1->toPlainText().contains("Enviando pedido (")) return;
-      alterou = dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 5, "", "");
-      RespostasMensagem::enfileira(mrYes);
-      janela->mnPedidosExcluir->trigger();
-      perguntas = TextosPerguntados();
-    });
+  transmiteAgindoQuandoOMemoMostrar("Enviando pedido (", [&] {
+    alterou = dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 5, "", "");
+    RespostasMensagem::enfileira(mrYes);
+    janela->mnPedidosExcluir->trigger();
+    perguntas = TextosPerguntados();
   });
-  vigia.start(1);
-  QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
-  vigia.stop();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   EXPECT_FALSE(alterou);
   EXPECT_EQ(perguntas, QStringList(2, "O pedido está sendo transmitido"));
@@ -201,23 +214,12 @@ TEST_F(TransmissaoPrincipal, PedidoExcluidoDuranteASessaoNaoVai) {
   RespostasMensagem::limpa();
 
   QStringList perguntas;
-  QPointer<TfrmComunicacao> vista;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    if (!frmComunicacao || vista) return;
-    vista = frmComunicacao;
-    QObject::connect(vista->Memo1, &QPlainTextEdit::textChanged, [&] {
-      if (!perguntas.isEmpty() || !vista->Memo1->toPlainText().contains("Enviando pedido (0001234-00000000001)")) return;
-      dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {2});
-      RespostasMensagem::enfileira(mrYes);
-      janela->mnPedidosExcluir->trigger();
-      perguntas = TextosPerguntados();
-    });
+  transmiteAgindoQuandoOMemoMostrar("Enviando pedido (0001234-00000000001)", [&] {
+    dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {2});
+    RespostasMensagem::enfileira(mrYes);
+    janela->mnPedidosExcluir->trigger();
+    perguntas = TextosPerguntados();
   });
-  vigia.start(1);
-  QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
-  vigia.stop();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   EXPECT_EQ(perguntas, QStringList{"Confirma a exclusão do pedido 2?"});
   EXPECT_EQ(QDir(distribuidor->pasta() + "Entrada").entryList(QDir::Files),
