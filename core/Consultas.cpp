@@ -154,6 +154,19 @@ QString GravaStatusPedido(Database& Banco, int Filial, const QString& Status, do
   return {};
 }
 
+bool PedidoTemStatus(Database& Banco, int Filial, double Loja, double Numero, const QString& Status) {
+  Query q(Banco);
+  q.setSQL(QStringLiteral("select count(*) from STATUS_EM_PEDIDOS where CODIGO_DA_ENT_COMERCIAL_1 = :FILIAL"
+                          "   and CODIGO_DA_ENT_COMERCIAL_2 = :LOJA and NUMERO_DO_PEDIDO = :NUMERO"
+                          "   and CODIGO_DO_STATUS = :STATUS"));
+  q.setParam(QStringLiteral("FILIAL"), Filial);
+  q.setParam(QStringLiteral("LOJA"), Loja);
+  q.setParam(QStringLiteral("NUMERO"), Numero);
+  q.setParam(QStringLiteral("STATUS"), Status);
+  q.open();
+  return q.field(0).asLargeInt() > 0;
+}
+
 namespace {
 // One field of a product of the store's state table.
 QVariant campoDoProduto(Database& Banco, const QString& campo, const QString& Produto, double Loja) {

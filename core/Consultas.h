@@ -30,6 +30,8 @@ QString GravaStatusPedido(Database& Banco, int Filial, const QString& Status, do
 // the caller's commit together with the rest of its change.
 void AnotaStatusPedido(Table& Status, int Filial, const QString& Codigo, double Loja, double Numero,
                        const QDateTime& Horario, const QDateTime& Criacao);
+// The order's stored history holds a row of that status ("Pedido excluído": the order is deleted).
+bool PedidoTemStatus(Database& Banco, int Filial, double Loja, double Numero, const QString& Status);
 
 // Lookups in the product table of the store's state; empty (0) when not found or on failure.
 QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja);

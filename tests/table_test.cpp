@@ -359,17 +359,25 @@ TEST(TableErros, PackESenhaMestre) {
   EXPECT_EQ(protegida.fieldByName("NOME").asString(), "Dois");
 }
 
-TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
-  PastaDados pasta;
+namespace {
+// `quantas` store-like tables named prefixo + 0, 1 ..., open.
+std::vector<std::unique_ptr<Table>> abreTabelas(PastaDados& pasta, int quantas, const QString& prefixo) {
   std::vector<std::unique_ptr<Table>> tabelas;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < quantas; ++i) {
     DefinicaoTabela def = DefinicaoLojas();
-    def.nome = QStringLiteral("T%1").arg(i);
+    def.nome = prefixo + QString::number(i);
     pasta.banco().createTable(def);
     tabelas.push_back(std::make_unique<Table>(pasta.banco(), def.nome));
     tabelas.back()->open();
-    insereLojas(*tabelas.back(), {{double(i), "x", "", ""}});
   }
+  return tabelas;
+}
+}  // namespace
+
+TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
+  PastaDados pasta;
+  std::vector<std::unique_ptr<Table>> tabelas = abreTabelas(pasta, 14, QStringLiteral("T"));
+  for (int i = 0; i < 14; ++i) insereLojas(*tabelas[i], {{double(i), "x", "", ""}});
   for (int i = 0; i < 14; ++i) {
     tabelas[i]->refresh();
     EXPECT_EQ(tabelas[i]->fieldByName("CODIGO").asInteger(), i);
@@ -379,6 +387,34 @@ TEST(TableAnexos, MaisTabelasAbertasQueOLimiteDeAnexos) {
   tabelas[3]->setExclusive(true);
   tabelas[3]->open();
   EXPECT_NO_THROW(tabelas[3]->pack());
+}
+
+// While a session and an import open table after table, the desk's tables lose their attachment
+// to others again and again: a detail row posted before that, and an index switched after it,
+// still find their table.
+TEST(TableAnexos, LinhaPendenteETrocaDeIndiceDepoisDePerderOAnexo) {
+  PastaDados pasta;
+  pasta.criaLojas();
+  pasta.criaItens();
+  Table lojas(pasta.banco(), "LOJAS"), itens(pasta.banco(), "ITENS");
+  lojas.open();
+  insereLojas(lojas, {{1, "Casa", "RS", ""}});
+  itens.setMasterSource(&lojas, "CODIGO");
+  itens.open();
+  const std::vector<std::unique_ptr<Table>> outras = abreTabelas(pasta, 12, QStringLiteral("OUTRA"));
+  for (int vez = 1; vez <= 100; ++vez) {
+    SCOPED_TRACE(vez);
+    itens.append();
+    itens.fieldByName("ITEM").setAsInteger(vez);
+    itens.post();
+    SalvaTabela(itens);  // as the desk flushes every post
+    for (auto& t : outras) t->refresh();  // every attachment taken by the others
+    ASSERT_NO_THROW(itens.first());
+    EXPECT_EQ(itens.recordCount(), vez);
+    for (auto& t : outras) t->refresh();
+    ASSERT_NO_THROW(lojas.setIndexName(vez % 2 ? "IDX_NOME" : ""));
+    EXPECT_EQ(lojas.fieldByName("NOME").asString(), "Casa");
+  }
 }
 
 TEST(TableErros, VerificacaoAchaDanoNoMeioDoArquivo) {

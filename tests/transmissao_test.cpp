@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <csignal>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
@@ -17,6 +19,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
+#include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/DiscadorSimulado.h"
@@ -152,23 +155,120 @@ TEST_F(Transmissao, EnvioRecusadoOuConexaoDerrubadaDeixaPedidoParaDepois) {
   }
 }
 
-// A session killed between an order's outcome and the deletion of its ZIP, or while zipping, left
-// its files in the work folder: the next session removes them, even when it cannot connect, and
-// leaves every other file.
+// A session killed while zipping left its files in the work folder: the next session removes them,
+// even when it cannot connect, and leaves every other file. A whole ZIP is the trace of an upload
+// that may have reached the server: it stays until a session has asked the server for it.
 TEST_F(Transmissao, SobrasDePedidosDeUmaSessaoInterrompidaSaemNaSeguinte) {
-  const QStringList sobras{"CPD0001001000123400000000057.ZIP", "CPD0001001000123400000000058.ZIP.Xa9bQ2",
-                           "CPD0001001000123400000000059.TXT"};
+  const QStringList sobras{"CPD0001001000123400000000058.ZIP.Xa9bQ2", "CPD0001001000123400000000059.TXT"};
   const QStringList outros{"CPD0001001000123400000001.TXT", "CPD0001001000123400000000060.ZIP.bak",
                            "40_CRP0001001000123400000000057.ZIP", "cpd0001001000123400000000061.zip"};
-  for (const QString& nome : sobras + outros) pasta.escreve("Arquivos/" + nome, "sobra");
+  const QString zip = QStringLiteral("CPD0001001000123400000000057.ZIP");
+  for (const QString& nome : sobras + outros + QStringList{zip}) pasta.escreve("Arquivos/" + nome, "sobra");
   prepara({});
-  distribuidor.reset();  // the removal needs no server
+  const auto restantes = [this] {
+    QStringList nomes = QDir(pasta.trabalho()).entryList(QDir::Files | QDir::Hidden);
+    nomes.sort();
+    return nomes;
+  };
+  QStringList esperados = outros + QStringList{zip};
+  esperados.sort();
+  criaPedidos();
+  DistribuidorLocal::aponta(pasta.pasta(), DistribuidorLocal::portaLivre());  // nobody there
   transmite({});
   fecha();
-  QStringList restantes = QDir(pasta.trabalho()).entryList(QDir::Files | QDir::Hidden), esperados = outros;
-  restantes.sort();
-  esperados.sort();
-  EXPECT_EQ(restantes, esperados);
+  EXPECT_EQ(restantes(), esperados);
+
+  // The server has no such file: the order was not sent and stays as it was.
+  distribuidor->configura(pasta.pasta());
+  transmite({});
+  esperados.removeAll(zip);
+  EXPECT_EQ(restantes(), esperados);
+  EXPECT_TRUE(entrada().isEmpty());
+  EXPECT_EQ(situacao(57), QStringLiteral("|"));
+}
+
+// The session of order 57 run in a process of its own (SessaoMorta.Filho) that dies: by the
+// rule of the preloaded library when one is given, otherwise killed once the server holds the
+// answer to the upload (a server started with "--segura stor").
+::testing::AssertionResult sessaoMorta(PastaTransmissao& pasta, DistribuidorLocal& distribuidor,
+                                       const char* regra = nullptr) {
+  QProcess filho;
+  filho.setProcessChannelMode(QProcess::MergedChannels);
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QStringLiteral("SESSAO_MORTA"), pasta.pasta());
+  if (regra) {
+    ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MATA_NA_CHAMADA));
+    ambiente.insert(QStringLiteral("MATA_NA_CHAMADA"), QString::fromLatin1(regra));
+  }
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SessaoMorta.Filho")});
+  if (!regra && !distribuidor.esperaArquivo(QStringLiteral("../segurando-stor")))
+    return ::testing::AssertionFailure() << "o servidor não recebeu o pedido";
+  if (!regra) filho.kill();
+  if (!filho.waitForFinished(60000)) return ::testing::AssertionFailure() << "a sessão não terminou";
+  // SIGKILL, from the test or from the library at the named call: nothing else passes.
+  if (filho.exitStatus() != QProcess::CrashExit || filho.exitCode() != SIGKILL)
+    return ::testing::AssertionFailure() << "a sessão não foi morta:\n" << filho.readAll().toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+const QString Zip57 = QStringLiteral("CPD0001001000123400000000057.ZIP");
+const QString Zip58 = QStringLiteral("CPD0001001000123400000000058.ZIP");
+
+// The session's process killed while the server holds its answer to an order it received whole:
+// the ZIP left in the work folder sends the next session to the server first, which finds it
+// there and records the order as sent; the distributor receives it once, although it was marked
+// again. An order whose ZIP is not on the server goes as usual.
+TEST_F(Transmissao, SessaoMortaAntesDaRespostaDoServidorNaoEnviaOPedidoDuasVezes) {
+  prepara({QStringLiteral("--segura"), QStringLiteral("stor"), QStringLiteral("--segura-s"), QStringLiteral("60")});
+  criaPedidos();
+  ASSERT_TRUE(sessaoMorta(pasta, *distribuidor));
+  ASSERT_TRUE(distribuidor->saida(Zip57 + QStringLiteral(" respondido"), 20000).contains(Zip57 + " respondido"));
+  EXPECT_EQ(situacao(57), QStringLiteral("|"));
+  EXPECT_TRUE(QFile::exists(pasta.trabalho() + Zip57));
+
+  transmite({Pedido57, Pedido58});
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_EQ(situacao(58), enviado());
+  EXPECT_EQ(logTodo().count(QStringLiteral("Enviando pedido (0001234-00000000057)")), 1);
+  EXPECT_EQ(logTodo().count(QStringLiteral("Pedido enviado (0001234-00000000057)")), 1);
+  const QString saida = distribuidor->saida(Zip58 + QStringLiteral(" respondido"), 20000);
+  EXPECT_EQ(saida.count(Zip57 + QStringLiteral(" respondido")), 1) << saida.toStdString();
+  EXPECT_EQ(saida.count(Zip58 + QStringLiteral(" respondido")), 1) << saida.toStdString();
+  EXPECT_FALSE(QFile::exists(pasta.trabalho() + Zip57));
+  EXPECT_EQ(frmComunicacao, nullptr);
+}
+
+// Killed right after the send date's commit: the order cannot be marked again, and the next
+// session, finding its ZIP, completes the record with its status row.
+TEST_F(Transmissao, SessaoMortaDepoisDaDataDeEnvioCompletaOStatus) {
+  prepara({});
+  criaPedidos();
+  ASSERT_TRUE(sessaoMorta(pasta, *distribuidor, "unlink:depois:/PEDIDOS_DE_VENDA.DB-journal"));
+  const QString data = situacao(57).section(u'|', 0, 0);
+  EXPECT_FALSE(data.isEmpty());
+  EXPECT_EQ(situacao(57), data + QStringLiteral("|"));
+  EXPECT_TRUE(QFile::exists(pasta.trabalho() + Zip57));
+
+  transmite({});
+  EXPECT_EQ(situacao(57), data + QStringLiteral("|Pedido enviado"));
+  EXPECT_FALSE(QFile::exists(pasta.trabalho() + Zip57));
+  const QString saida = distribuidor->saida(Zip57 + QStringLiteral(" respondido"), 20000);
+  EXPECT_EQ(saida.count(Zip57 + QStringLiteral(" respondido")), 1) << saida.toStdString();
+}
+
+// The session of the tests above, in a process of its own that dies.
+TEST(SessaoMorta, Filho) {
+  const QString pasta = qEnvironmentVariable("SESSAO_MORTA");
+  if (pasta.isEmpty()) GTEST_SKIP();
+  DefinePastaPrograma(pasta);
+  Database banco(pasta + QStringLiteral("Dados/"));
+  banco.addPassword(SenhaSessao());
+  AbreLog(banco);
+  BancoDadosOK = true;
+  IniciaComunicacao(banco, pasta, pasta + QStringLiteral("Arquivos/"), nullptr, nullptr, nullptr, {Pedido57}, false,
+                    false, true, QDateTime());
+  ADD_FAILURE() << "a sessão terminou";
 }
 
 TEST_F(Transmissao, ServidorForaDoArOuSenhaErradaDeixaAJanelaComFechar) {

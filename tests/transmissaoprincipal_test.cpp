@@ -4,6 +4,8 @@
 // around a session, and a close asked for while a session or an import runs.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -104,6 +106,28 @@ class TransmissaoPrincipal : public ::testing::Test {
     QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
   }
 
+  // "Transmitir" pressed; the first time the session's memo shows a line holding `linha`, the
+  // user does `acao` right there, in the middle of the session.
+  void transmiteAgindoQuandoOMemoMostrar(const QString& linha, const std::function<void()>& acao) {
+    bool feito = false;
+    QPointer<TfrmComunicacao> vista;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!frmComunicacao || vista) return;
+      vista = frmComunicacao;
+      QObject::connect(vista->Memo1, &QPlainTextEdit::textChanged, [&] {
+        if (feito || !vista->Memo1->toPlainText().contains(linha)) return;
+        feito = true;
+        acao();
+      });
+    });
+    vigia.start(1);
+    QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
+    vigia.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(feito) << linha.toStdString();
+  }
+
   ProgramaDesk programa;
   std::unique_ptr<DistribuidorLocal> distribuidor;
   TfrmQtdeSolicitada prompt;
@@ -163,23 +187,12 @@ TEST_F(TransmissaoPrincipal, PedidoSendoEnviadoNaoMuda) {
   // While the session shows the upload, the user changes the item and deletes the order.
   QStringList perguntas;
   bool alterou = true;
-  QPointer<TfrmComunicacao> vista;
-  QTimer vigia;
-  QObject::connect(&vigia, &QTimer::timeout, [&] {
-    if (!frmComunicacao || vista) return;
-    vista = frmComunicacao;
-    QObject::connect(vista->Memo1, &QPlainTextEdit::textChanged, [&] {
-      if (!perguntas.isEmpty() || !vista->Memo1->toPlainText().contains("Enviando pedido (")) return;
-      alterou = dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 5, "", "");
-      RespostasMensagem::enfileira(mrYes);
-      janela->mnPedidosExcluir->trigger();
-      perguntas = TextosPerguntados();
-    });
+  transmiteAgindoQuandoOMemoMostrar("Enviando pedido (", [&] {
+    alterou = dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 5, "", "");
+    RespostasMensagem::enfileira(mrYes);
+    janela->mnPedidosExcluir->trigger();
+    perguntas = TextosPerguntados();
   });
-  vigia.start(1);
-  QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
-  vigia.stop();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   EXPECT_FALSE(alterou);
   EXPECT_EQ(perguntas, QStringList(2, "O pedido está sendo transmitido"));
@@ -187,6 +200,35 @@ TEST_F(TransmissaoPrincipal, PedidoSendoEnviadoNaoMuda) {
   EXPECT_TRUE(status.contains("Pedido enviado")) << status.join(", ").toStdString();
   EXPECT_FALSE(status.contains("Pedido excluído")) << status.join(", ").toStdString();
   EXPECT_EQ(coluna(janela->gridPEDITENS, 2), QStringList{"3"});
+}
+
+// An order deleted through the menu while the session sends another is not sent when the session
+// reaches it: the session's list is its own copy of the marks, the stored rows decide.
+TEST_F(TransmissaoPrincipal, PedidoExcluidoDuranteASessaoNaoVai) {
+  distribuidor = std::make_unique<DistribuidorLocal>();
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+  marcaPedidoDeTresUnidades();
+  marcaPedidoDeTresUnidades();
+  ASSERT_EQ(dados().PedidosMarcados, QStringList({"0001001;0001234;00000000001", "0001001;0001234;00000000002"}));
+  RespostasMensagem::limpa();
+
+  QStringList perguntas;
+  transmiteAgindoQuandoOMemoMostrar("Enviando pedido (0001234-00000000001)", [&] {
+    dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {2});
+    RespostasMensagem::enfileira(mrYes);
+    janela->mnPedidosExcluir->trigger();
+    perguntas = TextosPerguntados();
+  });
+
+  EXPECT_EQ(perguntas, QStringList{"Confirma a exclusão do pedido 2?"});
+  EXPECT_EQ(QDir(distribuidor->pasta() + "Entrada").entryList(QDir::Files),
+            QStringList{"CPD0001001000123400000000001.ZIP"});
+  dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {2});
+  EXPECT_TRUE(coluna(janela->gridPedidos, 2).value(1).isEmpty());  // no send date
+  const QStringList status = coluna(janela->gridPedStatus, 1);
+  EXPECT_EQ(status, QStringList({"Pedido criado", "Pedido excluído"}));
+  EXPECT_TRUE(programa.log().join('\n').contains("Erro ao enviar pedido (0001234-00000000002): pedido excluído"));
 }
 
 // The menu's import tells that nothing came, with the management-system lines of the session;
@@ -253,6 +295,24 @@ TEST_F(TransmissaoPrincipal, ImportacaoEmParteRecusadaAindaAvisaAsMensagens) {
   EXPECT_EQ(aberta, "frmTransmissaoMensagens");
   EXPECT_FALSE(dados().NovasMensagens);
   EXPECT_EQ(painel(), "");
+}
+
+// The messages that arrived are announced even when bringing the orders page up to date fails
+// afterwards (here its status table cannot be opened): that failure is dropped, the notice is not.
+TEST_F(TransmissaoPrincipal, FalhaAoAtualizarOsPedidosNaoEscondeAsMensagens) {
+  abre();
+  dados().tblSTATUS_EM_PEDIDOS.close();
+  ASSERT_TRUE(QFile::rename(programa.dados() + "STATUS_EM_PEDIDOS.DB", programa.dados() + "STATUS_EM_PEDIDOS.fora"));
+  for (int vez = 1; vez <= 3; ++vez) {
+    SCOPED_TRACE(vez);
+    gera({"mensagem", "--loja", "1234", "--texto", "Bom dia"});
+    janela->mnArqAtualizacoesClick();
+    EXPECT_TRUE(dados().NovasMensagens);
+    EXPECT_EQ(painel(), "Existem novas mensagens");
+    dados().NovasMensagens = false;
+    janela->stsbrStatusPainel1->clear();
+  }
+  EXPECT_TRUE(TextosPerguntados().isEmpty());
 }
 
 // A transmission asked for while a session window is open only brings that window up, and so

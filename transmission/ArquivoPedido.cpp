@@ -68,11 +68,22 @@ bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const Q
   }
 }
 
+namespace {
+// "CPD" + the 25 digits of the order key, then the kind of leftover.
+QStringList sobras(const QString& Pasta, const QString& extensao) {
+  if (Pasta.isEmpty()) return {};  // never the current folder
+  const QRegularExpression sobra(QStringLiteral("^CPD[0-9]{25}\\.") + extensao + u'$');
+  QStringList nomes;
+  for (const QString& nome : QDir(Pasta).entryList({QStringLiteral("CPD*")}, QDir::Files))
+    if (sobra.match(nome).hasMatch()) nomes << nome;
+  return nomes;
+}
+}  // namespace
+
 void RemoveSobrasDePedidos(const QString& Pasta) {
   // libzip writes the archive as its name + "." + six characters and renames it when done.
-  static const QRegularExpression sobra(QStringLiteral("^CPD[0-9]{25}\\.(TXT|ZIP(\\.[A-Za-z0-9]{6})?)$"));
-  if (Pasta.isEmpty()) return;  // never the current folder
-  const QDir pasta(Pasta);
-  for (const QString& nome : pasta.entryList({QStringLiteral("CPD*")}, QDir::Files))
-    if (sobra.match(nome).hasMatch()) QFile::remove(pasta.filePath(nome));
+  for (const QString& nome : sobras(Pasta, QStringLiteral("(TXT|ZIP\\.[A-Za-z0-9]{6})")))
+    QFile::remove(QDir(Pasta).filePath(nome));
 }
+
+QStringList EnviosInterrompidos(const QString& Pasta) { return sobras(Pasta, QStringLiteral("ZIP")); }

@@ -2,6 +2,7 @@
 // The order file: header, order record, one record per item and the trailer, fixed width.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class Table;
 
@@ -17,6 +18,9 @@ bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const Q
                  const QString& Caminho);
 
 // Removes from the work folder what a session cut short left of its order files ("CPD" + the
-// 25 digits of the key): the text, its ZIP and the zip library's temporary files beside the ZIP.
-// A session writes them anew for every order it sends, so nothing is lost.
+// 25 digits of the key): the text and the zip library's temporary files beside the ZIP. A session
+// writes them anew for every order it sends, so nothing is lost. A whole ZIP stays: the server
+// may have received it (EnviosInterrompidos).
 void RemoveSobrasDePedidos(const QString& Pasta);
+// The order ZIPs that a session cut short left in the work folder, by name.
+QStringList EnviosInterrompidos(const QString& Pasta);

@@ -21,6 +21,12 @@
 
 namespace {
 QString semExtensao(const QString& nome) { return nome.left(nome.lastIndexOf(u'.')); }
+
+// " (store-number)", as the lines about an order name it.
+QString nomeDoPedido(const ChavePedido& chave) { return QStringLiteral(" (") + chave.loja + u'-' + chave.numero + u')'; }
+
+const QString StatusEnviado = QStringLiteral("Pedido enviado");
+const QString StatusExcluido = QStringLiteral("Pedido excluído");
 }  // namespace
 
 EnviosSessao::EnviosSessao(ContextoSessao& contexto) : c_(contexto) {}
@@ -39,13 +45,16 @@ QString EnviosSessao::envia(const QString& arquivo) {
   QCoreApplication::processEvents();
   QString erro = c_.ftp.envia(arquivo);
   // No reply came after the whole file: what the server holds decides, so that a file it has is
-  // not sent again. Part of the upload, it is not cut by the stop flag either.
-  if (!erro.isEmpty() && c_.ftp.semResposta() &&
-      c_.ftp.consulta(QFileInfo(arquivo).fileName().toUtf8(), false).tamanho == QFileInfo(arquivo).size())
-    erro.clear();
+  // not sent again.
+  if (!erro.isEmpty() && c_.ftp.semResposta() && servidorTemInteiro(arquivo)) erro.clear();
   if (erro.isEmpty()) c_.relogio.aprendeDoEnvio(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
   return erro;
+}
+
+// Part of the upload, the question is not cut by the stop flag either.
+bool EnviosSessao::servidorTemInteiro(const QString& arquivo) {
+  return c_.ftp.consulta(QFileInfo(arquivo).fileName().toUtf8(), false).tamanho == QFileInfo(arquivo).size();
 }
 
 void EnviosSessao::enviaInstalacao() {
@@ -73,6 +82,7 @@ QString EnviosSessao::compacta(const QString& texto) {
 }
 
 void EnviosSessao::enviaPedidos() {
+  confereEnviosInterrompidos();
   const QString nome = QStringLiteral("PEDIDO_ENORVA");
   // Once started, the loop runs to its end: the marks of the orders it did not reach would be
   // gone, since every transmission clears them.
@@ -83,32 +93,52 @@ void EnviosSessao::enviaPedidos() {
   }
 }
 
+void EnviosSessao::abreTabelas() {
+  if (pedidos_) return;
+  pedidos_ = std::make_unique<Table>(c_.banco, QStringLiteral("PEDIDOS_DE_VENDA"));
+  itens_ = std::make_unique<Table>(c_.banco, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
+  pedidos_->open();
+  itens_->setMasterSource(pedidos_.get(),
+                          QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"));
+  itens_->open();
+  status_ = std::make_unique<Table>(c_.banco, QStringLiteral("STATUS_EM_PEDIDOS"));
+  status_->open();
+  logs_ = std::make_unique<Table>(c_.banco, QStringLiteral("LOGS_DE_OCORRENCIA"));
+  logs_->open();
+}
+
+std::optional<QVariantList> EnviosSessao::posicionaPedido(const QString& filial, const QString& loja,
+                                                          const QString& numero) {
+  abreTabelas();
+  bool filialOk = false, lojaOk = false, numeroOk = false;
+  const QVariantList busca{filial.toInt(&filialOk), loja.toDouble(&lojaOk), numero.toLongLong(&numeroOk)};
+  if (!filialOk || !lojaOk || !numeroOk || !pedidos_->findKey(busca)) return std::nullopt;
+  return busca;
+}
+
+bool EnviosSessao::temStatus(const QString& status) {
+  auto campo = [this](const char* nome) -> const Field& { return pedidos_->fieldByName(QLatin1String(nome)); };
+  return PedidoTemStatus(c_.banco, campo("CODIGO_DA_ENT_COMERCIAL_1").asInteger(),
+                         campo("CODIGO_DA_ENT_COMERCIAL_2").asFloat(), campo("NUMERO_DO_PEDIDO").asFloat(), status);
+}
+
 void EnviosSessao::enviaPedido(const QString& valor) {
-  if (!pedidos_) {
-    pedidos_ = std::make_unique<Table>(c_.banco, QStringLiteral("PEDIDOS_DE_VENDA"));
-    itens_ = std::make_unique<Table>(c_.banco, QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"));
-    pedidos_->open();
-    itens_->setMasterSource(pedidos_.get(),
-                            QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1;CODIGO_DA_ENT_COMERCIAL_2;NUMERO_DO_PEDIDO"));
-    itens_->open();
-    status_ = std::make_unique<Table>(c_.banco, QStringLiteral("STATUS_EM_PEDIDOS"));
-    status_->open();
-    logs_ = std::make_unique<Table>(c_.banco, QStringLiteral("LOGS_DE_OCORRENCIA"));
-    logs_->open();
-  }
   const QStringList partes = valor.split(u';');
   const ChavePedido chave{partes.value(0), partes.value(1), partes.value(2)};
-  const QString pedido = QStringLiteral(" (") + chave.loja + u'-' + chave.numero + u')';
-  bool filialOk = false, lojaOk = false, numeroOk = false;
-  const QVariantList busca{chave.filial.toInt(&filialOk), chave.loja.toDouble(&lojaOk),
-                           chave.numero.toLongLong(&numeroOk)};
-  if (!filialOk || !lojaOk || !numeroOk || !pedidos_->findKey(busca)) {
+  const QString pedido = nomeDoPedido(chave);
+  const std::optional<QVariantList> busca = posicionaPedido(chave.filial, chave.loja, chave.numero);
+  if (!busca) {
     c_.Informa(QStringLiteral("Erro ao enviar pedido") + pedido +
                QStringLiteral(": pedido não encontrado no banco de dados"));
     return;
   }
   // From its file to its recorded outcome the order is the session's: the desk leaves it alone.
-  const PedidoEmTransmissao tomado(busca[0].toInt(), qint64(busca[1].toDouble()), busca[2].toLongLong());
+  const PedidoEmTransmissao tomado((*busca)[0].toInt(), qint64((*busca)[1].toDouble()), (*busca)[2].toLongLong());
+  // The list is the session's copy of the marks: what the stored rows say now decides.
+  if (temStatus(StatusExcluido)) {
+    c_.Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": pedido excluído"));
+    return;
+  }
   const QString texto = QStringLiteral("CPD") + chave.filial + chave.loja + chave.numero + QStringLiteral(".TXT");
   const QString zip = semExtensao(texto) + QStringLiteral(".ZIP");
   QFile::remove(c_.DiretorioArquivos + zip);  // never the file of an earlier attempt
@@ -118,35 +148,70 @@ void EnviosSessao::enviaPedido(const QString& valor) {
   QCoreApplication::processEvents();
   const QString erro = envia(c_.DiretorioArquivos + zip);
   if (erro.isEmpty()) {
+    registraEnvio();
     ++c_.enviados;
     aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
-    registraResultado(QStringLiteral("Pedido enviado") + pedido, QStringLiteral("Pedido enviado"), true);
+    registraResultado(QStringLiteral("Pedido enviado") + pedido, StatusEnviado);
   } else {
     registraResultado(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + erro,
-                      QStringLiteral("Erro ao enviar pedido"), false);
+                      QStringLiteral("Erro ao enviar pedido"));
   }
+  // Only now: until the outcome is recorded the ZIP is the trace of the attempt.
   QFile::remove(c_.DiretorioArquivos + zip);
 }
 
-// The line, the status row and, for an order the server accepted, its send date are one change,
-// made durable by one commit.
-void EnviosSessao::registraResultado(const QString& linha, const QString& status, bool enviado) {
+// A ZIP left by a session cut short after its upload began: the server may hold it, answered or
+// not. Found there whole, the order was sent and is recorded so, not sent again; otherwise it
+// stays as it was and goes when it is marked again.
+void EnviosSessao::confereEnviosInterrompidos() {
+  for (const QString& zip : EnviosInterrompidos(c_.DiretorioArquivos)) {
+    const ChavePedido chave{zip.mid(3, 7), zip.mid(10, 7), zip.mid(17, 11)};
+    if (const std::optional<QVariantList> busca = posicionaPedido(chave.filial, chave.loja, chave.numero)) {
+      const PedidoEmTransmissao tomado((*busca)[0].toInt(), qint64((*busca)[1].toDouble()), (*busca)[2].toLongLong());
+      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() &&
+          servidorTemInteiro(c_.DiretorioArquivos + zip)) {
+        registraEnvio();
+        aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
+        c_.estado.ComandosTransmissao.removeAll(QStringLiteral("PEDIDO_ENORVA=") + chave.filial + u';' + chave.loja +
+                                                u';' + chave.numero);
+      }
+      // Cut short between the send date and its status row: the row completes the record.
+      if (!pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !temStatus(StatusEnviado))
+        registraResultado(QStringLiteral("Pedido enviado") + nomeDoPedido(chave), StatusEnviado);
+    }
+    QFile::remove(c_.DiretorioArquivos + zip);
+  }
+}
+
+// Alone in its commit, one table file: the fewest durable writes between the server's answer and
+// the record that keeps the order from going twice.
+void EnviosSessao::registraEnvio() {
+  emUmCommit({pedidos_.get()}, [this] {
+    pedidos_->edit();
+    pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).setAsDateTime(AmbienteTransmissao::agora());
+    pedidos_->post();
+  });
+}
+
+// The line and the status row of the order on which the order table stands are one change.
+void EnviosSessao::registraResultado(const QString& linha, const QString& status) {
   c_.AdicionaAcao(linha);
   auto campo = [this](const char* nome) -> const Field& { return pedidos_->fieldByName(QLatin1String(nome)); };
-  c_.banco.startTransaction();
-  try {
-    if (enviado) {
-      pedidos_->edit();
-      pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).setAsDateTime(AmbienteTransmissao::agora());
-      pedidos_->post();
-    }
+  emUmCommit({logs_.get(), status_.get()}, [&] {
     AnotaLog(*logs_, linha);
     AnotaStatusPedido(*status_, campo("CODIGO_DA_ENT_COMERCIAL_1").asInteger(), status,
                       campo("CODIGO_DA_ENT_COMERCIAL_2").asFloat(), campo("NUMERO_DO_PEDIDO").asFloat(),
                       AmbienteTransmissao::agora(), campo("DATA_GERACAO_DO_PEDIDO").asDateTime());
+  });
+}
+
+void EnviosSessao::emUmCommit(std::initializer_list<Table*> tabelas, const std::function<void()>& grava) {
+  c_.banco.startTransaction();
+  try {
+    grava();
     c_.banco.commit();
   } catch (...) {
-    for (Table* t : {pedidos_.get(), logs_.get(), status_.get()}) t->cancel();
+    for (Table* t : tabelas) t->cancel();
     c_.banco.rollback();
     throw;
   }

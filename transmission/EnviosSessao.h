@@ -2,7 +2,11 @@
 // The uploads of a session: the installation notice, the orders, the import orders, the returns
 // and the messages, each with the answer it awaits. The management-system relay sends through it too.
 #include <QString>
+#include <QVariantList>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 class ContextoSessao;
 class Table;
@@ -23,9 +27,22 @@ class EnviosSessao {
   static void RenomeiaArquivoEnviado(const QString& caminho);
 
  private:
+  void abreTabelas();
+  // The order table on the order of the key (texts of the work list); its key values, none when
+  // it is not there.
+  std::optional<QVariantList> posicionaPedido(const QString& filial, const QString& loja, const QString& numero);
+  // The stored history of the order on which the order table stands holds that status.
+  bool temStatus(const QString& status);
   void enviaPedido(const QString& valor);
+  void confereEnviosInterrompidos();
+  // The server holds a file of that name and size in the current folder.
+  bool servidorTemInteiro(const QString& arquivo);
+  // The send date of the order on which the order table stands, committed.
+  void registraEnvio();
   // Shows the outcome of the upload of the order on which the order table stands, and records it.
-  void registraResultado(const QString& linha, const QString& status, bool enviado);
+  void registraResultado(const QString& linha, const QString& status);
+  // What grava posts to the tables, durable in one commit or not at all.
+  void emUmCommit(std::initializer_list<Table*> tabelas, const std::function<void()>& grava);
   // Zips a text file of the work folder and deletes it; the error text.
   QString compacta(const QString& texto);
   // The file at origem, with the version line, zipped in the work folder as texto; the error text.

@@ -207,6 +207,7 @@ void Table::resolveIndice() {
       if (i.primario()) ix = &i;
   }
   if (!ix) return;
+  anexa();  // an index switched on an open table whose attachment was given up meanwhile
   // An index the table declares but the file lacks is damage.
   Declaracao existe(db_->handle(), QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='index' AND name=?").arg(Aspas(schema_)));
   existe.bind(1, ix->primario() ? QStringLiteral("$PRIMARIO") : ix->nome);
@@ -355,6 +356,8 @@ bool Table::linhaVisivel(qint64 handle) {
   if (!mestre_ && !(faixa_ && faixaPorIgualdade()) && !(filtrado_ && !filtro_.trimmed().isEmpty())) return true;
   QVariantList params;
   const QString onde = clausulaFiltro(params);
+  // Rows posted before other tables took the attachment's place are placed after it.
+  anexa();
   Declaracao d(db_->handle(), QStringLiteral("SELECT 1 FROM %1 WHERE rowid=? AND %2").arg(tabelaSql_, onde));
   d.bind(1, handle);
   for (int i = 0; i < params.size(); ++i) d.bind(i + 2, params[i]);

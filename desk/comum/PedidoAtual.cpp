@@ -434,13 +434,8 @@ bool PedidoAtual::LeExclusao() {
 }
 
 bool PedidoAtual::excluido(const ChavePedido& pedido) {
-  Query q(dados_.dtbsOffLine);
-  q.setSQL(QStringLiteral("select count(*) from STATUS_EM_PEDIDOS") + OndeChave +
-           QStringLiteral(" and CODIGO_DO_STATUS = :STATUS"));
-  ligaChave(q, pedido);
-  q.setParam(QStringLiteral("STATUS"), QStringLiteral("Pedido excluído"));
-  q.open();
-  return q.field(0).asLargeInt() > 0;
+  return PedidoTemStatus(dados_.dtbsOffLine, pedido.filial, double(pedido.loja), double(pedido.numero),
+                         QStringLiteral("Pedido excluído"));
 }
 
 // Details are read again: the order cursor's scroll handler runs before they follow it.

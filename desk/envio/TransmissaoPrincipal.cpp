@@ -106,6 +106,11 @@ void TransmissaoPrincipal::importa(bool manual) {
     janela_.MostraAtividade({});
     dados_.Alterados = {alteracoes.Lojas, alteracoes.Pedidos, alteracoes.Produtos, alteracoes.Promocoes,
                         alteracoes.Mensagens};
+    // Told before any follow-up that may fail: the messages are in their table whatever follows.
+    if (alteracoes.Mensagens) {
+      dados_.NovasMensagens = true;
+      janela_.MostraAtividade(NovasMensagensTexto);
+    }
     if (manual && !interrompida_) mostraResultado(erros);
     atualizaPedidos(alteracoes.Pedidos);
     // Each follow-up goes by what the driver says changed: one rejected package does not hide
@@ -146,10 +151,6 @@ void TransmissaoPrincipal::atualizaDemais(const AlteracoesImportacao& alteracoes
     janela_.RecarregaProdutos();
   }
   if (alteracoes.Promocoes) abreERele(dados_.tblPROMOCOES);
-  if (alteracoes.Mensagens) {
-    dados_.NovasMensagens = true;
-    janela_.MostraAtividade(NovasMensagensTexto);
-  }
   if (alteracoes.Lojas) janela_.SelecionaPrimeiraLoja();
   Table& clientes = dados_.tblCLIENTES;
   if (alteracoes.Produtos) rele(clientes);

@@ -17,9 +17,9 @@ DistribuidorLocal::DistribuidorLocal(const QStringList& opcoes) : porta_(portaLi
                               pasta(), QStringLiteral("--porta"), QString::number(porta_)} +
                       (opcoes.contains(QStringLiteral("--pacotes")) ? QStringList() : QStringList{QStringLiteral("--sem-pacotes")}) +
                       opcoes);
-  QByteArray saida;
-  while (!saida.contains("Distribuidora de exemplo em") && servidor_.waitForReadyRead(30000)) saida += servidor_.readAll();
-  pronto_ = saida.contains("Distribuidora de exemplo em");
+  while (!saida_.contains("Distribuidora de exemplo em") && servidor_.waitForReadyRead(30000))
+    saida_ += servidor_.readAll();
+  pronto_ = saida_.contains("Distribuidora de exemplo em");
 }
 
 DistribuidorLocal::~DistribuidorLocal() {
@@ -47,6 +47,17 @@ void DistribuidorLocal::aponta(const QString& programa, int porta, const QString
   ini.defineValor(secao, QStringLiteral("Porta"), QString::number(porta));
   ini.defineValor(secao, QStringLiteral("Senha"), senha);
   ini.grava(arquivo);
+}
+
+QString DistribuidorLocal::saida(const QString& ate, int esperaMs) {
+  QElapsedTimer relogio;
+  relogio.start();
+  for (;;) {
+    saida_ += servidor_.readAll();
+    if ((!ate.isEmpty() && QString::fromUtf8(saida_).contains(ate)) || relogio.elapsed() >= esperaMs) break;
+    servidor_.waitForReadyRead(50);
+  }
+  return QString::fromUtf8(saida_);
 }
 
 bool DistribuidorLocal::esperaArquivo(const QString& relativo) const {

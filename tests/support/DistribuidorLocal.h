@@ -24,11 +24,15 @@ class DistribuidorLocal {
   static void aponta(const QString& programa, int porta, const QString& senha = QStringLiteral("enorva40"));
   // Waits (at most 20 s) until the file exists under the server folder.
   bool esperaArquivo(const QString& relativo) const;
+  // What the server has written so far, waiting up to `esperaMs` for a line that holds `ate`
+  // (the server writes "<name> respondido" for each file it received whole and answered).
+  QString saida(const QString& ate = {}, int esperaMs = 0);
   static int portaLivre();
 
  private:
   QTemporaryDir dir_;
   QProcess servidor_;
+  QByteArray saida_;
   int porta_ = 0;
   bool pronto_ = false;
 };
