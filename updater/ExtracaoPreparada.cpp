@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Pacotes.h"
 
@@ -74,4 +76,37 @@ bool LiberaNome(const QString& caminho) {
   const QString livre = caminho + '.' + QString::number(n);
   if (QFileInfo::exists(caminho + SufixoDiario) && !QFile::rename(caminho + SufixoDiario, livre + SufixoDiario)) return false;
   return !QFileInfo(caminho).exists() || QFile::rename(caminho, livre);
+}
+
+namespace {
+bool semLinks(int erro) { return erro == EPERM || erro == EOPNOTSUPP || erro == ENOSYS || erro == EMLINK || erro == EXDEV; }
+
+// Written under a passing name and synced before it takes its own: a name never holds half a copy.
+bool copiaInteira(const QString& de, const QString& para) {
+  const QString passagem = para + QStringLiteral(".copia");
+  QFile origem(de), copia(passagem);
+  bool feita = origem.open(QIODevice::ReadOnly) && copia.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  for (QByteArray bloco; feita && !(bloco = origem.read(1 << 20)).isEmpty();) feita = copia.write(bloco) == bloco.size();
+  feita = feita && origem.error() == QFileDevice::NoError && copia.flush() && ::fsync(copia.handle()) == 0;
+  copia.setPermissions(origem.permissions());
+  copia.close();
+  if (feita && SubstituiArquivo(passagem, para)) return true;
+  QFile::remove(passagem);
+  return false;
+}
+}  // namespace
+
+bool GuardaAnterior(const QString& arquivo, const QString& guarda) {
+  if (!LiberaNome(guarda)) return false;
+  if (::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(guarda).constData()) == 0) return true;
+  return semLinks(errno) && copiaInteira(arquivo, guarda);
+}
+
+QString RecusaGravacao(const QString& pasta) {
+  const QByteArray prova = QFile::encodeName(pasta + Prefixo + QStringLiteral("gravacao"));
+  const int fd = ::open(prova.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  ::unlink(prova.constData());
+  return {};
 }

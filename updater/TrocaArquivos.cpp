@@ -1,7 +1,5 @@
 #include "updater/TrocaArquivos.h"
 
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,10 +16,10 @@ void TrocaArquivos::instala(const ArquivoPrograma& arquivo) {
 
   const QString antigo = destino + QStringLiteral(".OLD");
   const bool existia = QFileInfo(destino).exists() || QFileInfo(destino).isSymLink();
-  // The old file keeps its name, linked as ".OLD" too, until the new one takes it in one rename: a
+  // The old file keeps its name, kept as ".OLD" too, until the new one takes it in one rename: a
   // crash in between leaves a program to start.
   if (existia) {
-    if (!LiberaNome(antigo) || ::link(QFile::encodeName(destino).constData(), QFile::encodeName(antigo).constData()) != 0)
+    if (!GuardaAnterior(destino, antigo))
       return falha(arquivo, QStringLiteral("não foi possível guardá-lo em %1").arg(antigo));
     QFile::setPermissions(novo, QFile::permissions(antigo));
   }

@@ -21,6 +21,7 @@ class AtualizacaoVersao {
 
  private:
   void configura();
+  bool confereGravacao();
   bool retomaTrocaInterrompida();
   void aplicaPacote();
   bool leInstrucoes(QStringList& linhas);
