@@ -774,29 +774,52 @@ TEST_F(Atualizacao, SegundaExecucaoNaoMexeEmNada) {
 }
 
 // Where the file system refuses hard links, the old program and table are kept by a copy and the
-// new ones still take their names in one rename: the update is whole.
-TEST_F(Atualizacao, SemLinksAAtualizacaoSeCompleta) {
+// new ones still take their names in one rename: the update is whole. When that copy finds the disk
+// full, the table stays as it was and the program goes back to its old version.
+TEST_F(Atualizacao, SemLinksAAtualizacaoSeCompletaOuOProgramaVolta) {
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
-  mensagensNaLoja(3);
-  grava(pasta() + "PCaravela", "versão 4.0.7.0");
-  QFile::setPermissions(pasta() + "PCaravela", QFile::permissions(pasta() + "PCaravela") | QFileDevice::ExeOwner);
-  grava(noPacote("PCaravela"), "versão 4.0.7.1");
-  tabelaNoPacote(mensagensComCampoNovo());
-  tabelaNoPacote(*TabelaDoModelo("ITENS_NOVOS"));
-  const auto renova = iniciaRenova(pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]",
-                                           Mensagens + "=UPDATE", "ITENS_NOVOS=UPDATE"}),
-                                   {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"SEM_LINKS", "1"}});
-  ASSERT_TRUE(renova->waitForFinished(120000));
-  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + Sucesso + "\n")
-      << log().join('\n').toStdString();
-  EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
-  EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
-  EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
-  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
-  EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
-  EXPECT_EQ(linhasDaTabela(dados() + "ITENS_NOVOS_ant.DB"), 0);
-  EXPECT_EQ(QDir(dados()).entryList({"*.copia"}, QDir::Files | QDir::Hidden), QStringList{});
-  EXPECT_EQ(preparos(dados()), QStringList{});
+  for (const bool discoCheio : {false, true}) {
+    SCOPED_TRACE(discoCheio ? "disco cheio na cópia da tabela" : "sem links");
+    recomeca();
+    QFile::remove(pasta() + "PCaravela.OLD");
+    mensagensNaLoja(3);
+    grava(pasta() + "PCaravela", "versão 4.0.7.0");
+    QFile::setPermissions(pasta() + "PCaravela", QFile::permissions(pasta() + "PCaravela") | QFileDevice::ExeOwner);
+    grava(noPacote("PCaravela"), "versão 4.0.7.1");
+    tabelaNoPacote(mensagensComCampoNovo());
+    tabelaNoPacote(*TabelaDoModelo("ITENS_NOVOS"));
+    QList<QPair<QString, QString>> ambiente{{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"SEM_LINKS", "1"}};
+    if (discoCheio) ambiente << qMakePair(QString("DISCO_CHEIO"), Mensagens + "_ant.DB.copia");
+    const auto renova = iniciaRenova(pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]",
+                                             Mensagens + "=UPDATE", "ITENS_NOVOS=UPDATE"}),
+                                     ambiente);
+    ASSERT_TRUE(renova->waitForFinished(120000));
+    const QString saida = QString::fromUtf8(renova->readAllStandardOutput());
+    const QStringList log = this->log();
+    EXPECT_EQ(QDir(dados()).entryList({"*.copia"}, QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(preparos(dados()), QStringList{});
+    EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
+    if (discoCheio) {
+      EXPECT_EQ(saida, "Atualização de versão: " + QString(Falha).replace('\r', ' ') + "\n");
+      EXPECT_EQ(log.filter("Tabela " + Mensagens + " não foi atualizada: não foi possível guardá-la em " + dados() + Mensagens +
+                           "_ant.DB: ")
+                    .size(),
+                1)
+          << log.join('\n').toStdString();
+      EXPECT_TRUE(log.contains("Arquivo " + pasta() + "PCaravela voltou à versão anterior"));
+      EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
+      EXPECT_FALSE(existe("PCaravela.OLD"));
+      EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+      EXPECT_FALSE(existe("Dados/" + Mensagens + "_ant.DB"));
+      continue;
+    }
+    EXPECT_EQ(saida, "Atualização de versão: " + Sucesso + "\n") << log.join('\n').toStdString();
+    EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
+    EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
+    EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+    EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
+    EXPECT_EQ(linhasDaTabela(dados() + "ITENS_NOVOS_ant.DB"), 0);
+  }
 }
 
 // A swap that a run of another package left cut short is dropped, not finished: the table keeps

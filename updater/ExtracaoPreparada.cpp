@@ -82,24 +82,30 @@ namespace {
 bool semLinks(int erro) { return erro == EPERM || erro == EOPNOTSUPP || erro == ENOSYS || erro == EMLINK || erro == EXDEV; }
 
 // Written under a passing name and synced before it takes its own: a name never holds half a copy.
-bool copiaInteira(const QString& de, const QString& para) {
+// Empty when done, else why not.
+QString copiaInteira(const QString& de, const QString& para) {
   const QString passagem = para + QStringLiteral(".copia");
   QFile origem(de), copia(passagem);
-  bool feita = origem.open(QIODevice::ReadOnly) && copia.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  for (QByteArray bloco; feita && !(bloco = origem.read(1 << 20)).isEmpty();) feita = copia.write(bloco) == bloco.size();
-  feita = feita && origem.error() == QFileDevice::NoError && copia.flush() && ::fsync(copia.handle()) == 0;
+  QString erro;
+  if (!origem.open(QIODevice::ReadOnly)) erro = origem.errorString();
+  else if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate)) erro = copia.errorString();
+  for (QByteArray bloco; erro.isEmpty() && !(bloco = origem.read(1 << 20)).isEmpty();)
+    if (copia.write(bloco) != bloco.size()) erro = copia.errorString();
+  if (erro.isEmpty() && origem.error() != QFileDevice::NoError) erro = origem.errorString();
+  if (erro.isEmpty() && (!copia.flush() || ::fsync(copia.handle()) != 0)) erro = copia.errorString();
   copia.setPermissions(origem.permissions());
   copia.close();
-  if (feita && SubstituiArquivo(passagem, para)) return true;
-  QFile::remove(passagem);
-  return false;
+  if (erro.isEmpty() && !SubstituiArquivo(passagem, para)) erro = QString::fromLocal8Bit(std::strerror(errno));
+  if (!erro.isEmpty()) QFile::remove(passagem);
+  return erro;
 }
 }  // namespace
 
-bool GuardaAnterior(const QString& arquivo, const QString& guarda) {
-  if (!LiberaNome(guarda)) return false;
-  if (::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(guarda).constData()) == 0) return true;
-  return semLinks(errno) && copiaInteira(arquivo, guarda);
+QString GuardaAnterior(const QString& arquivo, const QString& guarda) {
+  if (!LiberaNome(guarda)) return QStringLiteral("o nome está ocupado e não pôde ser liberado");
+  if (::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(guarda).constData()) == 0) return {};
+  if (!semLinks(errno)) return QString::fromLocal8Bit(std::strerror(errno));
+  return copiaInteira(arquivo, guarda);
 }
 
 QString RecusaGravacao(const QString& pasta) {

@@ -38,8 +38,8 @@ bool LiberaNome(const QString& caminho);
 
 // Keeps a file under a set-aside name too while it stays under its own: a hard link, or where the
 // file system refuses links (FAT, exFAT) a copy written whole before it takes that name. The name
-// is freed first. False when it could not.
-bool GuardaAnterior(const QString& arquivo, const QString& guarda);
+// is freed first. Empty when done, else why not.
+QString GuardaAnterior(const QString& arquivo, const QString& guarda);
 
 // Why a file cannot be created in the folder; empty when it can.
 QString RecusaGravacao(const QString& pasta);

@@ -86,8 +86,9 @@ bool TrocaDeTabela::gravaMarcador() const {
 QString TrocaDeTabela::passos() const {
   if (!existe(nova())) return {};
   const QString anterior = pastaDados_ + tabela_ + QStringLiteral("_ant.DB");
-  if (guardaAnterior_ && existe(viva()) && !mesmoArquivo(viva(), anterior) && !GuardaAnterior(viva(), anterior))
-    return QStringLiteral("não foi possível guardá-la em %1").arg(anterior);
+  if (guardaAnterior_ && existe(viva()) && !mesmoArquivo(viva(), anterior))
+    if (const QString erro = GuardaAnterior(viva(), anterior); !erro.isEmpty())
+      return QStringLiteral("não foi possível guardá-la em %1: %2").arg(anterior, erro);
   apagaCompanheiros();
   for (const QString& nome : companheiros_)
     if (existe(pastaNova_ + nome) && !SubstituiArquivo(pastaNova_ + nome, pastaDados_ + nome))

@@ -68,22 +68,28 @@ bool TrocaTabelas::prepara(const TabelaAtualizada& tabela) {
 }
 
 // The live tables were held through their own lock since they were prepared: the connection can go.
-void TrocaTabelas::troca() {
+bool TrocaTabelas::troca() {
   banco_.close();
-  for (Preparada& preparada : preparadas_) troca(preparada);
+  bool trocadas = true;
+  for (Preparada& preparada : preparadas_) trocadas = troca(preparada) && trocadas;
   preparadas_.clear();
+  return trocadas;
 }
 
-void TrocaTabelas::troca(Preparada& preparada) {
+bool TrocaTabelas::troca(Preparada& preparada) {
   const QString& nome = preparada.tabela;
   const QString viva = banco_.tableFile(nome);
   TrocaDeTabela troca(banco_.pasta(), nome, preparada.extracao->pasta(), QFileInfo(pacote_).fileName(),
                       preparada.carga.feita, preparada.companheiros);
   const QString erro = troca.executa();
   preparada.trava.libera();
-  if (!erro.isEmpty()) return falha(nome, erro);
+  if (!erro.isEmpty()) {
+    falha(nome, erro);
+    return false;
+  }
   registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(viva, RegistroAtualizacao::resumo(viva)));
   logaCarga(nome, preparada.carga);
+  return true;
 }
 
 // One table of its name that reads whole.

@@ -24,7 +24,8 @@ class TrocaTabelas {
   ~TrocaTabelas();
   // False when any table could not be prepared; the tables prepared so far are let go.
   bool prepara(const QList<TabelaAtualizada>& tabelas);
-  void troca();
+  // False when any prepared table could not be swapped in; it stays as it was.
+  bool troca();
 
  private:
   struct Carga {
@@ -42,7 +43,7 @@ class TrocaTabelas {
   bool prepara(const TabelaAtualizada& tabela);
   void confere(Table& nova, const QString& tabela) const;
   Carga preparaViva(const TabelaAtualizada& tabela, Table& nova, TravaTabela& trava);
-  void troca(Preparada& preparada);
+  bool troca(Preparada& preparada);
   QStringList companheiros(const QString& tabela, const ExtracaoPreparada& extracao);
   void logaCarga(const QString& tabela, const Carga& carga);
   void falha(const QString& tabela, const QString& motivo);

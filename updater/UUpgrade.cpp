@@ -117,14 +117,14 @@ bool AtualizacaoVersao::leInstrucoes(QStringList& linhas) {
   return true;
 }
 
-// Every table is ready, and held, before any file changes: a program never runs newer than its
-// tables.
+// Every table is ready, and held, before any file changes, and a table that still fails its swap
+// takes the program files back: a program never runs newer than its tables.
 void AtualizacaoVersao::aplica(const InstrucoesAtualizacao& instrucoes) {
   TrocaTabelas tabelas(pacote_, NorvaOffLine, registro_);
   if (!tabelas.prepara(instrucoes.tabelas())) return;
   TrocaArquivos arquivos(pacote_, registro_);
   for (const ArquivoPrograma& arquivo : instrucoes.arquivos()) arquivos.instala(arquivo);
-  tabelas.troca();
+  if (!tabelas.troca()) arquivos.desfaz();
 }
 
 // The desk hands over the newest package; one left behind would be a downgrade at its next import.

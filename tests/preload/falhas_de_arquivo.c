@@ -86,45 +86,27 @@ static int cheio(int fd) {
 
 static mode_t modo(int flags, va_list args) { return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0; }
 
-int open(const char* caminho, int flags, ...) {
-  ORIGINAL(open);
-  va_list args;
-  va_start(args, flags);
-  const mode_t m = modo(flags, args);
-  va_end(args);
-  if (recusaAbertura(flags, recusa(caminho))) return falha(recusaAbertura(flags, recusa(caminho)));
-  return original(caminho, flags, m);
-}
+// open, open64, openat and openat64 differ only in their names and in the folder argument of the
+// last two.
+#define ABRE(nome, ...) \
+  { \
+    ORIGINAL(nome); \
+    va_list args; \
+    va_start(args, flags); \
+    const mode_t m = modo(flags, args); \
+    va_end(args); \
+    const int erro = recusaAbertura(flags, RECUSA); \
+    return erro ? falha(erro) : original(__VA_ARGS__, flags, m); \
+  }
 
-int open64(const char* caminho, int flags, ...) {
-  ORIGINAL(open64);
-  va_list args;
-  va_start(args, flags);
-  const mode_t m = modo(flags, args);
-  va_end(args);
-  if (recusaAbertura(flags, recusa(caminho))) return falha(recusaAbertura(flags, recusa(caminho)));
-  return original(caminho, flags, m);
-}
-
-int openat(int pasta, const char* caminho, int flags, ...) {
-  ORIGINAL(openat);
-  va_list args;
-  va_start(args, flags);
-  const mode_t m = modo(flags, args);
-  va_end(args);
-  if (recusaAbertura(flags, recusaEm(pasta, caminho))) return falha(recusaAbertura(flags, recusaEm(pasta, caminho)));
-  return original(pasta, caminho, flags, m);
-}
-
-int openat64(int pasta, const char* caminho, int flags, ...) {
-  ORIGINAL(openat64);
-  va_list args;
-  va_start(args, flags);
-  const mode_t m = modo(flags, args);
-  va_end(args);
-  if (recusaAbertura(flags, recusaEm(pasta, caminho))) return falha(recusaAbertura(flags, recusaEm(pasta, caminho)));
-  return original(pasta, caminho, flags, m);
-}
+#define RECUSA recusa(caminho)
+int open(const char* caminho, int flags, ...) ABRE(open, caminho)
+int open64(const char* caminho, int flags, ...) ABRE(open64, caminho)
+#undef RECUSA
+#define RECUSA recusaEm(pasta, caminho)
+int openat(int pasta, const char* caminho, int flags, ...) ABRE(openat, pasta, caminho)
+int openat64(int pasta, const char* caminho, int flags, ...) ABRE(openat64, pasta, caminho)
+#undef RECUSA
 
 int creat(const char* caminho, mode_t m) {
   ORIGINAL(creat);
