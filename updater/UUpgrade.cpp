@@ -67,21 +67,24 @@ void AtualizacaoVersao::configura() {
 // leave the update half done. The log is opened only in a data folder that can take it; until
 // then, and without it, its lines go to standard error.
 bool AtualizacaoVersao::confereGravacao() {
-  const QString dados = NorvaOffLine.pasta();
-  const QString recusaDados = RecusaGravacao(dados);
-  if (recusaDados.isEmpty()) {
-    registro_.abre(dados);
-    AbreLog(NorvaOffLine);
-  }
-  bool gravavel = true;
-  QStringList pastas{dados, PastaPrograma(), QFileInfo(pacote_).absolutePath() + '/'};
-  pastas.removeDuplicates();
-  for (const QString& pasta : pastas)
-    if (const QString recusa = pasta == dados ? recusaDados : RecusaGravacao(pasta); !recusa.isEmpty()) {
-      registro_.falha(QStringLiteral("Não é possível gravar na pasta %1 (%2)").arg(pasta, recusa));
-      gravavel = false;
+  QStringList recusas;
+  for (const QString& pasta : pastasAlteradas()) {
+    if (const QString recusa = RecusaGravacao(pasta); !recusa.isEmpty())
+      recusas << QStringLiteral("Não é possível gravar na pasta %1 (%2)").arg(pasta, recusa);
+    else if (pasta == NorvaOffLine.pasta()) {
+      registro_.abre(pasta);
+      AbreLog(NorvaOffLine);
     }
-  return gravavel;
+  }
+  for (const QString& recusa : recusas) registro_.falha(recusa);
+  return recusas.isEmpty();
+}
+
+// The data folder, the program folder and the package's folder.
+QStringList AtualizacaoVersao::pastasAlteradas() const {
+  QStringList pastas{NorvaOffLine.pasta(), PastaPrograma(), QFileInfo(pacote_).absolutePath() + '/'};
+  pastas.removeDuplicates();
+  return pastas;
 }
 
 // A swap that a killed run cut short is finished before anything else, with no table file open;
@@ -89,8 +92,7 @@ bool AtualizacaoVersao::confereGravacao() {
 bool AtualizacaoVersao::retomaTrocaInterrompida() {
   NorvaOffLine.close();
   if (!TrocaDeTabela::concluiInterrompida(NorvaOffLine.pasta(), QFileInfo(pacote_).fileName(), registro_)) return false;
-  for (const QString& pasta : {NorvaOffLine.pasta(), PastaPrograma(), QFileInfo(pacote_).absolutePath() + '/'})
-    RemovePreparosAbandonados(pasta);
+  for (const QString& pasta : pastasAlteradas()) RemovePreparosAbandonados(pasta);
   return true;
 }
 
