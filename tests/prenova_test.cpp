@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 #include <sqlite3.h>
 
 #include "core/AcessoBanco.h"
@@ -24,6 +25,7 @@
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/Database.h"
+#include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
 #include "tests/support/ProgramaDesk.h"
@@ -36,6 +38,9 @@ const QString Mensagens = "MENSAGENS_RECEBIMENTO";
 const QString Sucesso = "O sistema foi atualizado e será reiniciado";
 const QString Falha =
     "A atualização não foi concluída. Os detalhes estão no log de ocorrências.\rO sistema será reiniciado";
+const QString OutraAtualizacao =
+    "Outra atualização de versão está em andamento. Esta foi encerrada sem alterar nada; o sistema será reiniciado "
+    "ao fim daquela";
 
 QByteArray le(const QString& arquivo) {
   QFile f(arquivo);
@@ -162,6 +167,28 @@ class Atualizacao : public ::testing::Test, public ProgramaDesk {
     if (renova.exitStatus() != QProcess::CrashExit)
       return ::testing::AssertionFailure() << "PRenova terminou sem queda:\n" << renova.readAll().toStdString();
     return ::testing::AssertionSuccess();
+  }
+
+  // PRenova from the program folder on the package, with these variables added to its environment.
+  std::unique_ptr<QProcess> iniciaRenova(const QString& zip, const QList<QPair<QString, QString>>& variaveis = {}) {
+    auto renova = std::make_unique<QProcess>();
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [nome, valor] : variaveis) ambiente.insert(nome, valor);
+    renova->setProcessEnvironment(ambiente);
+    renova->start(pasta() + "PRenova", {dados(), pasta() + "PCaravela.ini", zip, "0", ""});
+    return renova;
+  }
+
+  // PRenova paused at the rename that puts the new file of the table in place, as the preloaded
+  // library does; it goes on once the signal file is removed.
+  std::unique_ptr<QProcess> pausaNaTroca(const QString& zip, const QString& sinal) {
+    auto renova = iniciaRenova(zip, {{"LD_PRELOAD", FALHAS_DE_ARQUIVO},
+                                     {"PAUSA_NA_CHAMADA", "rename:antes:Dados/" + Mensagens + ".DB"},
+                                     {"PAUSA_SINAL", sinal}});
+    QElapsedTimer relogio;
+    for (relogio.start(); !QFile::exists(sinal) && relogio.elapsed() < 60000;) QThread::msleep(10);
+    return renova;
   }
 
   QStringList preparos(const QString& pasta) const {
@@ -430,9 +457,8 @@ TEST_F(Atualizacao, PacoteDanificadoOuSemInstrucoes) {
   EXPECT_FALSE(existe("PCaravela"));
 }
 
-// Old rows that the new table refuses, a key it holds already or a text longer than its new
-// field, are skipped, counted and logged by position; the others arrive whole, the old file keeps
-// them all and the update is not concluded.
+// Old rows that the new table refuses, a key it holds already, are skipped, counted and logged by
+// position; the others arrive whole, the old file keeps them all and the update is not concluded.
 TEST_F(Atualizacao, LinhasRecusadasSaoContadasEAsOutrasChegam) {
   const struct {
     const char* nome;
@@ -443,12 +469,6 @@ TEST_F(Atualizacao, LinhasRecusadasSaoContadasEAsOutrasChegam) {
       {"chave só da loja",
        [](DefinicaoTabela& def) { def.indices = {DefinicaoIndice{QString(), "CODIGO_DA_ENT_COMERCIAL_2", ixPrimario | ixUnico}}; },
        1, "registro ([2-9]|10) recusado: Key violation"},
-      {"texto encurtado",
-       [](DefinicaoTabela& def) {
-         for (DefinicaoCampo& campo : def.campos)
-           if (campo.nome == "TEXTO") campo.tamanho = 10;
-       },
-       9, "registro 10 recusado: o valor de TEXTO tem 11 caracteres e o campo aceita 10$"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -648,5 +668,241 @@ TEST_F(Atualizacao, PRenovaEsperaAtualizaEReiniciaODesk) {
   EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
   EXPECT_TRUE(log().contains("Resultado da importação da tabela " + Mensagens + ": OK")) << log().join('\n').toStdString();
   EXPECT_FALSE(QFile::exists(trabalho() + Pacote));
+}
+
+// A value that the new field would hold other than it was (a number cut to a shorter text, a date
+// and time turned into an integer or losing its time, a text cut) stops the copy: the run is not
+// concluded, the log names the table, the row and the field, and neither the table nor the
+// program changes. A number into a text that holds it is carried.
+TEST_F(Atualizacao, ValorQueONovoCampoMudariaParaACopia) {
+  const auto muda = [](const QString& campo, TipoCampo tipo, int tamanho) {
+    return [=](DefinicaoTabela& def) {
+      for (DefinicaoCampo& c : def.campos)
+        if (c.nome == campo) {
+          c.tipo = tipo;
+          c.tamanho = tamanho;
+        }
+    };
+  };
+  const struct {
+    const char* nome;
+    std::function<void(DefinicaoTabela&)> muda;
+    QString recusa;  // the log's line, empty when the copy goes through
+  } casos[] = {
+      {"número em texto mais curto", muda("CODIGO_DA_ENT_COMERCIAL_2", TipoCampo::Texto, 3),
+       "registro 1, campo CODIGO_DA_ENT_COMERCIAL_2: o valor \"1234\" não cabe no novo campo (ficaria \"123\")"},
+      {"data e hora em inteiro", muda("DATA_DE_RECEBIMENTO", TipoCampo::Inteiro, 0),
+       "registro 1, campo DATA_DE_RECEBIMENTO: o valor \"01/05/2026 09:00:00\" não cabe no novo campo (ficaria \"0\")"},
+      {"data e hora em data", muda("DATA_DE_RECEBIMENTO", TipoCampo::Data, 0),
+       "registro 1, campo DATA_DE_RECEBIMENTO: o valor \"01/05/2026 09:00:00\" não cabe no novo campo (ficaria \"01/05/2026\")"},
+      {"texto encurtado", muda("TEXTO", TipoCampo::Texto, 10),
+       "registro 10, campo TEXTO: o valor \"Mensagem 10\" não cabe no novo campo (ficaria \"Mensagem 1\")"},
+      {"número em texto que o cabe", muda("CODIGO_DA_ENT_COMERCIAL_2", TipoCampo::Texto, 10), ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    recomeca();
+    mensagensNaLoja(10);
+    grava(pasta() + "PCaravela", "versão 4.0.7.0");
+    grava(noPacote("PCaravela"), "versão 4.0.7.1");
+    DefinicaoTabela def = mensagensComCampoNovo();
+    c.muda(def);
+    tabelaNoPacote(def);
+    const QMap<QString, QString> antes = retrato(dados());
+    const bool atualizou = executa(pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]", Mensagens + "=UPDATE"}));
+    const QStringList log = this->log();
+    if (c.recusa.isEmpty()) {
+      EXPECT_TRUE(atualizou) << log.join('\n').toStdString();
+      EXPECT_EQ(linhasDaTabela(Mensagens), 10);
+      EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
+      continue;
+    }
+    EXPECT_FALSE(atualizou);
+    EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
+    EXPECT_TRUE(log.contains("Tabela " + Mensagens + " não foi atualizada: " + c.recusa)) << log.join('\n').toStdString();
+    EXPECT_EQ(retrato(dados()), antes);
+    EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
+    EXPECT_FALSE(existe("PCaravela.OLD"));
+  }
+}
+
+// While the updater swaps a table, another program cannot open it to write: its row would go into
+// the file being replaced.
+TEST_F(Atualizacao, TabelaFicaSeguraAteONovoArquivoEntrar) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  mensagensNaLoja(3);
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QString sinal = pasta() + "pausado";
+  const auto renova = pausaNaTroca(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"}), sinal);
+  ASSERT_TRUE(QFile::exists(sinal));
+  try {
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    insere(banco, Mensagens, {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"DATA_DE_RECEBIMENTO", QDateTime(QDate(2026, 6, 1), QTime(9, 0))}}});
+    ADD_FAILURE() << "outro programa gravou na tabela durante a troca";
+  } catch (const ErroBanco& e) {
+    EXPECT_EQ(e.codigo(), CodigoErro::TabelaOcupada) << e.what();
+  }
+  QFile::remove(sinal);
+  ASSERT_TRUE(renova->waitForFinished(120000));
+  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + Sucesso + "\n");
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+}
+
+// A second run in the same program folder while one runs ends at once, says so and touches
+// nothing; the first goes on undisturbed.
+TEST_F(Atualizacao, SegundaExecucaoNaoMexeEmNada) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  mensagensNaLoja(3);
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QString zip = pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"});
+  const QString sinal = pasta() + "pausado";
+  const auto primeira = pausaNaTroca(zip, sinal);
+  ASSERT_TRUE(QFile::exists(sinal));
+  const QMap<QString, QString> antes = retrato(pasta());
+
+  const auto segunda = iniciaRenova(zip);
+  ASSERT_TRUE(segunda->waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(segunda->readAllStandardOutput()), "Atualização de versão: " + OutraAtualizacao + "\n");
+  EXPECT_EQ(retrato(pasta()), antes);
+
+  QFile::remove(sinal);
+  ASSERT_TRUE(primeira->waitForFinished(120000));
+  EXPECT_EQ(QString::fromUtf8(primeira->readAllStandardOutput()), "Atualização de versão: " + Sucesso + "\n");
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+  EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
+}
+
+// Where the file system refuses hard links, the old program and table are kept by a copy and the
+// new ones still take their names in one rename: the update is whole. When that copy finds the disk
+// full, the table stays as it was and the program goes back to its old version.
+TEST_F(Atualizacao, SemLinksAAtualizacaoSeCompletaOuOProgramaVolta) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  for (const bool discoCheio : {false, true}) {
+    SCOPED_TRACE(discoCheio ? "disco cheio na cópia da tabela" : "sem links");
+    recomeca();
+    QFile::remove(pasta() + "PCaravela.OLD");
+    mensagensNaLoja(3);
+    grava(pasta() + "PCaravela", "versão 4.0.7.0");
+    QFile::setPermissions(pasta() + "PCaravela", QFile::permissions(pasta() + "PCaravela") | QFileDevice::ExeOwner);
+    grava(noPacote("PCaravela"), "versão 4.0.7.1");
+    tabelaNoPacote(mensagensComCampoNovo());
+    tabelaNoPacote(*TabelaDoModelo("ITENS_NOVOS"));
+    QList<QPair<QString, QString>> ambiente{{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"SEM_LINKS", "1"}};
+    if (discoCheio) ambiente << qMakePair(QString("DISCO_CHEIO"), Mensagens + "_ant.DB.copia");
+    const auto renova = iniciaRenova(pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]",
+                                             Mensagens + "=UPDATE", "ITENS_NOVOS=UPDATE"}),
+                                     ambiente);
+    ASSERT_TRUE(renova->waitForFinished(120000));
+    const QString saida = QString::fromUtf8(renova->readAllStandardOutput());
+    const QStringList log = this->log();
+    EXPECT_EQ(QDir(dados()).entryList({"*.copia"}, QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(preparos(dados()), QStringList{});
+    EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
+    if (discoCheio) {
+      EXPECT_EQ(saida, "Atualização de versão: " + QString(Falha).replace('\r', ' ') + "\n");
+      EXPECT_EQ(log.filter("Tabela " + Mensagens + " não foi atualizada: não foi possível guardá-la em " + dados() + Mensagens +
+                           "_ant.DB: ")
+                    .size(),
+                1)
+          << log.join('\n').toStdString();
+      EXPECT_TRUE(log.contains("Arquivo " + pasta() + "PCaravela voltou à versão anterior"));
+      EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
+      EXPECT_FALSE(existe("PCaravela.OLD"));
+      EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+      EXPECT_FALSE(existe("Dados/" + Mensagens + "_ant.DB"));
+      continue;
+    }
+    EXPECT_EQ(saida, "Atualização de versão: " + Sucesso + "\n") << log.join('\n').toStdString();
+    EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
+    EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
+    EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+    EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
+    EXPECT_EQ(linhasDaTabela(dados() + "ITENS_NOVOS_ant.DB"), 0);
+  }
+}
+
+// A swap that a run of another package left cut short is dropped, not finished: the table keeps
+// its old file live rather than take the version of a package that is gone.
+TEST_F(Atualizacao, TrocaInterrompidaDeOutroPacoteEDesfeita) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  mensagensNaLoja(3);
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QString zip4071 = pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"});
+  ASSERT_TRUE(caiNaChamada(zip4071, "rename:antes:Dados/" + Mensagens + ".DB"));
+  ASSERT_TRUE(QFile::exists(dados() + ".PRenova-troca"));
+  QFile::remove(zip4071);
+  QFile::remove(noPacote(Mensagens + ".DB"));
+  grava(noPacote("LEIAME.TXT"), "leia-me");
+  const QString zip4072 = pacote({"cabeçalho", "LEIAME.TXT=" + dadosWindows()}, "40_CAX00000000000000-0000004072.ZIP");
+
+  EXPECT_TRUE(executa(zip4072)) << log().join('\n').toStdString();
+  EXPECT_EQ(le(dados() + "LEIAME.TXT"), "leia-me");
+  const QStringList log = this->log();
+  EXPECT_TRUE(log.contains("Tabela " + Mensagens + ": troca interrompida em uma atualização anterior desfeita: era do pacote " + Pacote))
+      << log.join('\n').toStdString();
+  EXPECT_EQ(log.filter("concluída").size(), 0);
+  EXPECT_FALSE(QFile::exists(dados() + ".PRenova-troca"));
+  EXPECT_EQ(preparos(dados()), QStringList{});
+  Database banco(dados());
+  banco.addPassword(SenhaSessao());
+  Table t(banco, Mensagens);
+  t.open();
+  EXPECT_FALSE(t.findField("LIDA"));
+  EXPECT_EQ(t.recordCount(), 3);
+}
+
+// Folders the run cannot write (a read-only file system, a data folder the user may not write)
+// are found before anything changes: no box but the final one, which tells the true reason, and
+// the reasons the log cannot take go to standard error.
+TEST_F(Atualizacao, PastaQueNaoAceitaGravacaoNaoMudaNada) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  mensagensNaLoja(3);
+  grava(pasta() + "PCaravela", "versão 4.0.7.0");
+  grava(noPacote("PCaravela"), "versão 4.0.7.1");
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]", Mensagens + "=UPDATE"});
+  const struct {
+    const char* nome;
+    QString recusa;
+    bool pacoteRejeitado;
+  } casos[] = {
+      {"sistema de arquivos somente leitura", "EROFS:" + pasta(), false},
+      {"pasta de dados sem permissão", "EACCES:" + dados(), true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QMap<QString, QString> antes = retrato(dados());
+    const auto renova = iniciaRenova(zip, {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"RECUSA_ESCRITA", c.recusa}});
+    ASSERT_TRUE(renova->waitForFinished(120000));
+    const QString saida = QString::fromUtf8(renova->readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression("^Atualização de versão: A atualização não foi concluída\\. Não é possível gravar na pasta " +
+                                   QRegularExpression::escape(dados()) + " \\(.+\\)\\. O sistema será reiniciado\n$")
+                    .match(saida)
+                    .hasMatch())
+        << saida.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(renova->readAllStandardError()).contains("PRenova: Não é possível gravar na pasta " + dados()));
+    EXPECT_EQ(retrato(dados()), antes);
+    EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
+    EXPECT_EQ(QFile::exists(zip), !c.pacoteRejeitado);
+  }
+}
+
+// A full disk is logged with its cause; the table keeps its rows.
+TEST_F(Atualizacao, DiscoCheioNoLogComACausa) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  mensagensNaLoja(3);
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QMap<QString, QString> antes = retrato(dados());
+  const auto renova = iniciaRenova(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"}),
+                                   {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"DISCO_CHEIO", Mensagens + ".DB-journal"}});
+  ASSERT_TRUE(renova->waitForFinished(120000));
+  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + QString(Falha).replace('\r', ' ') + "\n");
+  const QStringList log = this->log();
+  EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + " não foi atualizada: .*database or disk is full")).size(), 1)
+      << log.join('\n').toStdString();
+  EXPECT_EQ(retrato(dados()), antes);
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+  EXPECT_EQ(rejeitados(), QStringList{Pacote});
 }
 }  // namespace

@@ -9,16 +9,28 @@ bool erroDaLinha(const ErroBanco& e) {
   return e.codigo() == CodigoErro::ViolacaoChave || e.codigo() == CodigoErro::ValorObrigatorio;
 }
 
-// The engine cuts a text to its field's width; carried cut, the whole text would live on only in
-// the old file.
-QString naoCabe(const Field& campo, const QVariant& valor) {
-  if (campo.dataType() != TipoCampo::Texto || campo.size() <= 0 || valor.typeId() != QMetaType::QString ||
-      valor.toString().size() <= campo.size())
-    return {};
-  return QStringLiteral("o valor de %1 tem %2 caracteres e o campo aceita %3")
-      .arg(campo.fieldName())
-      .arg(valor.toString().size())
-      .arg(campo.size());
+// Read back in the old field's own terms, the new field's value must be the old one.
+bool mesmoValor(const Field& de, const QVariant& valor, const QVariant& lido) {
+  try {
+    return de.toStorage(lido) == de.toStorage(valor);
+  } catch (const ErroBanco&) {
+    return false;
+  }
+}
+
+// Puts the value into the new field; a value it cannot hold as it is stops the whole copy.
+void levaValor(const Field& de, Field& para, const QVariant& valor, int posicao) {
+  QString motivo;
+  try {
+    para.setValue(valor);
+    if (valor.isNull() || mesmoValor(de, valor, para.value())) return;
+    motivo = QStringLiteral("ficaria %1").arg(para.isNull() ? QStringLiteral("em branco") : '"' + para.asString() + '"');
+  } catch (const ErroBanco& e) {
+    motivo = e.mensagem().section('\n', 0, 0);
+  }
+  throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("registro %1, campo %2: o valor \"%3\" não cabe no novo campo (%4)")
+                                                    .arg(posicao)
+                                                    .arg(de.fieldName(), de.asString(), motivo));
 }
 }  // namespace
 
@@ -45,17 +57,9 @@ void CargaLinhas::executa() {
   }
 }
 
-// A value the new field cannot take, whole, is the row's matter, as is a key or a required value.
-QString CargaLinhas::recusaDaLinha(const QList<QPair<Field*, Field*>>& campos) {
-  try {
-    for (const auto& [de, para] : campos) {
-      const QVariant valor = de->value();
-      if (const QString recusa = naoCabe(*para, valor); !recusa.isEmpty()) return recusa;
-      para->setValue(valor);
-    }
-  } catch (const ErroBanco& e) {
-    return e.mensagem();
-  }
+// A key or a required value is the row's matter.
+QString CargaLinhas::recusaDaLinha(const QList<QPair<Field*, Field*>>& campos, int posicao) {
+  for (const auto& [de, para] : campos) levaValor(*de, *para, de->value(), posicao);
   try {
     destino_.post();
   } catch (const ErroBanco& e) {
@@ -69,7 +73,7 @@ void CargaLinhas::copiaLinha(const QList<QPair<Field*, Field*>>& campos, int pos
   destino_.append();
   QString recusa;
   try {
-    recusa = recusaDaLinha(campos);
+    recusa = recusaDaLinha(campos, posicao);
   } catch (...) {
     destino_.cancel();
     throw;

@@ -1,8 +1,10 @@
 #pragma once
 // The rows of a table's old file carried into its new one, over the fields both have, in one
 // transaction of the new file. A row the new table refuses (a key already there, a required value
-// missing, a text longer than its new field) is skipped and counted, and the copy goes on; any other error ends the copy, throws,
-// and leaves the new file without any of the rows.
+// missing) is skipped and counted, and the copy goes on. A value the new field cannot hold as it
+// is (a text or number cut, a number rounded, a date that would lose its time or become a number)
+// stops the copy: carried changed, the true value would live on only in the old file. That and
+// any other error end the copy, throw, and leave the new file without any of the rows.
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -23,7 +25,7 @@ class CargaLinhas {
   static constexpr int MaximoExemplos = 10;
 
  private:
-  QString recusaDaLinha(const QList<QPair<Field*, Field*>>& campos);  // empty when posted
+  QString recusaDaLinha(const QList<QPair<Field*, Field*>>& campos, int posicao);  // empty when posted
   void copiaLinha(const QList<QPair<Field*, Field*>>& campos, int posicao);
   Table& origem_;
   Table& destino_;

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Pacotes.h"
 
@@ -74,4 +76,43 @@ bool LiberaNome(const QString& caminho) {
   const QString livre = caminho + '.' + QString::number(n);
   if (QFileInfo::exists(caminho + SufixoDiario) && !QFile::rename(caminho + SufixoDiario, livre + SufixoDiario)) return false;
   return !QFileInfo(caminho).exists() || QFile::rename(caminho, livre);
+}
+
+namespace {
+bool semLinks(int erro) { return erro == EPERM || erro == EOPNOTSUPP || erro == ENOSYS || erro == EMLINK || erro == EXDEV; }
+
+// Written under a passing name and synced before it takes its own: a name never holds half a copy.
+// Empty when done, else why not.
+QString copiaInteira(const QString& de, const QString& para) {
+  const QString passagem = para + QStringLiteral(".copia");
+  QFile origem(de), copia(passagem);
+  QString erro;
+  if (!origem.open(QIODevice::ReadOnly)) erro = origem.errorString();
+  else if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate)) erro = copia.errorString();
+  for (QByteArray bloco; erro.isEmpty() && !(bloco = origem.read(1 << 20)).isEmpty();)
+    if (copia.write(bloco) != bloco.size()) erro = copia.errorString();
+  if (erro.isEmpty() && origem.error() != QFileDevice::NoError) erro = origem.errorString();
+  if (erro.isEmpty() && (!copia.flush() || ::fsync(copia.handle()) != 0)) erro = copia.errorString();
+  copia.setPermissions(origem.permissions());
+  copia.close();
+  if (erro.isEmpty() && !SubstituiArquivo(passagem, para)) erro = QString::fromLocal8Bit(std::strerror(errno));
+  if (!erro.isEmpty()) QFile::remove(passagem);
+  return erro;
+}
+}  // namespace
+
+QString GuardaAnterior(const QString& arquivo, const QString& guarda) {
+  if (!LiberaNome(guarda)) return QStringLiteral("o nome está ocupado e não pôde ser liberado");
+  if (::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(guarda).constData()) == 0) return {};
+  if (!semLinks(errno)) return QString::fromLocal8Bit(std::strerror(errno));
+  return copiaInteira(arquivo, guarda);
+}
+
+QString RecusaGravacao(const QString& pasta) {
+  const QByteArray prova = QFile::encodeName(pasta + Prefixo + QStringLiteral("gravacao"));
+  const int fd = ::open(prova.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  ::close(fd);
+  ::unlink(prova.constData());
+  return {};
 }

@@ -35,3 +35,11 @@ void RemovePreparosAbandonados(const QString& pasta);
 // Frees a set-aside name (".OLD", "_ant.DB") that an earlier update left: the file there moves to
 // the first free name followed by "." and a number. False when it could not.
 bool LiberaNome(const QString& caminho);
+
+// Keeps a file under a set-aside name too while it stays under its own: a hard link, or where the
+// file system refuses links (FAT, exFAT) a copy written whole before it takes that name. The name
+// is freed first. Empty when done, else why not.
+QString GuardaAnterior(const QString& arquivo, const QString& guarda);
+
+// Why a file cannot be created in the folder; empty when it can.
+QString RecusaGravacao(const QString& pasta);

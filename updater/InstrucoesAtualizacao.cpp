@@ -62,6 +62,9 @@ void InstrucoesAtualizacao::leTabela(const QString& linha) {
   if (igual < 0) return recusa(linha, QStringLiteral("sem \"=\""));
   const QString tabela = linha.left(igual).trimmed();
   if (!nomeDeTabela(tabela)) return recusa(linha, QStringLiteral("nome de tabela inválido"));
+  // Each table is prepared and held once, before any is swapped.
+  for (const TabelaAtualizada& anterior : std::as_const(tabelas_))
+    if (anterior.tabela == tabela.toUpper()) return recusa(linha, QStringLiteral("tabela repetida"));
   const bool carrega = linha.mid(igual + 1).trimmed().compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0;
   tabelas_ << TabelaAtualizada{tabela.toUpper(), carrega};
 }

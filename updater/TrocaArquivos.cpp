@@ -1,7 +1,5 @@
 #include "updater/TrocaArquivos.h"
 
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,18 +16,29 @@ void TrocaArquivos::instala(const ArquivoPrograma& arquivo) {
 
   const QString antigo = destino + QStringLiteral(".OLD");
   const bool existia = QFileInfo(destino).exists() || QFileInfo(destino).isSymLink();
-  // The old file keeps its name, linked as ".OLD" too, until the new one takes it in one rename: a
+  // The old file keeps its name, kept as ".OLD" too, until the new one takes it in one rename: a
   // crash in between leaves a program to start.
   if (existia) {
-    if (!LiberaNome(antigo) || ::link(QFile::encodeName(destino).constData(), QFile::encodeName(antigo).constData()) != 0)
-      return falha(arquivo, QStringLiteral("não foi possível guardá-lo em %1").arg(antigo));
+    if (const QString erro = GuardaAnterior(destino, antigo); !erro.isEmpty())
+      return falha(arquivo, QStringLiteral("não foi possível guardá-lo em %1: %2").arg(antigo, erro));
     QFile::setPermissions(novo, QFile::permissions(antigo));
   }
   if (!SubstituiArquivo(novo, destino)) {
     if (existia) QFile::remove(antigo);
     return falha(arquivo, QStringLiteral("não foi possível gravá-lo em %1").arg(destino));
   }
+  instalados_ << qMakePair(destino, existia ? antigo : QString());
   registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(destino, RegistroAtualizacao::resumo(destino)));
+}
+
+void TrocaArquivos::desfaz() {
+  while (!instalados_.isEmpty()) {
+    const auto [destino, antigo] = instalados_.takeLast();
+    if (antigo.isEmpty() ? QFile::remove(destino) : SubstituiArquivo(antigo, destino))
+      registro_.loga(QStringLiteral("Arquivo %1 voltou à versão anterior").arg(destino));
+    else
+      registro_.falha(QStringLiteral("Arquivo %1 não pôde voltar à versão anterior").arg(destino));
+  }
 }
 
 void TrocaArquivos::falha(const ArquivoPrograma& arquivo, const QString& motivo) {

@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include "core/Arquivos.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/TravaTabela.h"
 #include "updater/ExtracaoPreparada.h"
 #include "updater/InstrucoesAtualizacao.h"
 #include "updater/RegistroAtualizacao.h"
@@ -39,8 +41,8 @@ bool nomeSimples(const QString& nome) {
 }  // namespace
 
 TrocaDeTabela::TrocaDeTabela(const QString& pastaDados, const QString& tabela, const QString& pastaNova,
-                             bool guardaAnterior, const QStringList& companheiros)
-    : pastaDados_(pastaDados), tabela_(tabela), pastaNova_(pastaNova), guardaAnterior_(guardaAnterior),
+                             const QString& pacote, bool guardaAnterior, const QStringList& companheiros)
+    : pastaDados_(pastaDados), tabela_(tabela), pastaNova_(pastaNova), pacote_(pacote), guardaAnterior_(guardaAnterior),
       companheiros_(companheiros) {}
 
 bool TrocaDeTabela::diario(const QString& nome) {
@@ -71,7 +73,7 @@ bool TrocaDeTabela::gravaMarcador() const {
   const QString novo = pastaDados_ + Marcador + QStringLiteral(".novo");
   QFile f(novo);
   const QStringList linhas = QStringList{tabela_, guardaAnterior_ ? Atualiza : QString(), QDir(pastaNova_).dirName(),
-                                         identidade(viva())} +
+                                         identidade(viva()), pacote_} +
                              companheiros_;
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write((linhas.join('\n') + '\n').toUtf8()) < 0 ||
       !f.flush() || ::fsync(f.handle()) != 0)
@@ -84,9 +86,9 @@ bool TrocaDeTabela::gravaMarcador() const {
 QString TrocaDeTabela::passos() const {
   if (!existe(nova())) return {};
   const QString anterior = pastaDados_ + tabela_ + QStringLiteral("_ant.DB");
-  if (guardaAnterior_ && existe(viva()) && !mesmoArquivo(viva(), anterior) &&
-      (!LiberaNome(anterior) || ::link(QFile::encodeName(viva()).constData(), QFile::encodeName(anterior).constData()) != 0))
-    return QStringLiteral("não foi possível guardá-la em %1").arg(anterior);
+  if (guardaAnterior_ && existe(viva()) && !mesmoArquivo(viva(), anterior))
+    if (const QString erro = GuardaAnterior(viva(), anterior); !erro.isEmpty())
+      return QStringLiteral("não foi possível guardá-la em %1: %2").arg(anterior, erro);
   apagaCompanheiros();
   for (const QString& nome : companheiros_)
     if (existe(pastaNova_ + nome) && !SubstituiArquivo(pastaNova_ + nome, pastaDados_ + nome))
@@ -106,20 +108,21 @@ void TrocaDeTabela::apagaCompanheiros() const {
   }
 }
 
-// The marker's lines: table, mode, extraction folder, the live file's identity, companions.
+// The marker's lines: table, mode, extraction folder, the live file's identity, package, companions.
 bool TrocaDeTabela::le(const QString& pastaDados, QStringList& linhas) {
   QFile f(pastaDados + Marcador);
   if (!f.open(QIODevice::ReadOnly)) return false;
   linhas = QString::fromUtf8(f.readAll()).split('\n');
-  if (linhas.size() < 5 || !linhas.takeLast().isEmpty() || !InstrucoesAtualizacao::nomeDeTabela(linhas[0]) ||
+  if (linhas.size() < 6 || !linhas.takeLast().isEmpty() || !InstrucoesAtualizacao::nomeDeTabela(linhas[0]) ||
       (!linhas[1].isEmpty() && linhas[1] != Atualiza) || !PastaDePreparo(linhas[2]))
     return false;
-  for (const QString& nome : linhas.mid(4))
+  if (!nomeSimples(linhas[4])) return false;
+  for (const QString& nome : linhas.mid(5))
     if (!nomeSimples(nome) || diario(nome) || afastadoPeloReparo(nome)) return false;
   return true;
 }
 
-bool TrocaDeTabela::concluiInterrompida(const QString& pastaDados, RegistroAtualizacao& registro) {
+bool TrocaDeTabela::concluiInterrompida(const QString& pastaDados, const QString& pacote, RegistroAtualizacao& registro) {
   const QString marcador = pastaDados + Marcador;
   // A marker never put in place: its swap never began.
   if (existe(marcador + QStringLiteral(".novo"))) QFile::remove(marcador + QStringLiteral(".novo"));
@@ -130,15 +133,26 @@ bool TrocaDeTabela::concluiInterrompida(const QString& pastaDados, RegistroAtual
     QFile::remove(marcador);
     return true;
   }
-  const TrocaDeTabela troca(pastaDados, linhas[0], pastaDados + linhas[2] + '/', linhas[1] == Atualiza, linhas.mid(4));
+  const TrocaDeTabela troca(pastaDados, linhas[0], pastaDados + linhas[2] + '/', linhas[4], linhas[1] == Atualiza,
+                            linhas.mid(5));
   const QString inicio = QStringLiteral("Tabela %1: troca interrompida em uma atualização anterior ").arg(linhas[0]);
-  // Finished from a file the desk wrote to since, the swap would set those rows aside.
-  if (existe(troca.nova()) && identidade(troca.viva()) != linhas[3]) {
-    registro.loga(inicio + QStringLiteral("desfeita: a tabela mudou desde então"));
+  const auto desfaz = [&](const QString& motivo) {
+    registro.loga(inicio + QStringLiteral("desfeita: ") + motivo);
     QFile::remove(marcador);
     return true;
+  };
+  // Finished from a file the desk wrote to since, the swap would set those rows aside; finished for
+  // a package that is gone, the table alone would be of a version no program has.
+  if (existe(troca.nova()) && identidade(troca.viva()) != linhas[3]) return desfaz(QStringLiteral("a tabela mudou desde então"));
+  if (existe(troca.nova()) && troca.pacote_ != pacote) return desfaz(QStringLiteral("era do pacote ") + troca.pacote_);
+  QString erro;
+  try {
+    const TravaTabela trava(troca.viva(), true);
+    erro = troca.passos();
+  } catch (const ErroBanco& e) {
+    erro = e.mensagem().split('\n').join(' ');
   }
-  if (const QString erro = troca.passos(); !erro.isEmpty()) {
+  if (!erro.isEmpty()) {
     registro.falha(inicio + QStringLiteral("não pôde ser concluída: ") + erro);
     return false;
   }

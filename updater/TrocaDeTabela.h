@@ -1,9 +1,11 @@
 #pragma once
 // The swap of a table's live file in the data folder for the new one prepared in an extraction
 // folder there. The old file keeps the live name until the new one takes it in one rename; for
-// UPDATE it is first linked as "_ant.DB" too, so the data folder holds a whole live table at every
-// instant. A marker, written and synced before the first step, names the swap; every step may run
-// again, so a run that finds the marker finishes the swap a crash cut short from what is on disk.
+// UPDATE it is first kept as "_ant.DB" too (linked, or copied where links are refused), so the data
+// folder holds a whole live table at every instant. A marker, written and synced before the first
+// step, names the swap and its package; every step may run again, so a run of the same package
+// that finds the marker finishes the swap a crash cut short from what is on disk, and a run of
+// another package drops it, the old file staying live.
 #include <QString>
 #include <QStringList>
 
@@ -12,14 +14,15 @@ class RegistroAtualizacao;
 class TrocaDeTabela {
  public:
   // `companheiros`: the package's other files of the table, waiting in `pastaNova` too.
-  TrocaDeTabela(const QString& pastaDados, const QString& tabela, const QString& pastaNova, bool guardaAnterior,
-                const QStringList& companheiros);
+  TrocaDeTabela(const QString& pastaDados, const QString& tabela, const QString& pastaNova, const QString& pacote,
+                bool guardaAnterior, const QStringList& companheiros);
   // Empty on success, else what failed; the live table is whole either way.
   QString executa();
 
-  // Finishes the swap a crash cut short, or drops it when the live file changed since (the desk ran
-  // on it). False, with the marker kept, when it could not be finished.
-  static bool concluiInterrompida(const QString& pastaDados, RegistroAtualizacao& registro);
+  // Finishes the swap a crash cut short in a run of `pacote`, holding the table meanwhile, or drops
+  // it when the live file changed since (the desk ran on it) or it belongs to another package.
+  // False, with the marker kept, when it could not be finished.
+  static bool concluiInterrompida(const QString& pastaDados, const QString& pacote, RegistroAtualizacao& registro);
 
   // A journal beside a table file, and a repair's set-aside file ("X.DB.erro.db", "X.DB.erro.1.db"):
   // they keep rows nobody else has, and no package replaces them.
@@ -34,7 +37,7 @@ class TrocaDeTabela {
   bool gravaMarcador() const;
   void apagaCompanheiros() const;
 
-  QString pastaDados_, tabela_, pastaNova_;
+  QString pastaDados_, tabela_, pastaNova_, pacote_;
   bool guardaAnterior_;
   QStringList companheiros_;
 };

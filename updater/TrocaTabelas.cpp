@@ -15,35 +15,81 @@
 
 namespace {
 bool ocupada(const ErroBanco& e) { return e.codigo() == CodigoErro::TabelaOcupada; }
+
+// The engine's message and its cause ("General SQL error." and "database or disk is full").
+QString textoDaFalha(const std::exception& e) {
+  return TextoDaFalha(e).split('\n').mid(0, 2).join(' ');
+}
 }  // namespace
 
-void TrocaTabelas::instala(const TabelaAtualizada& tabela) {
-  const QString& nome = tabela.tabela;
-  ExtracaoPreparada extracao(pacote_, banco_.pasta(), nome + QStringLiteral(".*"));
-  if (!extracao.erro().isEmpty()) return falha(nome, extracao.erro());
-  const QString extraido = extracao.arquivo(nome + QStringLiteral(".DB"));
-  if (extraido.isEmpty()) return falha(nome, QStringLiteral("o pacote não a contém"));
-  const QString novo = extracao.pasta() + nome + QStringLiteral(".DB");
-  if (extraido != novo && !QFile::rename(extraido, novo)) return falha(nome, QStringLiteral("não foi possível preparar o arquivo"));
+TrocaTabelas::TrocaTabelas(const QString& pacote, Database& banco, RegistroAtualizacao& registro)
+    : pacote_(pacote), banco_(banco), registro_(registro) {}
 
-  Carga carga;
+TrocaTabelas::~TrocaTabelas() = default;
+
+bool TrocaTabelas::prepara(const QList<TabelaAtualizada>& tabelas) {
+  for (const TabelaAtualizada& tabela : tabelas)
+    if (!prepara(tabela)) {
+      preparadas_.clear();
+      return false;
+    }
+  return true;
+}
+
+bool TrocaTabelas::prepara(const TabelaAtualizada& tabela) {
+  const QString& nome = tabela.tabela;
+  auto extracao = std::make_unique<ExtracaoPreparada>(pacote_, banco_.pasta(), nome + QStringLiteral(".*"));
+  const auto recusa = [&](const QString& motivo) {
+    falha(nome, motivo);
+    return false;
+  };
+  if (!extracao->erro().isEmpty()) return recusa(extracao->erro());
+  const QString extraido = extracao->arquivo(nome + QStringLiteral(".DB"));
+  if (extraido.isEmpty()) return recusa(QStringLiteral("o pacote não a contém"));
+  const QString novo = extracao->pasta() + nome + QStringLiteral(".DB");
+  if (extraido != novo && !QFile::rename(extraido, novo)) return recusa(QStringLiteral("não foi possível preparar o arquivo"));
+
+  Preparada preparada{nome, nullptr, {}, {}, {}};
   {
-    Database preparada(extracao.pasta());
-    preparada.addPassword(SenhaSessao());
+    Database banco(extracao->pasta());
+    banco.addPassword(SenhaSessao());
     try {
-      Table nova(preparada, nome);
+      Table nova(banco, nome);
       confere(nova, nome);
-      carga = preparaViva(tabela, nova);
+      preparada.carga = preparaViva(tabela, nova, preparada.trava);
     } catch (const std::exception& e) {
-      return falha(nome, TextoDaFalha(e).section('\n', 0, 0));
+      return recusa(textoDaFalha(e));
     }
   }
+  preparada.companheiros = companheiros(nome, *extracao);
+  preparada.extracao = std::move(extracao);
+  preparadas_.push_back(std::move(preparada));
+  return true;
+}
+
+// The live tables were held through their own lock since they were prepared: the connection can go.
+bool TrocaTabelas::troca() {
   banco_.close();
+  bool trocadas = true;
+  for (Preparada& preparada : preparadas_) trocadas = troca(preparada) && trocadas;
+  preparadas_.clear();
+  return trocadas;
+}
+
+bool TrocaTabelas::troca(Preparada& preparada) {
+  const QString& nome = preparada.tabela;
   const QString viva = banco_.tableFile(nome);
-  TrocaDeTabela troca(banco_.pasta(), nome, extracao.pasta(), carga.feita, companheiros(nome, extracao));
-  if (const QString erro = troca.executa(); !erro.isEmpty()) return falha(nome, erro);
+  TrocaDeTabela troca(banco_.pasta(), nome, preparada.extracao->pasta(), QFileInfo(pacote_).fileName(),
+                      preparada.carga.feita, preparada.companheiros);
+  const QString erro = troca.executa();
+  preparada.trava.libera();
+  if (!erro.isEmpty()) {
+    falha(nome, erro);
+    return false;
+  }
   registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(viva, RegistroAtualizacao::resumo(viva)));
-  logaCarga(nome, carga);
+  logaCarga(nome, preparada.carga);
+  return true;
 }
 
 // One table of its name that reads whole.
@@ -57,19 +103,25 @@ void TrocaTabelas::confere(Table& nova, const QString& tabela) const {
 }
 
 // The live table is opened through the engine, alone: a hot journal beside it is rolled back now,
-// and a table another program holds is left alone. For UPDATE its rows go into the new table.
-TrocaTabelas::Carga TrocaTabelas::preparaViva(const TabelaAtualizada& tabela, Table& nova) {
+// and a table another program holds is left alone. Its lock stays with `trava` until the swap. For
+// UPDATE its rows go into the new table.
+TrocaTabelas::Carga TrocaTabelas::preparaViva(const TabelaAtualizada& tabela, Table& nova, TravaTabela& trava) {
   Carga carga;
   const QString arquivo = banco_.tableFile(tabela.tabela);
-  if (!QFileInfo(arquivo).isFile()) return carga;
+  if (!QFileInfo(arquivo).isFile()) {
+    trava = TravaTabela(arquivo, true);
+    return carga;
+  }
   Table viva(banco_, tabela.tabela);
   viva.setExclusive(true);
   viva.setReadOnly(true);
   try {
     viva.open();
+    trava = viva.takeLock();
   } catch (const ErroBanco& e) {
     // A damaged table may still be replaced outright; its rows cannot be carried.
     if (ocupada(e) || tabela.carregaLinhas) throw;
+    trava = TravaTabela(arquivo, true);
   }
   if (QFileInfo::exists(arquivo + QStringLiteral("-journal")))
     throw ErroBanco(CodigoErro::ArquivoCorrompido, QStringLiteral("o diário de %1 não pôde ser desfeito").arg(arquivo));

@@ -9,6 +9,8 @@
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/TravaTabela.h"
 #include "core/platform/Processo.h"
 #include "updater/EsperaChamador.h"
 #include "updater/ExtracaoPreparada.h"
@@ -20,6 +22,9 @@
 namespace {
 const QString Instrucoes = QStringLiteral("instrucoes.ini");
 const QString TituloAtualizacao = QStringLiteral("Atualização de versão");
+const QString OutraAtualizacao = QStringLiteral(
+    "Outra atualização de versão está em andamento. Esta foi encerrada sem alterar nada; o sistema será reiniciado "
+    "ao fim daquela");
 }  // namespace
 
 AtualizacaoVersao::AtualizacaoVersao(const QStringList& argumentos)
@@ -31,12 +36,22 @@ AtualizacaoVersao::AtualizacaoVersao(const QStringList& argumentos)
 
 void AtualizacaoVersao::executa() {
   if (pastaDados_.isEmpty()) return;
+  // One run per program folder: a second one would take the first's working files away.
+  TravaTabela execucao;
+  try {
+    execucao = TravaTabela(PastaPrograma() + QStringLiteral("PRenova"), true);
+  } catch (const ErroBanco&) {
+    MostraMensagem(TituloAtualizacao, OutraAtualizacao, mtWarning, mbOK);
+    return;
+  }
   const ResultadoEspera espera = EsperaChamador(processo_, chamador_);
   configura();
+  const bool gravavel = confereGravacao();
   if (const QString texto = TextoEspera(espera, processo_, chamador_); !texto.isEmpty()) registro_.loga(texto);
-  if (retomaTrocaInterrompida()) aplicaPacote();
+  if (gravavel && retomaTrocaInterrompida()) aplicaPacote();
   NorvaOffLine.close();
   encerra();
+  registro_.fecha();
   FechaLog();
 }
 
@@ -46,17 +61,38 @@ void AtualizacaoVersao::configura() {
   if (!configuracao_.isEmpty() && ini.carrega(configuracao_) && !ini.primeiraLinha().trimmed().isEmpty()) pastaDados_ = ini.primeiraLinha().trimmed();
   NorvaOffLine.setPasta(pastaDados_);
   NorvaOffLine.addPassword(SenhaSessao());
-  // Without a data folder each line would ask for a repair; the console gets them instead.
-  if (QFileInfo(NorvaOffLine.pasta()).isDir()) AbreLog(NorvaOffLine);
+}
+
+// Every folder the run changes must take a file before anything changes: one that refuses would
+// leave the update half done. The log is opened only in a data folder that can take it; until
+// then, and without it, its lines go to standard error.
+bool AtualizacaoVersao::confereGravacao() {
+  QStringList recusas;
+  for (const QString& pasta : pastasAlteradas()) {
+    if (const QString recusa = RecusaGravacao(pasta); !recusa.isEmpty())
+      recusas << QStringLiteral("Não é possível gravar na pasta %1 (%2)").arg(pasta, recusa);
+    else if (pasta == NorvaOffLine.pasta()) {
+      registro_.abre(pasta);
+      AbreLog(NorvaOffLine);
+    }
+  }
+  for (const QString& recusa : recusas) registro_.falha(recusa);
+  return recusas.isEmpty();
+}
+
+// The data folder, the program folder and the package's folder.
+QStringList AtualizacaoVersao::pastasAlteradas() const {
+  QStringList pastas{NorvaOffLine.pasta(), PastaPrograma(), QFileInfo(pacote_).absolutePath() + '/'};
+  pastas.removeDuplicates();
+  return pastas;
 }
 
 // A swap that a killed run cut short is finished before anything else, with no table file open;
 // then the extraction folders such runs left go.
 bool AtualizacaoVersao::retomaTrocaInterrompida() {
   NorvaOffLine.close();
-  if (!TrocaDeTabela::concluiInterrompida(NorvaOffLine.pasta(), registro_)) return false;
-  for (const QString& pasta : {NorvaOffLine.pasta(), PastaPrograma(), QFileInfo(pacote_).absolutePath() + '/'})
-    RemovePreparosAbandonados(pasta);
+  if (!TrocaDeTabela::concluiInterrompida(NorvaOffLine.pasta(), QFileInfo(pacote_).fileName(), registro_)) return false;
+  for (const QString& pasta : pastasAlteradas()) RemovePreparosAbandonados(pasta);
   return true;
 }
 
@@ -83,11 +119,14 @@ bool AtualizacaoVersao::leInstrucoes(QStringList& linhas) {
   return true;
 }
 
+// Every table is ready, and held, before any file changes, and a table that still fails its swap
+// takes the program files back: a program never runs newer than its tables.
 void AtualizacaoVersao::aplica(const InstrucoesAtualizacao& instrucoes) {
+  TrocaTabelas tabelas(pacote_, NorvaOffLine, registro_);
+  if (!tabelas.prepara(instrucoes.tabelas())) return;
   TrocaArquivos arquivos(pacote_, registro_);
   for (const ArquivoPrograma& arquivo : instrucoes.arquivos()) arquivos.instala(arquivo);
-  TrocaTabelas tabelas(pacote_, NorvaOffLine, registro_);
-  for (const TabelaAtualizada& tabela : instrucoes.tabelas()) tabelas.instala(tabela);
+  if (!tabelas.troca()) arquivos.desfaz();
 }
 
 // The desk hands over the newest package; one left behind would be a downgrade at its next import.
@@ -106,9 +145,11 @@ void AtualizacaoVersao::encerra() {
     MostraMensagem(TituloAtualizacao, QStringLiteral("O sistema foi atualizado e será reiniciado"), mtInformation, mbOK);
   } else {
     if (QFileInfo::exists(pacote_)) RejeitaPacote(pacote_, QStringLiteral("a atualização não foi concluída"));
+    // The log is pointed at only when it holds every reason.
+    const QString detalhe = registro_.logCompleto() ? QStringLiteral("Os detalhes estão no log de ocorrências.")
+                                                    : registro_.primeiraFalha() + '.';
     MostraMensagem(TituloAtualizacao,
-                   QStringLiteral("A atualização não foi concluída. Os detalhes estão no log de ocorrências.\r"
-                                  "O sistema será reiniciado"),
+                   QStringLiteral("A atualização não foi concluída. ") + detalhe + QStringLiteral("\rO sistema será reiniciado"),
                    mtWarning, mbOK);
   }
   if (!chamador_.isEmpty() && !Processo::inicia(chamador_))

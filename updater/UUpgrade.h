@@ -21,6 +21,8 @@ class AtualizacaoVersao {
 
  private:
   void configura();
+  bool confereGravacao();
+  QStringList pastasAlteradas() const;
   bool retomaTrocaInterrompida();
   void aplicaPacote();
   bool leInstrucoes(QStringList& linhas);

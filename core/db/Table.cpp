@@ -1,9 +1,5 @@
 #include "core/db/Table.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -88,23 +84,13 @@ QString Table::sqlName() const { return tabelaSql_; }
 
 // Opening -------------------------------------------------------------------------------------
 
-void Table::travaArquivo() {
-  const QFileInfo info(arquivo_);
-  const QString pasta = info.absolutePath() + QStringLiteral("/.travas");
-  QDir().mkpath(pasta);
-  const QByteArray caminho = (pasta + '/' + info.fileName().toUpper() + QStringLiteral(".LCK")).toLocal8Bit();
-  trava_ = ::open(caminho.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (trava_ < 0) return;  // a read-only folder: no lock to take, the engine's own locks still hold
-  if (::flock(trava_, (exclusivo_ ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    ::close(trava_);
-    trava_ = -1;
-    erro(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo_));
-  }
-}
+void Table::travaArquivo() { trava_ = TravaTabela(arquivo_, exclusivo_); }
 
-void Table::liberaTrava() {
-  if (trava_ >= 0) ::close(trava_);
-  trava_ = -1;
+void Table::liberaTrava() { trava_.libera(); }
+
+TravaTabela Table::takeLock() {
+  exigeAtivo();
+  return std::move(trava_);
 }
 
 void Table::anexa() {

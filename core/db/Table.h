@@ -1,6 +1,7 @@
 #pragma once
 // A cursor on one table file: index order, keys, ranges, filters, master-detail links, editing.
 #include "core/db/DataSet.h"
+#include "core/db/TravaTabela.h"
 
 #include <QHash>
 #include <memory>
@@ -22,6 +23,9 @@ class Table : public DataSet {
   void setExclusive(bool e);
   bool exclusive() const { return exclusivo_; }
   void setReadOnly(bool r) { somenteLeitura_ = r; }
+  // The lock of the open table passes to the caller and outlives the close: a file about to be
+  // replaced stays out of other programs' reach until the new one is in place.
+  TravaTabela takeLock();
 
   void open() override;
   void close() override;
@@ -94,7 +98,7 @@ class Table : public DataSet {
   QString nome_, indice_, camposIndice_;
   QString arquivo_, schema_, tabelaSql_;
   bool exclusivo_ = false, somenteLeitura_ = false;
-  int trava_ = -1;
+  TravaTabela trava_;
   DefinicaoTabela def_;
   QList<int> ordem_;            // field positions of the index in use
   QList<bool> descendente_;
