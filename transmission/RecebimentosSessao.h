@@ -2,6 +2,7 @@
 // The downloads of a session: the version check, the wanted masks worked off store by store, and
 // the transfer of a mask's files, each deleted on the server once it is here.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -25,7 +26,8 @@ class RecebimentosSessao {
   // A failure other than that of one file raises.
   QStringList TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes);
   QStringList ListaArquivosServidor(const QString& mascara);
-  void ApagaArquivo(const QByteArray& nome);
+  // The text of the failure, empty when the server deleted it.
+  QString ApagaArquivo(const QByteArray& nome);
 
  private:
   void adicionaMascarasDasLojas();
@@ -34,11 +36,18 @@ class RecebimentosSessao {
   void recebeDaLoja(const QString& codigo, const QString& entrada);
   void falhaDaLoja(const QString& codigo, const std::exception& e);
   QStringList recebe(const MascaraServidor& m, const QString& pasta, bool pacotes);
-  bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes);
+  // Why a listed file is not taken into pasta; empty when it may be.
+  static QString motivoDaRecusa(const QString& nome, const QString& pasta, bool pacotes);
+  bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta);
   QList<ArquivoServidor> listaMascara(const QString& mascara);
+  // The files of the current folder, listed once per login and kept as the session takes them.
+  QList<ArquivoServidor>& listagem();
+  void aguardaNovaListagem();
   // Leaves a server file alone for the rest of the session, with a line saying why.
   void recusa(const QString& nome, const QString& motivo);
 
   ContextoSessao& c_;
   QSet<QString> recusados_;  // server files ("folder/name") not taken in this session
+  QHash<QString, QList<ArquivoServidor>> listagens_;  // by folder
+  int loginListado_ = 0;
 };
