@@ -42,7 +42,7 @@ writes every command received, one a line (passwords as "******"), to ARQUIVO. -
 answers the DELE of a matching file with 421, keeps the connection open and resets it at the
 next command. --duas-respostas answers the first command of that name twice, which puts every
 later reply one step behind. --lista-sem-fim makes the listing of a folder of that name endless.
---congela stops the server's process (SIGSTOP) right after a matching upload has begun, writing
+--congela stops the server's process (SIGSTOP) when a matching upload is asked for, writing
 "congelado" in the working folder first. A store's own account (--conta-loja, for the exchange with the
 store's management system) logs in to a folder of its own, "Lojas/" + user.
 
@@ -404,7 +404,7 @@ class Distribuidora(FTPHandler):
         self.recebendo = pathlib.Path(arquivo)
         if self.congela and fnmatch.fnmatch(nome, self.congela):
             pathlib.Path("congelado").touch()
-            self.ioloop.call_later(0.05, os.kill, os.getpid(), signal.SIGSTOP)
+            os.kill(os.getpid(), signal.SIGSTOP)
         return super().ftp_STOR(arquivo, mode)
 
     def on_file_received(self, arquivo):
