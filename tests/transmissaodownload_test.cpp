@@ -404,8 +404,10 @@ TEST_P(Recebimento, NomeQueNaoEUtf8VemComOsBytesDoServidor) {
   EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + nome), "retorno") << logTodo().toStdString();
   EXPECT_FALSE(QFile::exists(QFile::decodeName(caminho)));
   EXPECT_NE(::access(caminho.constData(), F_OK), 0);
-  for (const QByteArray& comando : comandos())
-    if (comando.contains("40_CRP")) EXPECT_TRUE(comando.endsWith(bruto)) << comando.toStdString();
+  QList<QByteArray> comNome = comandos();
+  comNome.removeIf([](const QByteArray& c) { return !c.contains("40_CRP"); });
+  EXPECT_FALSE(comNome.isEmpty());
+  for (const QByteArray& comando : comNome) EXPECT_TRUE(comando.endsWith(bruto)) << comando.toStdString();
 }
 
 // A name the session will not take goes in no command, however long.

@@ -68,8 +68,8 @@ class ConexaoFtp {
   static constexpr int PrazoAposPararMs = 1000;
 
   // The files of the current folder, by MLSD, or by LIST where the server has no MLSD; a failure
-  // leaves the list empty and says why, with the server's reply, in erro. A listing over
-  // MaximoListagem entries or bytes is a failure too.
+  // leaves the list empty and says why, with the server's reply, in erro. A listing of more than
+  // 200,000 entries or 64 MB is cut, and is a failure too.
   QList<ArquivoServidor> lista(QString* erro = nullptr);
   // Size and modification time of a file of the current folder (SIZE and MDTM); -1 and an
   // invalid time for what the server does not tell. Not interrompivel: cut after the prazo.
