@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,14 +233,17 @@ TEST_F(EspelhoNFTest, ImprimeSoANotaSobOCursor) {
   const QStringList linhas = LinhasPagina(p[0]);
   EXPECT_TRUE(linhas.contains("Loja 1234 - Farmácia Central Núm NF 12345678901 Data emissão 05/04/2024")) << p[0].toStdString();
   EXPECT_TRUE(linhas.contains("Valor total 99 Valor líq 89 Dsc itens Repasse ST ICMS")) << p[0].toStdString();
-  EXPECT_TRUE(linhas.contains("Item () Pr. fábr Pr. consum ICMS")) << "an invoice without items prints its empty band";
+  EXPECT_TRUE(linhas.contains("Item () Pr. fábr Pr. consum")) << "an invoice without items prints its empty band";
 
   QFile::remove(arquivoPdf());
   notas->setCurrentIndex(notas->model()->index(0, 0));
   QTest::mouseClick(janela.findChild<QToolButton*>("spdbtnImprimir"), Qt::LeftButton);
   const QStringList primeira = PaginasPdf(arquivoPdf());
   ASSERT_EQ(primeira.size(), 1);
-  EXPECT_TRUE(LinhasPagina(primeira[0]).contains("Item 1 501 (0789000000501) DIPIRONA 500MG PRODUTOSSP Pr. fábr Pr. consum ICMS 18,00%"))
+  EXPECT_TRUE(
+      LinhasPagina(primeira[0]).contains("Item 1 501 (0789000000501) DIPIRONA 500MG PRODUTOSSP Pr. fábr Pr. consum"))
+      << primeira[0].toStdString();
+  EXPECT_FALSE(LinhasPagina(primeira[0]).filter(QRegularExpression("^ICMS 18,00% Valor Repasse ")).isEmpty())
       << primeira[0].toStdString();
   EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
 }

@@ -1,5 +1,6 @@
 // Lines of server listings as real servers send them: MLSD facts, Unix "ls -l" of vsftpd,
-// ProFTPD, pure-ftpd, pyftpdlib and servers without a group column, and the DOS style of IIS.
+// ProFTPD, pure-ftpd, pyftpdlib and servers without a group column, with ISO dates or month
+// names in Portuguese, the DOS style of IIS and EPLF; and the lines that cannot be read.
 #include <gtest/gtest.h>
 
 #include "transmission/ListagemFtp.h"
@@ -56,6 +57,25 @@ TEST(ListagemFtp, LinhasDeServidoresReais) {
        utc(2026, 3, 20, 14, 5)},
       {"pasta do IIS", "03-20-26  02:05PM       <DIR>          Saida", false, nullptr, 0, {}},
       {"linha vazia", "", false, nullptr, 0, {}},
+      // "ls -l --time-style=long-iso", as some servers list.
+      {"data ISO", "-rw-r--r-- 1 root root 1234 2026-12-13 10:00 40_CPE0001001000000RJ.ZIP", false,
+       "40_CPE0001001000000RJ.ZIP", 1234, utc(2026, 12, 13, 10, 0)},
+      {"data ISO, nome com espaços", "-rw-r--r--    1 ftp ftp 5 2026-02-03 09:07 a b.ZIP", false, "a b.ZIP", 5,
+       utc(2026, 2, 3, 9, 7)},
+      {"pasta com data ISO", "drwxr-xr-x 2 root root 4096 2026-12-13 10:00 0001234", false, nullptr, 0, {}},
+      // What "ls" prints under pt_BR.
+      {"mês em português", "-rw-r--r--    1 0        0            4000 dez 13 10:00 40_CPM0001001000000.ZIP", false,
+       "40_CPM0001001000000.ZIP", 4000, utc(2025, 12, 13, 10, 0)},
+      {"mês em português com ano", "-rw-r--r--    1 0        0              12 fev  3  2026 f.ZIP", false, "f.ZIP", 12,
+       utc(2026, 2, 3, 0, 0)},
+      {"mês em português com ponto", "-rw-r--r--    1 0        0              12 set.  3  2025 s.ZIP", false, "s.ZIP",
+       12, utc(2025, 9, 3, 0, 0)},
+      {"mês em português em maiúsculas", "-rw-r--r--    1 0        0              12 ABR  3 08:00 a.ZIP", false, "a.ZIP",
+       12, utc(2025, 4, 3, 8, 0)},
+      // EPLF: the time is UTC, to the second.
+      {"EPLF", "+i8388621.48594,m1773999909,r,s280,\t40_CRP0001001.ZIP", false, "40_CRP0001001.ZIP", 280,
+       utc(2026, 3, 20, 9, 45, 9)},
+      {"EPLF de pasta", "+i8388621.29609,m824255902,/,\tSaida", false, nullptr, 0, {}},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -66,7 +86,35 @@ TEST(ListagemFtp, LinhasDeServidoresReais) {
     EXPECT_EQ(a->bruto, QByteArray(caso.arquivo));
     EXPECT_EQ(a->tamanho, caso.tamanho);
     EXPECT_EQ(a->modificado, caso.quando);
-    EXPECT_EQ(a->horaExata, caso.mlsd);
+    EXPECT_FALSE(a->ilegivel);
+    EXPECT_EQ(a->horaExata, caso.mlsd || caso.linha.startsWith('+'));
+  }
+}
+
+// Lines of no known style come back whole, so that one naming a wanted package is not lost in
+// silence.
+TEST(ListagemFtp, LinhasIlegiveisVoltamInteiras) {
+  const struct {
+    const char* nome;
+    QByteArray linha;
+    bool mlsd;
+  } casos[] = {
+      {"mês desconhecido", "-rw-r--r--    1 0        0            4000 Mär 13 10:00 40_CPM0001001000000.ZIP", false},
+      {"hora com segundos", "-rw-r--r-- 1 root root 1234 2026-12-13 10:00:00 40_CPE0001001000000RJ.ZIP", false},
+      {"sem tamanho", "-rw-r--r-- 1 root root Mar 20 14:05 40_CRP0001001.ZIP", false},
+      {"dia inválido", "-rw-r--r-- 1 root root 5 Feb 31 14:05 40_CRP0001001.ZIP", false},
+      {"outro estilo", "40_CRP0001001.ZIP 1234 bytes", false},
+      {"DOS sem tamanho", "03-20-26  02:05PM  ??? 40_CRP0001001.ZIP", false},
+      {"EPLF sem tabulação", "+i8388621.48594,m1773999909,r,s280, 40_CRP0001001.ZIP", false},
+      {"MLSD sem fatos", "40_CRP0001001.ZIP", true},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const std::optional<ArquivoServidor> a = caso.mlsd ? LinhaMlsd(caso.linha) : LinhaList(caso.linha, Hoje);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_TRUE(a->ilegivel);
+    EXPECT_EQ(a->bruto, caso.linha);
+    EXPECT_EQ(a->nome, QString::fromUtf8(caso.linha));
   }
 }
 

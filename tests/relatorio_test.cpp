@@ -61,7 +61,9 @@ void confereColunas(const QList<LinhaRelatorio>& linhas) {
     for (int i = 0; i < trechos.size(); ++i) {
       EXPECT_GE(trechos[i].first, 0);
       EXPECT_LE(trechos[i].second, LarguraUtilMm);
-      if (i > 0) EXPECT_LT(trechos[i - 1].second, trechos[i].first);
+      if (i > 0) {
+        EXPECT_LT(trechos[i - 1].second, trechos[i].first);
+      }
     }
   }
 }
@@ -82,21 +84,32 @@ TEST(Relatorio, TextoAjustadoASuaColuna) {
   struct Caso {
     const char* nome;
     Celula celula;
-    double proxima;   // where the next field of the line starts
-    bool quebra;      // printed on more lines than one
-    bool reduzido;    // printed smaller than asked
-    QString junta;    // between the parts, where the text wrapped
+    double proxima;       // where the next field of the line starts
+    bool quebra;          // printed on more lines than one
+    bool reduzido;        // printed smaller than asked
+    QString junta;        // between the parts, where the text wrapped
+    bool legivel = true;  // printed at a readable size
   } casos[] = {
       {"cabe", {.x = 50, .texto = QStringLiteral("DIPIRONA 500MG"), .negrito = true}, 112, false, false, {}},
       {"fixo reduzido", {.x = 50, .texto = descricao, .negrito = true}, 118, false, true, {}},
-      {"fixo pequeno demais quebra", {.x = 12, .texto = QStringLiteral("7654321 - ") + descricao.repeated(2)}, 80, true,
-       false, QStringLiteral(" ")},
+      // A column too narrow for its amount still prints it whole: "R$ 10.000," over "00" reads as
+      // ten thousand.
+      {"dinheiro nunca quebra", {.x = 140, .texto = QStringLiteral("R$ 10.000,00")}, 155, false, true, {}, false},
+      {"fixo pequeno demais nunca quebra", {.x = 12, .texto = QStringLiteral("7654321 - ") + descricao.repeated(2)}, 80,
+       false, true, {}, false},
+      {"livre reduzido numa linha", {.x = 50, .texto = descricao, .negrito = true, .quebra = true}, 118, false, true,
+       {}},
       {"livre quebra", {.x = 32, .texto = motivo, .quebra = true}, LarguraUtilMm, true, false, QStringLiteral(" ")},
       {"livre quebra nas vírgulas", {.x = 22, .texto = notas, .quebra = true}, LarguraUtilMm, true, false, {}},
+      {"livre quebra nos brancos sem cortar palavra",
+       {.x = 98.5, .texto = QStringLiteral("CAIXA COM 30 COMPRIM"), .quebra = true}, 117, true, false,
+       QStringLiteral(" ")},
+      {"palavra longa reduzida", {.x = 98.5, .texto = QStringLiteral("COMPRIMIDOS REVESTIDOS"), .quebra = true}, 117,
+       true, true, QStringLiteral(" ")},
       {"número à direita na coluna", {.x = 137, .texto = QStringLiteral("999999"), .direita = true, .largura = 9},
        150, false, true, {}},
       {"sem onde quebrar", {.x = 170, .texto = QString(40, QLatin1Char('9')), .quebra = true}, LarguraUtilMm, true,
-       false, {}},
+       true, {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -109,10 +122,11 @@ TEST(Relatorio, TextoAjustadoASuaColuna) {
     EXPECT_EQ(partes.size(), linhas.size());
     EXPECT_EQ(partes.join(c.junta), c.celula.texto);
     EXPECT_EQ(linhas[0][1].pontos < c.celula.pontos, c.reduzido);
-    EXPECT_GE(linhas[0][1].pontos, 6);
-    if (c.celula.texto == notas)
+    EXPECT_EQ(linhas[0][1].pontos >= 6, c.legivel) << linhas[0][1].pontos;
+    if (c.celula.texto == notas) {
       for (const QString& parte : partes.mid(0, partes.size() - 1))
         EXPECT_TRUE(parte.endsWith(QLatin1Char(','))) << "no number cut: " << parte.toStdString();
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/db/ErroBanco.h"
 #include "core/platform/Impressoras.h"
+#include "desk/relatorio/Relatorio.h"
 #include "tests/support/PastaDevolucoes.h"
 #include "tests/support/TextoPdf.h"
 
@@ -93,6 +94,7 @@ TEST_F(RelDevolucoesTest, AutorizacaoComNotasDeOrigemESomas) {
   imagens.start("pdfimages", {"-list", arquivo()});
   ASSERT_TRUE(imagens.waitForFinished());
   EXPECT_EQ(imagens.readAllStandardOutput().count("image"), 1) << "the logo";
+  EXPECT_TRUE(MontaRelDevolucoes(banco, 7, "PRODUTOSSP").paginaInteira) << "its preview shows the whole page";
 }
 
 TEST_F(RelDevolucoesTest, FilialSemCabecalhoESolicitacaoVazia) {

@@ -246,20 +246,18 @@ TEST_F(SelecaoDadosTest, RelatorioDePedidosUmaPaginaPorPedidoEItemVazio) {
                          "Loja 1234 - Farmácia Central Pedido 12345678901 Nro NORVA 987654",
                          "Data geração 05/03/2024 09:15:00 Data envio",
                          "Valor solicitado R$ 150,50 Valor atendido R$ 100,00 Qtd itens 2 Qtd unidades 10",
-                         "Item 1 501 (07891234567890) DIPIRONA 500MG Retorno FALTA",
-                         "Qtde solicitada 4 Preço total solicitado R$ 10,00 Qtde atendida 2 Preço total atendido R$ 5,00 "
-                         "Promoção solicitada 0000123",
+                         "Item 1 501 (07891234567890) DIPIRONA 500MG Retorno FALTA Promoção solicitada 0000123",
+                         "Qtde solicitada 4 Preço total solicitado R$ 10,00 Qtde atendida 2 Preço total atendido R$ 5,00",
                          "Desc cliente 3,00% Desc financeiro Desc promo solicitada 10,00% Desc promo atendida Promoção atendida",
-                         "Item 2 502 (07891234567890) AMOXICILINA 250MG Retorno FALTA",
-                         "Qtde solicitada 6 Preço total solicitado R$ 15,00 Qtde atendida Preço total atendido R$ 5,00 "
-                         "Promoção solicitada 0000123",
+                         "Item 2 502 (07891234567890) AMOXICILINA 250MG Retorno FALTA Promoção solicitada 0000123",
+                         "Qtde solicitada 6 Preço total solicitado R$ 15,00 Qtde atendida Preço total atendido R$ 5,00",
                          "Desc cliente 3,00% Desc financeiro Desc promo solicitada 10,00% Desc promo atendida Promoção atendida"}));
   EXPECT_EQ(aPartirDe(p[1], "Loja"),
             QStringList({"Loja 1234 - Farmácia Central Pedido 12345678902 Nro NORVA 987654",
                          "Data geração 05/03/2024 09:15:00 Data envio",
                          "Valor solicitado R$ 150,50 Valor atendido R$ 100,00 Qtd itens 2 Qtd unidades 0",
-                         "Item () Retorno",
-                         "Qtde solicitada Preço total solicitado Qtde atendida Preço total atendido Promoção solicitada",
+                         "Item () Retorno Promoção solicitada",
+                         "Qtde solicitada Preço total solicitado Qtde atendida Preço total atendido",
                          "Desc cliente Desc financeiro Desc promo solicitada Desc promo atendida Promoção atendida"}));
   EXPECT_EQ(LinhasPagina(p[1])[0], hoje + " ENORva 2");
 }
@@ -348,21 +346,21 @@ TEST_F(SelecaoDadosTest, NotaComTitulosItensELotesNumaPagina) {
                          "Título 55501 / 1 Vencimento 02/05/2024 Prazo 30 dd Valor R$ 400,00",
                          "Título 55501 / 2 Vencimento 01/06/2024 Prazo 60 dd Valor R$ 400,00",
                          "Título 55501 / 3 Vencimento 01/07/2024 Prazo 90 dd Valor R$ 400,00",
-                         "Item 1 501 (07891234567890) DIPIRONA 500MG Pr. fábr R$ 2,00 Pr. consum ICMS 18,00%",
-                         "Qtde 12 Valor unit R$ 1,50 Valor bruto Valor ST Valor total R$ 18,00 Valor Repasse",
-                         "Desconto item Desconto padrão Desconto preço Desconto promoção",
+                         "Item 1 501 (07891234567890) DIPIRONA 500MG Pr. fábr R$ 2,00 Pr. consum",
+                         "Qtde 12 Valor unit R$ 1,50 Valor bruto Valor ST Valor total R$ 18,00",
+                         "ICMS 18,00% Valor Repasse Desconto item Desconto padrão", "Desconto preço Desconto promoção",
                          "Lote de origem L123 Data de fabricação 10/01/2024 Data de validade 10/01/2026",
                          "Lote de origem L456 Data de fabricação 10/01/2024 Data de validade 10/01/2026",
-                         "Item 2 502 (07890000000002) AMOXICILINA 250MG Pr. fábr R$ 2,00 Pr. consum ICMS 18,00%",
-                         "Qtde 12 Valor unit R$ 1,50 Valor bruto Valor ST Valor total R$ 18,00 Valor Repasse",
-                         "Desconto item Desconto padrão Desconto preço Desconto promoção",
+                         "Item 2 502 (07890000000002) AMOXICILINA 250MG Pr. fábr R$ 2,00 Pr. consum",
+                         "Qtde 12 Valor unit R$ 1,50 Valor bruto Valor ST Valor total R$ 18,00",
+                         "ICMS 18,00% Valor Repasse Desconto item Desconto padrão", "Desconto preço Desconto promoção",
                          "Lote de origem Data de fabricação Data de validade"}));
   EXPECT_EQ(aPartirDe(p[1], "Loja"),
             QStringList({"Loja 1234 - Farmácia Central Núm NF 700002 Data emissão 02/04/2024",
                          "Valor total 1234,5 Valor líq 1200 Dsc itens Repasse ST ICMS 18,25",
-                         "Título / Vencimento Prazo dd Valor", "Item () Pr. fábr Pr. consum ICMS",
-                         "Qtde Valor unit Valor bruto Valor ST Valor total Valor Repasse",
-                         "Desconto item Desconto padrão Desconto preço Desconto promoção",
+                         "Título / Vencimento Prazo dd Valor", "Item () Pr. fábr Pr. consum",
+                         "Qtde Valor unit Valor bruto Valor ST Valor total",
+                         "ICMS Valor Repasse Desconto item Desconto padrão", "Desconto preço Desconto promoção",
                          "Lote de origem Data de fabricação Data de validade"}));
 }
 
@@ -380,7 +378,7 @@ TEST_F(SelecaoDadosTest, NotaDeLojaSemEstadoUsaATabelaProdutos) {
   s.SpeedButton1Click({800001});
   const QStringList p = paginas();
   ASSERT_EQ(p.size(), 1);
-  EXPECT_TRUE(LinhasPagina(p[0]).contains("Item 1 501 (00000000000501) DESCRICAO DA TABELA GERAL Pr. fábr Pr. consum ICMS"))
+  EXPECT_TRUE(LinhasPagina(p[0]).contains("Item 1 501 (00000000000501) DESCRICAO DA TABELA GERAL Pr. fábr Pr. consum"))
       << p[0].toStdString();
 }
 
@@ -421,7 +419,7 @@ TEST_F(SelecaoDadosTest, TextosMaisLongosInteirosEmSuasColunas) {
       {SelecaoDados::ItensNaoAtendidos, Pedido1, " Pedido 12345678901 Data geração do pedido 05/03/2024 09:15:00$",
        " Valor unitário R\\$ 2,50 Quantidade 3$", {}},
       {SelecaoDados::NotaFiscal, 700001, " Núm NF 700001 Data emissão 02/04/2024$",
-       " Pr\\. fábr R\\$ 2,00 Pr\\. consum ICMS 18,00%$", {}},
+       " Pr\\. fábr R\\$ 2,00 Pr\\. consum$", {}},
   };
   SelecaoDados s(banco);
   s.FormCreate();
@@ -438,7 +436,7 @@ TEST_F(SelecaoDadosTest, TextosMaisLongosInteirosEmSuasColunas) {
     EXPECT_EQ(TextoDoCampo(linhas, "^Loja (.*)" + c.lojaAte, textoLoja), textoLoja);
     EXPECT_EQ(TextoDoCampo(linhas, item + "(.*)" + c.descricaoAte, descricao), descricao);
     if (!c.retorno.isEmpty()) {
-      EXPECT_EQ(TextoDoCampo(linhas, item + ".* Retorno (.*)$", retorno), retorno);
+      EXPECT_EQ(TextoDoCampo(linhas, item + ".* Retorno (.*) Promoção solicitada$", retorno), retorno);
     }
   }
 }

@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QPushButton>
+#include <QTimer>
 
 #include "core/AcessoBanco.h"
 #include "core/db/Table.h"
@@ -21,6 +24,7 @@
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaTransmissao.h"
 #include "transmission/MascarasEsperadas.h"
+#include "transmission/RelogioServidor.h"
 #include "transmission/TfrmComunicacao.h"
 #include "transmission/UComunicacao.h"
 
@@ -68,6 +72,20 @@ class Recebimento : public ::testing::TestWithParam<bool> {
     clientes.fieldByName(QLatin1String(campo)).setValue(valor);
     clientes.post();
     SalvaTabela(clientes);
+  }
+
+  // The store relays with its own account ("loja1234:segredo") and fetches its invoice mirrors
+  // ("ESP*.TXT") into the folder returned.
+  QString defineEspelhos() {
+    const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+    QDir().mkpath(gerencial);
+    const QList<QPair<const char*, QVariant>> campos{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
+                                                     {"USUARIO_CONEXAO", "loja1234"},
+                                                     {"SENHA_CONEXAO", "segredo"},
+                                                     {"MASCARA_ESPELHOS", "ESP*.TXT"},
+                                                     {"DIRETORIO_ESPELHOS", gerencial}};
+    for (const auto& [nome, valor] : campos) defineLoja(nome, valor);
+    return gerencial;
   }
 
   PastaTransmissao pasta;
@@ -193,9 +211,11 @@ TEST_P(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
     if (recebido) {
       EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + caso.nome), QByteArray(4000, 'z'));
     } else {
-      // The log keeps the start of a long line.
-      const QString linha = (QStringLiteral("Arquivo não recuperado (") + QString::fromUtf8(caso.motivo)).left(150);
-      EXPECT_TRUE(texto.contains(linha)) << texto.toStdString();
+      // One line for each reason, the reason first: the log keeps the start of a long line.
+      EXPECT_EQ(
+          pasta.log().filter(QStringLiteral(" não recuperado")).filter(QStringLiteral(" (") + QString::fromUtf8(caso.motivo)).size(),
+          1)
+          << texto.toStdString();
     }
   }
   EXPECT_EQ(trabalho(), QStringList({"40_CRP0001001000123400000000070.ZIP", "40_CRP0001001000123400000000072.ZIP",
@@ -204,6 +224,26 @@ TEST_P(Recebimento, ArquivosRuinsFicamNoServidorComUmaLinhaNoLog) {
   EXPECT_FALSE(QFile::exists(servidor(loja + "40_CRP0001001000123400000000072.ZIP")));
   EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + "40_CRP0001001000123400000000070.ZIP"), "de antes");
   EXPECT_EQ(QDir(pasta.pasta()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("x.ZIP")), QStringList());
+}
+
+// Names that match a package mask but are no package names cost one line for the session, with
+// the count and the first names, and no log row each.
+TEST_P(Recebimento, ArquivosRecusadosNumaLinhaSoPorSessao) {
+  prepara({});
+  constexpr int Recusados = 400;
+  for (int i = 0; i < Recusados; ++i)
+    poeNoServidor(QStringLiteral("0001234/40_CRPnao-e-pacote-%1.ZIP").arg(i, 4, 10, QChar(u'0')), "x");
+  poeNoServidor(QStringLiteral("0001234/40_CRP0001001000123400000000076.ZIP"), "retorno");
+  transmite({});
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_EQ(trabalho(), QStringList({"40_CRP0001001000123400000000076.ZIP"}));
+  const QStringList linhas = pasta.log().filter(QStringLiteral("não recuperado"));
+  ASSERT_EQ(linhas.size(), 1) << logTodo().left(2000).toStdString();
+  EXPECT_TRUE(linhas.first().startsWith(
+      QStringLiteral("Arquivos não recuperados (filial ou loja sem dígitos no nome): %1, entre eles 40_CRPnao-e-pacote-")
+          .arg(Recusados)))
+      << linhas.first().toStdString();
+  EXPECT_EQ(QDir(servidor(QStringLiteral("0001234"))).entryList(QDir::Files).size(), Recusados);
 }
 
 TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
@@ -255,6 +295,29 @@ TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao transmitir arquivos da loja 1234: ")));
   frmComunicacao->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A server that takes one client and keeps counting the connection just closed answers the
+// relay's login with 421 for a moment: the login is asked again, and the store's files come.
+TEST_P(Recebimento, TrocaNumServidorDeUmSoCliente) {
+  prepara({"--conta-loja", "loja1234:segredo", "--um-cliente", "1.5"});
+  const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
+  const QString gerencial = defineEspelhos();
+  QFile f(propria + "ESP1.TXT");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("espelho");
+  f.close();
+
+  IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, nullptr, nullptr, {}, false, true, true);
+
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  EXPECT_EQ(PastaTransmissao::leArquivo(gerencial + "ESP1.TXT"), "espelho");
+  EXPECT_FALSE(QFile::exists(propria + "ESP1.TXT"));
+  EXPECT_FALSE(logTodo().contains(QStringLiteral("Erro ao transmitir arquivos da loja")));
+  if (frmComunicacao) {
+    frmComunicacao->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // A relay folder that cannot take files (not given, missing, a file, a relative path) fetches
@@ -337,16 +400,9 @@ TEST_P(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
 TEST_P(Recebimento, NomeRecebidoNaoSaiDaPastaPorUmAtalho) {
   prepara({"--conta-loja", "loja1234:segredo"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
-  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-  QDir().mkpath(gerencial);
+  const QString gerencial = defineEspelhos();
   pasta.escreve(QStringLiteral("fora.txt"), "intocado");
   ASSERT_TRUE(QFile::link(pasta.pasta() + QStringLiteral("fora.txt"), gerencial + QStringLiteral("ESP1.TXT")));
-  for (const auto& [nome, valor] : QList<QPair<const char*, QVariant>>{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
-                                                                       {"USUARIO_CONEXAO", "loja1234"},
-                                                                       {"SENHA_CONEXAO", "segredo"},
-                                                                       {"MASCARA_ESPELHOS", "ESP*.TXT"},
-                                                                       {"DIRETORIO_ESPELHOS", gerencial}})
-    defineLoja(nome, valor);
   for (const char* nome : {"ESP1.TXT", "ESP2.TXT"}) {
     QFile f(propria + nome);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -487,8 +543,122 @@ TEST_P(Recebimento, ConexaoPerdidaNaVoltaDaPastaNaoMudaAPastaDaSessao) {
   EXPECT_FALSE(logTodo().contains(QStringLiteral("Erro ao recuperar"))) << logTodo().toStdString();
 }
 
+// With "Permanece conectado" the session looks again and again for an order's answer in a store
+// folder that the account cannot list: one line says so, not one for each look.
+TEST_P(Recebimento, ListagemQueFalhaSempreUmaLinhaPorPasta) {
+  prepara({"--recusa-lista", "0001234"});
+  pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+  // Stopped 2 s after the first failure shows: some more looks, each half a second apart.
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&vigia] {
+    if (!frmComunicacao || !frmComunicacao->Memo1->toPlainText().contains(QStringLiteral("Erro ao listar"))) return;
+    vigia.stop();
+    QTimer::singleShot(2000, [] {
+      if (frmComunicacao) frmComunicacao->spdbtnParar->click();
+    });
+  });
+  vigia.start(20);
+  transmite({QStringLiteral("0001001;0001234;00000000057")}, true);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_EQ(pasta.log().filter(QStringLiteral("Erro ao listar os arquivos do servidor (Saida/0001234)")).size(), 1)
+      << logTodo().toStdString();
+}
+
+// A server that keeps its times in the local time of Brasília (vsftpd's use_localtime): the
+// session learns its clock from the order it sends, and the packages newer than the store's
+// date are fetched, in that session and in the next, which sends nothing.
+TEST_P(Recebimento, ServidorNaHoraLocalDeBrasilia) {
+  prepara({"--hora-local", "America/Sao_Paulo"});
+  const QDateTime loja = QDateTime::currentDateTime().addDays(-2);
+  defineLoja("ATUALIZACAO_ESTOQUE", loja);
+  const struct {
+    const char* nome;
+    qint64 segundos;  // after the store's date
+  } pacotes[] = {{"40_CPE00010010000000RJ.ZIP", -60}, {"40_CPE00010010000001RJ.ZIP", 30},
+                 {"40_CPE00010010000002RJ.ZIP", 3600}, {"40_CPE00010010000003RJ.ZIP", 2 * 3600}};
+  for (const auto& p : pacotes) poeNoServidor(QString::fromLatin1(p.nome), "estoque", loja.addSecs(p.segundos));
+  pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+
+  transmite({QStringLiteral("0001001;0001234;00000000057")});
+
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_EQ(trabalho().filter(QStringLiteral("40_CPE")),
+            QStringList({"40_CPE00010010000001RJ.ZIP", "40_CPE00010010000002RJ.ZIP", "40_CPE00010010000003RJ.ZIP"}))
+      << logTodo().toStdString();
+  EXPECT_TRUE(QFile::exists(servidor(QString::fromLatin1(pacotes[0].nome))));
+  // The local file has the package's own time.
+  EXPECT_EQ(QFileInfo(pasta.trabalho() + pacotes[3].nome).lastModified().toSecsSinceEpoch(),
+            loja.addSecs(pacotes[3].segundos).toSecsSinceEpoch());
+
+  // Kept beside the programs for the sessions to come, of this start of the program or a later one.
+  EXPECT_TRUE(PastaTransmissao::leArquivo(pasta.pasta() + "RelogioServidor.ini")
+                  .contains(QStringLiteral("127.0.0.1:%1=-10800").arg(distribuidor->porta()).toLatin1()));
+  poeNoServidor(QStringLiteral("40_CPE00010010000004RJ.ZIP"), "estoque", loja.addSecs(150 * 60));
+  transmite({});
+  EXPECT_TRUE(QFile::exists(pasta.trabalho() + "40_CPE00010010000004RJ.ZIP")) << logTodo().toStdString();
+  EXPECT_TRUE(QFile::exists(servidor(QString::fromLatin1(pacotes[0].nome))));
+}
+
 INSTANTIATE_TEST_SUITE_P(MlsdELista, Recebimento, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "SemMlsd" : "ComMlsd"; });
+
+TEST(RelogioServidor, DiferencaEmQuartosDeHora) {
+  const QDateTime agora(QDate(2026, 12, 13), QTime(13, 0), QTimeZone::utc());
+  const struct {
+    const char* nome;
+    QDateTime doServidor;
+    std::optional<int> diferenca;
+  } casos[] = {
+      {"UTC, o arquivo gravado 2 s antes", agora.addSecs(-2), 0},
+      {"Brasília", QDateTime(QDate(2026, 12, 13), QTime(9, 59, 58), QTimeZone::utc()), -3 * 3600},
+      {"Índia, relógio 3 min adiantado", agora.addSecs(5 * 3600 + 30 * 60 + 180), 5 * 3600 + 30 * 60},
+      {"relógio errado em um dia", agora.addDays(1), std::nullopt},
+      {"sem hora", QDateTime(), std::nullopt},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    EXPECT_EQ(RelogioServidor::Diferenca(caso.doServidor, agora), caso.diferenca);
+  }
+}
+
+// Servers that list only with LIST, in the styles that are not "ls -l" in English.
+class RecebimentoPorLista : public Recebimento {};
+
+TEST_P(RecebimentoPorLista, ListagensEmOutrosEstilos) {
+  for (const char* estilo : {"iso", "pt", "eplf"}) {
+    SCOPED_TRACE(estilo);
+    prepara({"--sem-mlsd", "--estilo-lista", estilo});
+    // December: "dez" in Portuguese.
+    poeNoServidor(QStringLiteral("0001234/40_CRP0001001000123400000000076.ZIP"), "retorno",
+                  QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+    transmite({});
+    EXPECT_EQ(trabalho(), QStringList({"40_CRP0001001000123400000000076.ZIP"})) << logTodo().toStdString();
+    EXPECT_FALSE(QFile::exists(servidor(QStringLiteral("0001234/40_CRP0001001000123400000000076.ZIP"))));
+    for (const QString& nome : trabalho()) QFile::remove(pasta.trabalho() + nome);
+  }
+}
+
+// A line naming a wanted package in a style the desk cannot read: the package stays on the
+// server, and the line is in the log once, though the store folder is listed twice.
+TEST_P(RecebimentoPorLista, LinhaIlegivelDeUmPacoteNoLogUmaVez) {
+  prepara({"--sem-mlsd", "--ilegivel", "*57.ZIP"});
+  poeNoServidor(QStringLiteral("0001234/40_CRP0001001000123400000000057.ZIP"), "ilegível");
+  poeNoServidor(QStringLiteral("0001234/40_CRP0001001000123400000000058.ZIP"), "legível");
+  poeNoServidor(QStringLiteral("0001234/outro.TXT"), "fora da máscara");
+  transmite({});
+  EXPECT_EQ(frmComunicacao, nullptr);
+  EXPECT_EQ(trabalho(), QStringList({"40_CRP0001001000123400000000058.ZIP"}));
+  EXPECT_TRUE(QFile::exists(servidor(QStringLiteral("0001234/40_CRP0001001000123400000000057.ZIP"))));
+  const QStringList linhas = pasta.log().filter(QStringLiteral("não recuperado"));
+  ASSERT_EQ(linhas.size(), 1) << logTodo().toStdString();
+  EXPECT_TRUE(linhas.first().startsWith(QStringLiteral("Arquivo não recuperado (linha da listagem ilegível): -rw-r--r--")));
+  EXPECT_TRUE(linhas.first().endsWith(QStringLiteral(" 40_CRP0001001000123400000000057.ZIP")));
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Recuperados 1 arquivos")));
+}
+
+INSTANTIATE_TEST_SUITE_P(SoLista, RecebimentoPorLista, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>&) { return "SemMlsd"; });
 
 TEST(MascarasEsperadas, DataPastaEMascarasAtendidas) {
   const QDateTime quando(QDate(2026, 3, 19), QTime(12, 0, 1));

@@ -47,6 +47,8 @@ class ConexaoFtp {
   QString conecta();
   void desconecta();
   bool conectado() const { return conectado_; }
+  // The code of the server's last reply in the last step (421: it takes no more clients now).
+  int ultimoCodigo() const { return ultimoCodigo_; }
   QString pastaLogin() const { return pastaLogin_; }
 
   // Folders are relative to the login folder; "" is the login folder itself. A folder already

@@ -43,6 +43,7 @@ QString EnviosSessao::envia(const QString& arquivo) {
   if (!erro.isEmpty() && c_.ftp.semResposta() &&
       c_.ftp.consulta(QFileInfo(arquivo).fileName().toUtf8(), false).tamanho == QFileInfo(arquivo).size())
     erro.clear();
+  if (erro.isEmpty()) c_.relogio.aprendeDoEnvio(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
   return erro;
 }

@@ -27,13 +27,17 @@ std::optional<qint64> numero(QByteArrayView texto) {
   return n;
 }
 
+// English, as most servers write them, or Portuguese, as "ls" does under pt_BR ("dez", "fev."):
+// the two languages share no abbreviation of different months.
 int mes(QByteArrayView texto) {
-  static const char* const meses[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                      "jul", "aug", "sep", "oct", "nov", "dec"};
+  static const char* const meses[][2] = {{"jan", "jan"}, {"feb", "fev"}, {"mar", "mar"}, {"apr", "abr"},
+                                         {"may", "mai"}, {"jun", "jun"}, {"jul", "jul"}, {"aug", "ago"},
+                                         {"sep", "set"}, {"oct", "out"}, {"nov", "nov"}, {"dec", "dez"}};
+  if (texto.endsWith('.')) texto.chop(1);
   if (texto.size() != 3) return 0;
   const QByteArray minusculo = texto.toByteArray().toLower();
   for (int i = 0; i < 12; ++i)
-    if (minusculo == meses[i]) return i + 1;
+    if (minusculo == meses[i][0] || minusculo == meses[i][1]) return i + 1;
   return 0;
 }
 
@@ -48,35 +52,79 @@ std::optional<ArquivoServidor> arquivo(QByteArrayView nome, qint64 tamanho, cons
   return a;
 }
 
-// Type and permissions, links, owner, group (some servers leave it out), size, month, day, time
-// or year, name. The name keeps its inner blanks.
-std::optional<ArquivoServidor> linhaUnix(QByteArrayView linha, const QList<Palavra>& p, const QDate& hoje) {
-  if (p.first().texto.size() < 10 || p.first().texto[0] != '-') return std::nullopt;
-  for (qsizetype i = 3; i + 3 < p.size(); ++i) {
-    const int m = mes(p[i].texto);
-    const std::optional<qint64> tamanho = numero(p[i - 1].texto), dia = numero(p[i + 1].texto);
-    if (!m || !tamanho || !dia) continue;
-    const QByteArrayView horaOuAno = p[i + 2].texto;
-    QDateTime quando;
-    if (horaOuAno.contains(':')) {
-      const QTime hora = QTime::fromString(QString::fromLatin1(horaOuAno), QStringLiteral("H:mm"));
-      QDate data(hoje.year(), m, int(*dia));
-      // A date ahead of today (a day of leeway for the server's clock zone) is of last year.
-      if (data.isValid() && data > hoje.addDays(1)) data = QDate(hoje.year() - 1, m, int(*dia));
-      quando = QDateTime(data, hora, QTimeZone::utc());
-    } else if (const std::optional<qint64> ano = numero(horaOuAno)) {
-      quando = QDateTime(QDate(int(*ano), m, int(*dia)), QTime(0, 0), QTimeZone::utc());
-    } else {
-      continue;
-    }
-    return arquivo(linha.sliced(std::min(p[i + 2].fim + 1, linha.size())), *tamanho, quando);
+std::optional<ArquivoServidor> ilegivel(QByteArrayView linha) {
+  ArquivoServidor a;
+  a.bruto = linha.toByteArray();
+  a.nome = ArquivoRecebido::decodificaUtf8OuWindows1252(linha);
+  a.ilegivel = true;
+  return a;
+}
+
+QTime hora(QByteArrayView texto) { return QTime::fromString(QString::fromLatin1(texto), QStringLiteral("H:mm")); }
+
+// The date and time at p[i], and where the name begins; nothing when they are not there. A month
+// name, the day and a time or a year ("Mar 20 14:05", "dez 13  2024"), or an ISO date and a time
+// ("2026-12-13 10:00").
+std::optional<std::pair<QDateTime, qsizetype>> dataUnix(const QList<Palavra>& p, qsizetype i, const QDate& hoje) {
+  if (i + 2 < p.size()) {
+    const QDate iso = QDate::fromString(QString::fromLatin1(p[i].texto), QStringLiteral("yyyy-MM-dd"));
+    if (const QTime t = hora(p[i + 1].texto); iso.isValid() && t.isValid())
+      return std::pair{QDateTime(iso, t, QTimeZone::utc()), p[i + 1].fim};
   }
+  if (i + 3 >= p.size()) return std::nullopt;
+  const int m = mes(p[i].texto);
+  const std::optional<qint64> dia = numero(p[i + 1].texto);
+  if (!m || !dia) return std::nullopt;
+  const QByteArrayView horaOuAno = p[i + 2].texto;
+  if (horaOuAno.contains(':')) {
+    QDate data(hoje.year(), m, int(*dia));
+    // A date ahead of today (a day of leeway for the server's clock zone) is of last year.
+    if (data.isValid() && data > hoje.addDays(1)) data = QDate(hoje.year() - 1, m, int(*dia));
+    return std::pair{QDateTime(data, hora(horaOuAno), QTimeZone::utc()), p[i + 2].fim};
+  }
+  if (const std::optional<qint64> ano = numero(horaOuAno))
+    return std::pair{QDateTime(QDate(int(*ano), m, int(*dia)), QTime(0, 0), QTimeZone::utc()), p[i + 2].fim};
   return std::nullopt;
+}
+
+// Type and permissions, links, owner, group (some servers leave it out), size, date, name. The
+// name keeps its inner blanks. Folders, links and devices are no files; "total" heads the list.
+std::optional<ArquivoServidor> linhaUnix(QByteArrayView linha, const QList<Palavra>& p, const QDate& hoje) {
+  const QByteArrayView tipo = p.first().texto;
+  if (tipo == "total" || (tipo.size() >= 10 && QByteArrayView("dlcbps").contains(tipo[0]))) return std::nullopt;
+  if (tipo.size() < 10 || tipo[0] != '-') return ilegivel(linha);
+  for (qsizetype i = 3; i < p.size(); ++i) {
+    const std::optional<qint64> tamanho = numero(p[i - 1].texto);
+    if (!tamanho) continue;
+    if (const auto data = dataUnix(p, i, hoje); data && data->first.isValid())
+      return arquivo(linha.sliced(std::min(data->second + 1, linha.size())), *tamanho, data->first);
+  }
+  return ilegivel(linha);
+}
+
+// "+i8388621.48594,m825718503,r,s280,\tname": facts up to a tab, the name after it. "r": a file
+// that may be fetched; "s": its size; "m": its time in seconds since 1970, UTC.
+std::optional<ArquivoServidor> linhaEplf(QByteArrayView linha) {
+  const qsizetype tab = linha.indexOf('\t');
+  if (tab < 0) return ilegivel(linha);
+  bool ehArquivo = false;
+  qint64 tamanho = -1;
+  QDateTime quando;
+  for (const QByteArray& fato : linha.sliced(1, tab - 1).toByteArray().split(',')) {
+    if (fato == "r") ehArquivo = true;
+    if (fato.startsWith('s')) tamanho = numero(fato.mid(1)).value_or(-1);
+    if (fato.startsWith('m'))
+      if (const std::optional<qint64> s = numero(fato.mid(1))) quando = QDateTime::fromSecsSinceEpoch(*s, QTimeZone::utc());
+  }
+  if (!ehArquivo) return std::nullopt;
+  std::optional<ArquivoServidor> a = arquivo(linha.sliced(tab + 1), tamanho, quando);
+  if (a) a->horaExata = quando.isValid();
+  return a;
 }
 
 // "MM-DD-YY" or "MM-DD-YYYY", "hh:mmAM" or "HH:mm", size or "<DIR>", name.
 std::optional<ArquivoServidor> linhaDos(QByteArrayView linha, const QList<Palavra>& p) {
-  if (p.size() < 4) return std::nullopt;
+  if (p.size() < 4) return ilegivel(linha);
   const QString data = QString::fromLatin1(p[0].texto), hora = QString::fromLatin1(p[1].texto).toUpper();
   QDate dia = QDate::fromString(data, QStringLiteral("MM-dd-yyyy"));
   if (!dia.isValid()) {
@@ -85,8 +133,10 @@ std::optional<ArquivoServidor> linhaDos(QByteArrayView linha, const QList<Palavr
   }
   QTime tempo = QTime::fromString(hora, QStringLiteral("hh:mmAP"));
   if (!tempo.isValid()) tempo = QTime::fromString(hora, QStringLiteral("H:mm"));
+  if (!dia.isValid() || !tempo.isValid()) return ilegivel(linha);
+  if (p[2].texto == "<DIR>") return std::nullopt;
   const std::optional<qint64> tamanho = numero(p[2].texto);
-  if (!dia.isValid() || !tempo.isValid() || !tamanho) return std::nullopt;
+  if (!tamanho) return ilegivel(linha);
   return arquivo(linha.sliced(std::min(p[2].fim + 1, linha.size())), *tamanho,
                  QDateTime(dia, tempo, QTimeZone::utc()));
 }
@@ -94,7 +144,8 @@ std::optional<ArquivoServidor> linhaDos(QByteArrayView linha, const QList<Palavr
 
 std::optional<ArquivoServidor> LinhaMlsd(QByteArrayView linha) {
   const qsizetype espaco = linha.indexOf(' ');
-  if (espaco <= 0) return std::nullopt;
+  if (linha.isEmpty()) return std::nullopt;
+  if (espaco <= 0) return ilegivel(linha);
   ArquivoServidor a;
   a.bruto = linha.sliced(espaco + 1).toByteArray();
   a.nome = ArquivoRecebido::decodificaUtf8OuWindows1252(a.bruto);
@@ -116,6 +167,7 @@ std::optional<ArquivoServidor> LinhaMlsd(QByteArrayView linha) {
 std::optional<ArquivoServidor> LinhaList(QByteArrayView linha, const QDate& hoje) {
   const QList<Palavra> p = palavras(linha);
   if (p.isEmpty()) return std::nullopt;
+  if (linha.startsWith('+')) return linhaEplf(linha);
   if (const char c = p.first().texto[0]; c >= '0' && c <= '9') return linhaDos(linha, p);
   return linhaUnix(linha, p, hoje);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
+#include <algorithm>
 
 #include "core/Arquivos.h"
 #include "core/Formatos.h"
@@ -11,6 +12,19 @@
 #include "transmission/ContextoSessao.h"
 #include "transmission/PastaRecebimento.h"
 #include "transmission/TextoEnviado.h"
+
+namespace {
+// Names shown with the count of a reason; the log keeps the start of a long line.
+constexpr int NomesMostrados = 3;
+
+// A line of the listing that could not be read names a file of the mask when one of its tails,
+// from a word on, matches it.
+bool linhaDaMascara(const QString& linha, const QString& mascara) {
+  for (qsizetype i = 0; i < linha.size(); ++i)
+    if ((i == 0 || linha[i - 1] == u' ' || linha[i - 1] == u'\t') && CasaMascara(linha.mid(i), mascara)) return true;
+  return false;
+}
+}  // namespace
 
 RecebimentosSessao::RecebimentosSessao(ContextoSessao& contexto) : c_(contexto) {}
 
@@ -172,6 +186,7 @@ QStringList RecebimentosSessao::recebe(const MascaraServidor& m, const QString& 
         candidato.modificado = exata;
         candidato.horaExata = true;
       }
+    candidato.modificado = c_.relogio.emUtc(candidato.modificado);
     if (m.data.isValid() && !(candidato.modificado.isValid() && candidato.modificado > m.data)) continue;
     if (!motivo.isEmpty())
       recusa(candidato.nome, motivo);
@@ -215,16 +230,36 @@ bool RecebimentosSessao::recebeArquivo(const ArquivoServidor& arquivo, const QSt
 
 void RecebimentosSessao::recusa(const QString& nome, const QString& motivo) {
   recusados_.insert(c_.ftp.pastaAtual() + u'/' + nome);
+  auto r = std::find_if(porMotivo_.begin(), porMotivo_.end(), [&motivo](const Recusados& r) { return r.motivo == motivo; });
+  if (r == porMotivo_.end()) r = porMotivo_.insert(porMotivo_.end(), Recusados{motivo, 0, {}});
+  if (++r->quantidade <= NomesMostrados) r->primeiros << nome;
+}
+
+void RecebimentosSessao::informaRecusados() {
   // The reason first: the log keeps the start of a long line.
-  c_.Informa(QStringLiteral("Arquivo não recuperado (") + motivo + QStringLiteral("): ") + nome);
+  for (const Recusados& r : std::as_const(porMotivo_))
+    c_.Informa(r.quantidade == 1 ? QStringLiteral("Arquivo não recuperado (") + r.motivo + QStringLiteral("): ") +
+                                       r.primeiros.first()
+                                 : QStringLiteral("Arquivos não recuperados (") + r.motivo + QStringLiteral("): ") +
+                                       QString::number(r.quantidade) + QStringLiteral(", entre eles ") +
+                                       r.primeiros.join(QStringLiteral(", ")));
+  porMotivo_.clear();
+}
+
+QString RecebimentosSessao::pastaMostrada() const {
+  return c_.ftp.pastaAtual().isEmpty() ? QStringLiteral("/") : c_.ftp.pastaAtual();
 }
 
 QList<ArquivoServidor> RecebimentosSessao::listaMascara(const QString& mascara) {
   // The server may not expand wildcards: its folder is listed and matched here, case ignored.
   QList<ArquivoServidor> arquivos;
-  for (const ArquivoServidor& arquivo : std::as_const(listagem()))
-    if (CasaMascara(arquivo.nome, mascara) && !recusados_.contains(c_.ftp.pastaAtual() + u'/' + arquivo.nome))
+  for (const ArquivoServidor& arquivo : std::as_const(listagem())) {
+    if (recusados_.contains(c_.ftp.pastaAtual() + u'/' + arquivo.nome)) continue;
+    if (!arquivo.ilegivel && CasaMascara(arquivo.nome, mascara))
       arquivos << arquivo;
+    else if (arquivo.ilegivel && linhaDaMascara(arquivo.nome, mascara))
+      recusa(arquivo.nome, QStringLiteral("linha da listagem ilegível"));
+  }
   return arquivos;
 }
 
@@ -237,10 +272,13 @@ QList<ArquivoServidor>& RecebimentosSessao::listagem() {
   if (const auto feita = listagens_.find(pasta); feita != listagens_.end()) return *feita;
   QString erro;
   QList<ArquivoServidor> listados = c_.ftp.lista(&erro);
-  // A failed listing counts as empty, but never silently.
-  if (!erro.isEmpty() && !c_.parar)
-    c_.Informa(QStringLiteral("Erro ao listar os arquivos do servidor (") +
-               (pasta.isEmpty() ? QStringLiteral("/") : pasta) + QStringLiteral("): ") + erro);
+  // A failed listing counts as empty, but never silently; a folder that keeps failing while a
+  // package is awaited says so once.
+  const QString falha = c_.ftp.acesso().usuario + u' ' + pastaMostrada();
+  if (!erro.isEmpty() && !c_.parar && !listagensFalhas_.contains(falha)) {
+    listagensFalhas_.insert(falha);
+    c_.Informa(QStringLiteral("Erro ao listar os arquivos do servidor (") + pastaMostrada() + QStringLiteral("): ") + erro);
+  }
   return listagens_[pasta] = listados;
 }
 

@@ -28,6 +28,9 @@ class RecebimentosSessao {
   QStringList ListaArquivosServidor(const QString& mascara);
   // The text of the failure, empty when the server deleted it.
   QString ApagaArquivo(const QByteArray& nome);
+  // Shows and logs the server files left alone in the session: one line for each reason, with
+  // the count and the first names.
+  void informaRecusados();
 
  private:
   void adicionaMascarasDasLojas();
@@ -43,11 +46,20 @@ class RecebimentosSessao {
   // The files of the current folder, listed once per login and kept as the session takes them.
   QList<ArquivoServidor>& listagem();
   void aguardaNovaListagem();
-  // Leaves a server file alone for the rest of the session, with a line saying why.
+  // Leaves a server file alone for the rest of the session, counted under its reason.
   void recusa(const QString& nome, const QString& motivo);
+  QString pastaMostrada() const;  // the current server folder, "/" for the login folder
+
+  struct Recusados {
+    QString motivo;
+    int quantidade = 0;
+    QStringList primeiros;
+  };
 
   ContextoSessao& c_;
   QSet<QString> recusados_;  // server files ("folder/name") not taken in this session
+  QList<Recusados> porMotivo_;
+  QSet<QString> listagensFalhas_;  // "account folder" of the failed listings in the log
   QHash<QString, QList<ArquivoServidor>> listagens_;  // by folder
   int loginListado_ = 0;
 };

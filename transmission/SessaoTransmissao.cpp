@@ -170,6 +170,7 @@ void SessaoTransmissao::sempre() {
   discador.desliga(discada_, EsperaDesligamentoMs);
   QString status;
   discador.apagaEntrada(NomeEntrada, status);
+  recebimentos_.informaRecusados();
   if (!troca_.resumo().isEmpty()) c_.estado.ResumoGerencial = troca_.resumo();
   timeOut.stop();
   timerStatus.stop();

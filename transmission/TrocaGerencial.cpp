@@ -32,6 +32,8 @@ struct TrocaGerencial::PassoGerencial {
 };
 
 namespace {
+constexpr int TentativasLogin = 5;  // with pauses of 0.5, 1, 1.5 and 2 s between them
+
 QString campo(const Table& t, const char* nome) { return t.fieldByName(QLatin1String(nome)).asString(); }
 
 QString comBarra(const QString& pasta) { return pasta.endsWith(u'/') ? pasta : pasta + u'/'; }
@@ -75,10 +77,7 @@ void TrocaGerencial::trocaDaLoja(const QString& codigo, bool ultima) {
   acesso.usuario = campo(*c_.clientes, "USUARIO_CONEXAO");
   acesso.senha = campo(*c_.clientes, "SENHA_CONEXAO");
   c_.ftp.defineAcesso(acesso);
-  if (const QString erro = c_.ftp.conecta(); !erro.isEmpty()) {
-    if (c_.parar) throw ContextoSessao::Fim();
-    throw ErroSessao(erro);
-  }
+  conectaComAContaDaLoja();
   const QString filial = ComZeros(c_.clientes->fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger(), 7);
   enviaFaturamento(filial, ComZeros(codigo, 7));
   static const PassoGerencial espelhos{"MASCARA_ESPELHOS", "DIRETORIO_ESPELHOS",
@@ -106,6 +105,19 @@ void TrocaGerencial::trocaDaLoja(const QString& codigo, bool ultima) {
   for (const PassoGerencial& passo : seguintes) {
     tempo();
     recebeGerencial(passo, codigo);
+  }
+}
+
+// A server that takes one client at a time may still count the connection just closed: its 421
+// is asked again a few times over a few seconds before the store's relay is given up.
+void TrocaGerencial::conectaComAContaDaLoja() {
+  for (int tentativa = 1;; ++tentativa) {
+    const QString erro = c_.ftp.conecta();
+    if (erro.isEmpty()) return;
+    if (c_.parar) throw ContextoSessao::Fim();
+    if (c_.ftp.ultimoCodigo() != 421 || tentativa == TentativasLogin) throw ErroSessao(erro);
+    for (int i = 0; i < tentativa; ++i) c_.pausa();
+    if (c_.parar) throw ContextoSessao::Fim();
   }
 }
 

@@ -19,6 +19,7 @@ class TrocaGerencial {
   class AoFim;  // the relay stops and the session ends normally
   struct PassoGerencial;
   void trocaDaLoja(const QString& codigo, bool ultima);
+  void conectaComAContaDaLoja();
   void enviaFaturamento(const QString& filial, const QString& loja);
   void recebeGerencial(const PassoGerencial& passo, const QString& codigo);
   void recebePrecos(const QString& codigo, const QString& filial);

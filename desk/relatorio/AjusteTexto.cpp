@@ -11,7 +11,10 @@ constexpr double MmPorPolegada = 25.4;
 constexpr double EspacoMm = 1;
 // Printers lay text out at their own resolutions, a little wider or narrower than measured here.
 constexpr double Folga = 0.98;
+// The smallest size a free text is printed at, to stay on one line or to keep a word whole; a
+// text that is not free prints as small as its column asks, down to the least a font takes.
 constexpr double MenorPontos = 6;
+constexpr double MenorPossivel = 0.1;
 constexpr int ResolucaoMedida = 1200;
 
 const QImage& superficieMedida() {
@@ -60,14 +63,32 @@ bool cabe(const QString& texto, const QFont& fonte, double largura) {
   return LarguraTextoMm(texto, fonte) <= largura * Folga;
 }
 
-// The longest start of `texto` that fits, ending after a blank or a comma where one does; at
-// least one character.
+// The size that makes a text of `largura` mm at `pontos` take `cabem` mm, rounded down.
+double reduzido(double pontos, double largura, double cabem) {
+  return std::max(MenorPossivel, std::floor(pontos * cabem / largura * 10) / 10);
+}
+
+// The widest piece that a free text is never cut within while it can help it: a word, or an
+// item of a list written without blanks ("10,20,30").
+double maiorPedaco(const QString& texto, const QFont& fonte) {
+  double maior = 0;
+  for (const QString& palavra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QStringList itens = palavra.split(QLatin1Char(','));
+    for (int i = 0; i < itens.size(); ++i)
+      maior = std::max(maior, LarguraTextoMm(i + 1 < itens.size() ? itens[i] + QLatin1Char(',') : itens[i], fonte));
+  }
+  return maior;
+}
+
+// The longest start of `texto` that fits, ending at a blank where one does, else after a comma
+// where one does; at least one character.
 int corte(const QString& texto, const QFont& fonte, double largura) {
   int n = 1;
   while (n < texto.size() && cabe(texto.left(n + 1).trimmed(), fonte, largura)) ++n;
   if (n == texto.size() || texto[n] == QLatin1Char(' ')) return n;
-  for (int i = n; i > 0; --i)
-    if (texto[i - 1] == QLatin1Char(' ') || texto[i - 1] == QLatin1Char(',')) return i;
+  for (const QChar separador : {QLatin1Char(' '), QLatin1Char(',')})
+    for (int i = n; i > 0; --i)
+      if (texto[i - 1] == separador) return i;
   return n;
 }
 
@@ -83,19 +104,26 @@ QStringList quebraEmLinhas(QString texto, const QFont& fonte, double largura) {
 
 // The cell as its lines print, one cell per line.
 QList<Celula> ajusta(Celula celula, const Coluna& coluna) {
+  // A right-aligned text without a column of its own is its column.
+  const bool suaColuna = celula.direita && celula.largura <= 0;
   celula.largura = coluna.fim - coluna.inicio;
   // A column squeezed to nothing by its neighbours leaves nothing to fit to.
-  if (!celula.imagem.isEmpty() || celula.texto.isEmpty() || celula.largura <= 0) return {celula};
-  const QFont fonte = FonteCelula(celula);
-  const double natural = LarguraTextoMm(celula.texto, fonte);
-  if (natural <= celula.largura * Folga) return {celula};
-  const double menor = celula.pontos * celula.largura * Folga / natural;
-  if (!celula.quebra && menor >= std::min(MenorPontos, celula.pontos)) {
-    celula.pontos = std::floor(menor * 10) / 10;
+  if (suaColuna || !celula.imagem.isEmpty() || celula.texto.isEmpty() || celula.largura <= 0) return {celula};
+  const double cabem = celula.largura * Folga;
+  const double natural = LarguraTextoMm(celula.texto, FonteCelula(celula));
+  if (natural <= cabem) return {celula};
+  // A number, a date or a code read in pieces is misread: it is never broken. A free text stays
+  // on its line while a readable size lets it.
+  const double umaLinha = reduzido(celula.pontos, natural, cabem);
+  if (!celula.quebra || umaLinha >= std::min(MenorPontos, celula.pontos)) {
+    celula.pontos = umaLinha;
     return {celula};
   }
+  const double pedaco = maiorPedaco(celula.texto, FonteCelula(celula));
+  if (pedaco > cabem)
+    celula.pontos = std::max(std::min(MenorPontos, celula.pontos), reduzido(celula.pontos, pedaco, cabem));
   QList<Celula> partes;
-  for (const QString& parte : quebraEmLinhas(celula.texto, fonte, celula.largura)) {
+  for (const QString& parte : quebraEmLinhas(celula.texto, FonteCelula(celula), celula.largura)) {
     Celula c = celula;
     c.texto = parte;
     partes << c;

@@ -9,7 +9,7 @@
 QFont FonteCelula(const Celula& celula);
 double LarguraTextoMm(const QString& texto, const QFont& fonte);
 
-// The band as it prints: a text too wide for its column is printed smaller down to a readable
-// size, or wrapped (free texts always wrap), and its line grows into the lines below; every cell
-// has its column's width set.
+// The band as it prints: a text too wide for its column prints smaller; a free text that would
+// be too small to read wraps at its blanks instead, its line growing into the lines below; every
+// cell has its column's width set.
 Banda AjustaBanda(const Banda& banda);

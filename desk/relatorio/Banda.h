@@ -20,8 +20,10 @@ struct Celula {
   // The cell's column: a left-aligned cell runs to the next cell of its line, or to the page's
   // edge, unless given; a right-aligned one takes its text's width unless given.
   double largura = 0;
-  // A free text wraps within its column and its band grows; any other text that is too wide is
-  // printed smaller, and wraps only when it would be too small to read.
+  // A free text (a name, a description, a reason) too wide for its column prints smaller, down to
+  // a readable size, or else wraps at its blanks and its band grows; a word too wide for the
+  // column prints smaller, and is cut only when even the readable size is too wide. Any other text
+  // (a number, a date, a code, a label) is never broken: too wide for its column, it prints smaller.
   bool quebra = false;
 };
 

@@ -43,7 +43,7 @@ LinhaRelatorio LinhaItem(int numero, const QString& produto, const QString& barr
   return {{0, QStringLiteral("Item ") + (numero > 0 ? QString::number(numero) : QString())},
           {12, produto},
           {25, QLatin1Char('(') + barras + QLatin1Char(')')},
-          {50, descricao, true}};
+          {.x = 51, .texto = descricao, .negrito = true, .quebra = TextoLivre}};
 }
 
 void Par(LinhaRelatorio& linha, double x, const QString& rotulo, const QString& valor, double largura,

@@ -1,13 +1,16 @@
 #include "desk/relatorio/ImpressaoRelatorio.h"
 
+#include <QAction>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <stdexcept>
 
 #include "core/gui/JanelaAtiva.h"
@@ -58,6 +61,18 @@ void desenhaLinha(QPainter& pintor, const LinhaRelatorio& linha, double topoMm, 
   }
 }
 
+// Qt opens its preview small, a whole page shrunk to a third, its print button in the toolbar's
+// overflow on a small screen: it opens filling the screen instead, the page as wide as the window
+// unless the report asks for the whole page.
+void abreLegivel(QPrintPreviewDialog& visualizacao, bool paginaInteira) {
+  const QWidget* ativa = JanelaAtiva();
+  const QScreen* tela = ativa ? ativa->screen() : QGuiApplication::primaryScreen();
+  visualizacao.resize(tela->availableSize() * 9 / 10);  // when the user leaves the maximised state
+  visualizacao.setWindowState(visualizacao.windowState() | Qt::WindowMaximized);
+  const auto ajuste = paginaInteira ? QStringLiteral("fitPageAction") : QStringLiteral("fitWidthAction");
+  if (auto* acao = visualizacao.findChild<QAction*>(ajuste)) acao->trigger();
+}
+
 template <typename Dispositivo>
 void desenha(Relatorio& relatorio, Dispositivo& dispositivo) {
   dispositivo.setPageLayout(layoutA4());
@@ -94,6 +109,7 @@ void MostraRelatorio(Relatorio& relatorio) {
   QPrinter impressora(QPrinter::HighResolution);
   QPrintPreviewDialog visualizacao(&impressora);
   visualizacao.setWindowTitle(relatorio.titulo());
+  abreLegivel(visualizacao, relatorio.paginaInteira);
   QObject::connect(&visualizacao, &QPrintPreviewDialog::paintRequested,
                    [&relatorio](QPrinter* destino) { Imprime(relatorio, *destino); });
   ExibeModal(visualizacao);

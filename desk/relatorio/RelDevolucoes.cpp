@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <iterator>
+#include <utility>
 
 #include "core/Formatos.h"
 #include "core/Programa.h"
@@ -47,22 +49,32 @@ QString formata(const DataSet& linha, const char* campo, const QString& formato)
 }
 QString valor(const DataSet& linha, const char* campo) { return formata(linha, campo, QStringLiteral("###,##0.00")); }
 
+// The item columns by where their titles start: the amounts take the room of the longest, and
+// the description and the unit, free texts, wrap in what is left.
+constexpr std::pair<double, const char*> Colunas[] = {{0, "Produto"},       {12.5, "NF"},         {26.5, "Descrição"},
+                                                      {84, "Desconto"},     {98.5, "Unid."},      {117, "Quant."},
+                                                      {128, "Valor unit."}, {152, "Valor total"}, {176, "Alíq ICMS"}};
+
 Banda cabecalho(int pagina, int codigoFilial, const QString& solicitacao, const Loja& loja, const QString& emissao) {
   Celula logotipo{
       0, {}, false, false, 7, Configuracao(QStringLiteral("Devolucao"), QStringLiteral("Logotipo"), QString()), 20};
   LinhaRelatorio l1{logotipo, {40, QStringLiteral("AUTORIZAÇÃO DE DEVOLUÇÃO"), true, false, 11}};
   Par(l1, 140, QStringLiteral("Data"), emissao, 10);
-  LinhaRelatorio l2{{40, Configuracao(QStringLiteral("Devolucao"), QStringLiteral("NomeEmpresa"), QString()), true}};
+  LinhaRelatorio l2{{.x = 40,
+                     .texto = Configuracao(QStringLiteral("Devolucao"), QStringLiteral("NomeEmpresa"), QString()),
+                     .negrito = true,
+                     .quebra = TextoLivre}};
   Par(l2, 140, QStringLiteral("Página"), QString::number(pagina), 12);
   LinhaRelatorio l3, l4, l5;
-  Par(l3, 40, QStringLiteral("Endereço: "), filial(codigoFilial, "Endereco"), 16);
-  Par(l3, 130, QStringLiteral("Município:"), filial(codigoFilial, "Municipio"), 16);
+  Par(l3, 40, QStringLiteral("Endereço: "), filial(codigoFilial, "Endereco"), 16, TextoLivre);
+  Par(l3, 130, QStringLiteral("Município:"), filial(codigoFilial, "Municipio"), 16, TextoLivre);
   Par(l4, 40, QStringLiteral("Fone/Fax:"), filial(codigoFilial, "FoneFax"), 16);
-  Par(l4, 100, QStringLiteral("Bairro:"), filial(codigoFilial, "Bairro"), 12);
+  Par(l4, 100, QStringLiteral("Bairro:"), filial(codigoFilial, "Bairro"), 12, TextoLivre);
   Par(l4, 160, QStringLiteral("UF:"), filial(codigoFilial, "UF"), 6);
   Par(l5, 40, QStringLiteral("CEP:"), filial(codigoFilial, "CEP"), 8);
   Par(l5, 100, QStringLiteral("CNPJ:"), filial(codigoFilial, "CNPJ"), 10);
-  LinhaRelatorio destino1{{0, QStringLiteral("Nome / Razão Social: ")}, {32, loja.nome}};
+  LinhaRelatorio destino1{{0, QStringLiteral("Nome / Razão Social: ")},
+                          {.x = 32, .texto = loja.nome, .quebra = TextoLivre}};
   Par(destino1, 130, QStringLiteral("Código:"), loja.codigo, 14);
   LinhaRelatorio destino2, destino3, destino4;
   Par(destino2, 0, QStringLiteral("CNPJ / CPF:"), loja.cnpj, 20);
@@ -71,10 +83,7 @@ Banda cabecalho(int pagina, int codigoFilial, const QString& solicitacao, const 
   destino3 << Celula{0, QStringLiteral("Endereço: ")} << Celula{130, QStringLiteral("Município:")};
   destino4 << Celula{0, QStringLiteral("Bairro / Distrito:")} << Celula{130, QStringLiteral("UF:")};
   LinhaRelatorio colunas;
-  const std::pair<double, const char*> titulos[] = {{0, "Produto"},       {15, "NF"},           {32, "Descrição"},
-                                                    {100, "Desconto"},    {117, "Unid."},       {128, "Quant."},
-                                                    {140, "Valor unit."}, {160, "Valor total"}, {178, "Alíq ICMS"}};
-  for (const auto& [x, texto] : titulos) colunas << Celula{x, QString::fromUtf8(texto), true};
+  for (const auto& [x, texto] : Colunas) colunas << Celula{x, QString::fromUtf8(texto), true};
   return Banda()
       .linha(l1)
       .linha(l2)
@@ -94,22 +103,27 @@ Banda cabecalho(int pagina, int codigoFilial, const QString& solicitacao, const 
       .linha(colunas);
 }
 
-// A number set right in its column, under its title.
-Celula numero(double inicio, double fim, const QString& texto) {
-  return {.x = fim, .texto = texto, .direita = true, .largura = fim - inicio};
+// A number set right in the column of its title, which runs to the next title.
+Celula numero(int coluna, const QString& texto) {
+  const double fim = coluna + 1 < int(std::size(Colunas)) ? Colunas[coluna + 1].first - 1 : LarguraUtilMm;
+  return {.x = fim, .texto = texto, .direita = true, .largura = fim - Colunas[coluna].first};
+}
+
+Celula livre(int coluna, const QString& texto) {
+  return {.x = Colunas[coluna].first, .texto = texto, .quebra = TextoLivre};
 }
 
 Banda item(const DataSet& i, Table& produtos) {
   const bool achou = produtos.findKey({i.fieldByName(QStringLiteral("CODIGO_DO_PRODUTO")).value()});
-  return Banda().linha({{0, Texto(i, "CODIGO_DO_PRODUTO")},
-                        {15, Texto(i, "NUMERO_NOTA_FISCAL_SAIDA")},
-                        {32, achou ? Texto(produtos, "DESCRICAO_DO_PRODUTO") : QString()},
-                        numero(100, 112, formata(i, "PERC_DESCONTO_PROMOC", QStringLiteral("##0.00"))),
-                        {117, achou ? Texto(produtos, "UNIDADE_DE_MEDIDA") : QString()},
-                        numero(128, 137, Texto(i, "QUANTIDADE_DEVOL")),
-                        numero(140, 157, valor(i, "VALOR_UNITARIO")),
-                        numero(160, 176, valor(i, "VALOR_TOTAL_ITEM")),
-                        numero(178, 190, formata(i, "ALIQUOTA_ICMS", QStringLiteral("##0.00%")))});
+  return Banda().linha({{Colunas[0].first, Texto(i, "CODIGO_DO_PRODUTO")},
+                        {Colunas[1].first, Texto(i, "NUMERO_NOTA_FISCAL_SAIDA")},
+                        livre(2, achou ? Texto(produtos, "DESCRICAO_DO_PRODUTO") : QString()),
+                        numero(3, formata(i, "PERC_DESCONTO_PROMOC", QStringLiteral("##0.00"))),
+                        livre(4, achou ? Texto(produtos, "UNIDADE_DE_MEDIDA") : QString()),
+                        numero(5, Texto(i, "QUANTIDADE_DEVOL")),
+                        numero(6, valor(i, "VALOR_UNITARIO")),
+                        numero(7, valor(i, "VALOR_TOTAL_ITEM")),
+                        numero(8, formata(i, "ALIQUOTA_ICMS", QStringLiteral("##0.00%")))});
 }
 
 // The distinct invoices of the request, each once, comma-separated.
@@ -153,7 +167,7 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
   Par(stub1, 0, QStringLiteral("Autorização:"), numero, 22);
   Par(stub1, 70, QStringLiteral("Data de emissão:"), emissao, 26);
   Par(stub2, 0, QStringLiteral("Data de devolução:"), QStringLiteral("____/____/________"), 30);
-  Par(stub3, 0, QStringLiteral("Cliente:"), loja.nome, 14);
+  Par(stub3, 0, QStringLiteral("Cliente:"), loja.nome, 14, TextoLivre);
   Par(stub3, 130, QStringLiteral("Código:"), loja.codigo, 14);
   Par(stub4, 0, QStringLiteral("Qtde itens devolvidos:"), textoSoma(contagem.fieldByName(QStringLiteral("qtddevol"))),
       36);
@@ -190,6 +204,7 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
 
 Relatorio MontaRelDevolucoes(Database& Banco, double Solicitacao, const QString& Produtos) {
   Relatorio relatorio(Titulo);
+  relatorio.paginaInteira = true;
   Table tblDEVOLUCAO(Banco, QStringLiteral("DEVOLUCAO"));
   tblDEVOLUCAO.open();
   tblDEVOLUCAO.findKey({Solicitacao});

@@ -19,16 +19,16 @@ const QStringList TextoItens{
 
 Banda cabecalhoPedido(const DataSet& pedido, const QString& loja) {
   LinhaRelatorio linha;
-  Par(linha, 0, QStringLiteral("Loja"), loja, 12);
+  Par(linha, 0, QStringLiteral("Loja"), loja, 12, TextoLivre);
   Par(linha, 95, QStringLiteral("Pedido"), Texto(pedido, "NUMERO_DO_PEDIDO"), 12);
-  Par(linha, 130, QStringLiteral("Data geração do pedido"), Texto(pedido, "DATA_GERACAO_DO_PEDIDO"), 31);
+  Par(linha, 128, QStringLiteral("Data geração do pedido"), Texto(pedido, "DATA_GERACAO_DO_PEDIDO"), 32);
   return Banda().linha(linha).linha({});
 }
 
 Banda item(const DataSet& i, int numero) {
   LinhaRelatorio linha = LinhaItem(numero, Texto(i, "CODIGO_DO_PRODUTO"), Texto(i, "CODIGO_DE_BARRAS"),
                                    Texto(i, "DESCRICAO_DO_PRODUTO"));
-  Par(linha, 120, QStringLiteral("Valor unitário"), Dinheiro(i, "VALOR_UNITARIO"), 20);
+  Par(linha, 115.5, QStringLiteral("Valor unitário"), Dinheiro(i, "VALOR_UNITARIO"), 18.5);
   Par(linha, 162, QStringLiteral("Quantidade"), Texto(i, "QUANTIDADE_FALTANTE"), 16);
   return Banda().linha(linha);
 }

@@ -12,7 +12,7 @@ namespace {
 
 LinhaRelatorio identificacao(const DataSet& nota, const QString& loja) {
   LinhaRelatorio linha;
-  Par(linha, 0, QStringLiteral("Loja"), loja, 12);
+  Par(linha, 0, QStringLiteral("Loja"), loja, 12, TextoLivre);
   Par(linha, 100, QStringLiteral("Núm NF"), Texto(nota, "NUMERO_NOTA_FISCAL_SAIDA"), 14);
   Par(linha, 145, QStringLiteral("Data emissão"), Texto(nota, "DATA_EMISSAO_NF_SAIDA"), 20);
   return linha;
@@ -20,12 +20,12 @@ LinhaRelatorio identificacao(const DataSet& nota, const QString& loja) {
 
 Banda continuacao(const DataSet& nota, const QString& loja) {
   LinhaRelatorio valores;
-  Par(valores, 0, QStringLiteral("Valor total"), Texto(nota, "VALOR_TOTAL_DA_NOTA"), 17);
-  Par(valores, 35, QStringLiteral("Valor líq"), Texto(nota, "VALOR_LIQUIDO_DA_NOTA"), 14);
-  Par(valores, 68, QStringLiteral("Dsc itens"), Texto(nota, "VALOR_DESCONTO_ITEM"), 14);
-  Par(valores, 100, QStringLiteral("Repasse"), Texto(nota, "VALOR_REPASSE"), 13);
-  Par(valores, 131, QStringLiteral("ST"), Texto(nota, "VALOR_ST"), 6);
-  Par(valores, 158, QStringLiteral("ICMS"), Texto(nota, "VALOR_ICMS_TOTAL"), 9);
+  Par(valores, 0, QStringLiteral("Valor total"), Texto(nota, "VALOR_TOTAL_DA_NOTA"), 14.4);
+  Par(valores, 35.8, QStringLiteral("Valor líq"), Texto(nota, "VALOR_LIQUIDO_DA_NOTA"), 11.6);
+  Par(valores, 68.8, QStringLiteral("Dsc itens"), Texto(nota, "VALOR_DESCONTO_ITEM"), 12.8);
+  Par(valores, 103, QStringLiteral("Repasse"), Texto(nota, "VALOR_REPASSE"), 11.9);
+  Par(valores, 136.2, QStringLiteral("ST"), Texto(nota, "VALOR_ST"), 4.4);
+  Par(valores, 162, QStringLiteral("ICMS"), Texto(nota, "VALOR_ICMS_TOTAL"), 7.5);
   return Banda().linha(identificacao(nota, loja)).linha(valores).linha({});
 }
 
@@ -54,21 +54,23 @@ Banda item(const DataSet& i, Table& produtos, int numero) {
   const QString barras = achou ? Texto(produtos, "CODIGO_DE_BARRAS") : QString();
   const QString descricao = achou ? Texto(produtos, "DESCRICAO_DO_PRODUTO") : QString();
   LinhaRelatorio l1 = LinhaItem(numero, Texto(i, "CODIGO_DO_PRODUTO"), barras, descricao);
-  Par(l1, 112, QStringLiteral("Pr. fábr"), Dinheiro(i, "PRECO_FABRICA"), 12);
-  Par(l1, 140, QStringLiteral("Pr. consum"), Dinheiro(i, "PRECO_CONSUMIDOR"), 15);
-  Par(l1, 172, QStringLiteral("ICMS"), Percentual(i, "ALIQUOTA_ICMS"), 7);
-  LinhaRelatorio l2, l3;
-  Par(l2, 4, QStringLiteral("Qtde"), Texto(i, "QUANTIDADE"), 8);
-  Par(l2, 25, QStringLiteral("Valor unit"), Dinheiro(i, "VALOR_UNITARIO"), 14);
-  Par(l2, 58, QStringLiteral("Valor bruto"), Dinheiro(i, "VALOR_BRUTO"), 16);
-  Par(l2, 93, QStringLiteral("Valor ST"), Dinheiro(i, "VALOR_ST"), 12);
-  Par(l2, 124, QStringLiteral("Valor total"), Dinheiro(i, "VALOR_TOTAL_ITEM"), 16);
-  Par(l2, 155, QStringLiteral("Valor Repasse"), Dinheiro(i, "VALOR_REPASSE"), 19);
-  Par(l3, 4, QStringLiteral("Desconto item"), Dinheiro(i, "VALOR_DESCONTO_ITEM"), 19);
-  Par(l3, 50, QStringLiteral("Desconto padrão"), Dinheiro(i, "VALOR_DESCONTO_PADRAO"), 22);
-  Par(l3, 98, QStringLiteral("Desconto preço"), Dinheiro(i, "VALOR_DESCONTO_PRECO"), 21);
-  Par(l3, 145, QStringLiteral("Desconto promoção"), Dinheiro(i, "VALOR_DESCONTO_PROMOC"), 25);
-  return Banda().linha(l1).linha(l2).linha(l3);
+  Par(l1, 116, QStringLiteral("Pr. fábr"), Dinheiro(i, "PRECO_FABRICA"), 10.5);
+  Par(l1, 151, QStringLiteral("Pr. consum"), Dinheiro(i, "PRECO_CONSUMIDOR"), 15.5);
+  // Eleven amounts with room for the longest each take four lines; the rate goes down beside the
+  // transfer, and the description keeps its room.
+  LinhaRelatorio l2, l3, l4;
+  Par(l2, 4, QStringLiteral("Qtde"), Texto(i, "QUANTIDADE"), 7.5);
+  Par(l2, 21, QStringLiteral("Valor unit"), Dinheiro(i, "VALOR_UNITARIO"), 13.5);
+  Par(l2, 62.5, QStringLiteral("Valor bruto"), Dinheiro(i, "VALOR_BRUTO"), 15.5);
+  Par(l2, 106, QStringLiteral("Valor ST"), Dinheiro(i, "VALOR_ST"), 12);
+  Par(l2, 146, QStringLiteral("Valor total"), Dinheiro(i, "VALOR_TOTAL_ITEM"), 14.5);
+  Par(l3, 4, QStringLiteral("ICMS"), Percentual(i, "ALIQUOTA_ICMS"), 7.5);
+  Par(l3, 24, QStringLiteral("Valor Repasse"), Dinheiro(i, "VALOR_REPASSE"), 19.5);
+  Par(l3, 71.5, QStringLiteral("Desconto item"), Dinheiro(i, "VALOR_DESCONTO_ITEM"), 19.5);
+  Par(l3, 119, QStringLiteral("Desconto padrão"), Dinheiro(i, "VALOR_DESCONTO_PADRAO"), 23);
+  Par(l4, 4, QStringLiteral("Desconto preço"), Dinheiro(i, "VALOR_DESCONTO_PRECO"), 21);
+  Par(l4, 53, QStringLiteral("Desconto promoção"), Dinheiro(i, "VALOR_DESCONTO_PROMOC"), 26.5);
+  return Banda().linha(l1).linha(l2).linha(l3).linha(l4);
 }
 
 Banda lote(const DataSet& l) {

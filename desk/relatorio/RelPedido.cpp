@@ -8,7 +8,7 @@
 namespace {
 Banda cabecalhoPedido(const DataSet& pedido, const QString& loja) {
   LinhaRelatorio l1, l2, l3;
-  Par(l1, 0, QStringLiteral("Loja"), loja, 12);
+  Par(l1, 0, QStringLiteral("Loja"), loja, 12, TextoLivre);
   Par(l1, 110, QStringLiteral("Pedido"), Texto(pedido, "NUMERO_DO_PEDIDO"), 12);
   Par(l1, 145, QStringLiteral("Nro NORVA"), Texto(pedido, "NUMERO_DO_PEDIDO_NORVA"), 16);
   Par(l2, 0, QStringLiteral("Data geração"), Texto(pedido, "DATA_GERACAO_DO_PEDIDO"), 20);
@@ -20,21 +20,23 @@ Banda cabecalhoPedido(const DataSet& pedido, const QString& loja) {
   return Banda().linha(l1).linha(l2).linha(l3).linha({});
 }
 
+// The two totals take the room of the longest amount; the requested promotion moves up to the
+// first line, beside the reason, for them.
 Banda item(const DataSet& i, int numero) {
   LinhaRelatorio l1 = LinhaItem(numero, Texto(i, "CODIGO_DO_PRODUTO"), Texto(i, "CODIGO_DE_BARRAS"),
                                 Texto(i, "DESCRICAO_DO_PRODUTO"));
-  Par(l1, 125, QStringLiteral("Retorno"), Texto(i, "MOTIVO_NAO_ATENDIMENTO"), 12, TextoLivre);
+  Par(l1, 110, QStringLiteral("Retorno"), Texto(i, "MOTIVO_NAO_ATENDIMENTO"), 11.5, TextoLivre);
+  Par(l1, 151, QStringLiteral("Promoção solicitada"), Texto(i, "CODIGO_DA_PROM_SOLICITADA"), 26.5);
   LinhaRelatorio l2, l3;
   Par(l2, 4, QStringLiteral("Qtde solicitada"), Texto(i, "QUANTIDADE_SOLICITADA"), 20);
   Par(l2, 34, QStringLiteral("Preço total solicitado"), Dinheiro(i, "PRECO_TOTAL_ITEM_SOLICITA"), 29);
-  Par(l2, 82, QStringLiteral("Qtde atendida"), Texto(i, "QUANTIDADE_ATENDIDA"), 18);
-  Par(l2, 108, QStringLiteral("Preço total atendido"), Dinheiro(i, "PRECO_TOTAL_ITEM_ATENDIDO"), 26);
-  Par(l2, 153, QStringLiteral("Promoção solicitada"), Texto(i, "CODIGO_DA_PROM_SOLICITADA"), 25);
+  Par(l2, 91, QStringLiteral("Qtde atendida"), Texto(i, "QUANTIDADE_ATENDIDA"), 20);
+  Par(l2, 121, QStringLiteral("Preço total atendido"), Dinheiro(i, "PRECO_TOTAL_ITEM_ATENDIDO"), 27);
   Par(l3, 4, QStringLiteral("Desc cliente"), Percentual(i, "DESCONTO_CLIENTE"), 17);
-  Par(l3, 34, QStringLiteral("Desc financeiro"), Percentual(i, "DESCONTO_FINANCEIRO"), 21);
-  Par(l3, 70, QStringLiteral("Desc promo solicitada"), Percentual(i, "DESCONTO_PROMOCAO_SOLIC"), 29);
-  Par(l3, 115, QStringLiteral("Desc promo atendida"), Percentual(i, "DESCONTO_PROMOCAO_ATEND"), 27);
-  Par(l3, 153, QStringLiteral("Promoção atendida"), Texto(i, "CODIGO_DA_PROM_ATENDIDA"), 25);
+  Par(l3, 33.5, QStringLiteral("Desc financeiro"), Percentual(i, "DESCONTO_FINANCEIRO"), 21);
+  Par(l3, 67, QStringLiteral("Desc promo solicitada"), Percentual(i, "DESCONTO_PROMOCAO_SOLIC"), 29.5);
+  Par(l3, 109, QStringLiteral("Desc promo atendida"), Percentual(i, "DESCONTO_PROMOCAO_ATEND"), 28.5);
+  Par(l3, 150, QStringLiteral("Promoção atendida"), Texto(i, "CODIGO_DA_PROM_ATENDIDA"), 26);
   return Banda().linha(l1).linha(l2).linha(l3);
 }
 }  // namespace

@@ -24,6 +24,9 @@ class Relatorio {
   const QString& titulo() const { return titulo_; }
   QDate data() const { return data_; }  // the day the report was made, for its headers
 
+  // The preview opens with the whole page in view; otherwise the page as wide as the window.
+  bool paginaInteira = false;
+
   // The page header, built for each page from its number (from 1).
   std::function<Banda(int pagina)> cabecalho;
 

@@ -22,21 +22,34 @@ QStringList LinhasPagina(const QString& pagina) {
   return linhas;
 }
 
+namespace {
+// `lido` with as much more of `esperado` as `linha` holds in whole words, where a field wrapped
+// from the line above goes on: at the line's start, or after the fields to its left. The wrap
+// dropped the blank it took, or kept the comma it took.
+QString continua(const QString& lido, const QString& linha, const QString& esperado) {
+  const bool branco = esperado.mid(lido.size()).startsWith(QLatin1Char(' '));
+  const QString resto = esperado.mid(lido.size() + (branco ? 1 : 0));
+  for (int n = int(resto.size()); n > 0; --n) {
+    if (n < resto.size() && resto[n] != QLatin1Char(' ') && resto[n - 1] != QLatin1Char(',')) continue;
+    const QString parte = resto.left(n);
+    for (int k = int(linha.indexOf(parte)); k >= 0; k = int(linha.indexOf(parte, k + 1)))
+      if ((k == 0 || linha[k - 1] == QLatin1Char(' ')) && (k + n == linha.size() || linha[k + n] == QLatin1Char(' ')))
+        return lido + (branco ? QStringLiteral(" ") : QString()) + parte;
+  }
+  return lido;
+}
+}  // namespace
+
 QString TextoDoCampo(const QStringList& linhas, const QString& padrao, const QString& esperado) {
   const QRegularExpression expressao(padrao);
   for (int i = 0; i < linhas.size(); ++i) {
     const QRegularExpressionMatch achado = expressao.match(linhas[i]);
     if (!achado.hasMatch()) continue;
     QString lido = achado.captured(1);
-    // A line wraps after a blank or a comma: the blank was dropped, the comma kept.
-    for (int j = i + 1; j < linhas.size() && lido != esperado; ++j) {
-      const QString comBranco = lido + QLatin1Char(' ') + linhas[j];
-      if (esperado.startsWith(comBranco))
-        lido = comBranco;
-      else if (esperado.startsWith(lido + linhas[j]))
-        lido += linhas[j];
-      else
-        break;
+    for (int j = i + 1; j < linhas.size() && lido != esperado && esperado.startsWith(lido); ++j) {
+      const QString mais = continua(lido, linhas[j], esperado);
+      if (mais == lido) break;
+      lido = mais;
     }
     return lido;
   }

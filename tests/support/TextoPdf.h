@@ -9,6 +9,7 @@ QStringList PaginasPdf(const QString& arquivo);
 QStringList LinhasPagina(const QString& pagina);
 
 // A field's text as printed: the first group of `padrao` on the first line that matches it, then,
-// while that is only the start of `esperado`, the lines below, where a wrapped field goes on.
-// Something else than `esperado` when the field is cut, runs into another or is missing.
+// while that is only the start of `esperado`, what the lines below hold of the rest in whole
+// words, where a wrapped field goes on beside the other fields of its line. Something else than
+// `esperado` when the field is cut, runs into another or is missing.
 QString TextoDoCampo(const QStringList& linhas, const QString& padrao, const QString& esperado);

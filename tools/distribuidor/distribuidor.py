@@ -8,6 +8,8 @@
                     [--segura TIPO ... [--segura-s N]] [--sem-resposta MÁSCARA] [--trunca MÁSCARA]
                     [--nomes-brutos] [--registra-comandos ARQUIVO] [--dele-421 MÁSCARA]
                     [--duas-respostas COMANDO] [--lista-sem-fim PASTA] [--congela MÁSCARA]
+                    [--hora-local ZONA] [--um-cliente SEGUNDOS] [--estilo-lista ESTILO]
+                    [--ilegivel MÁSCARA]
                     [--proxy TIPO [--conta-proxy U:S] [--destino SERVIDOR] [--comandos-proxy ARQUIVO]]
 
 Lays out PASTA when it does not exist: "Entrada" (what the stores send), "Saida" (the store's
@@ -36,15 +38,24 @@ without answering it; --trava-lista never answers the listing of a folder of tha
 the kind in the working folder when it begins: saudacao (the greeting), stor and retr (the 226
 after a transfer), lista (the 226 after a listing), dele, quit. --sem-resposta closes the
 connection, without the 226, once a matching upload has arrived whole; --trunca keeps only the
-first half of a matching upload. --nomes-brutos keeps the bytes of names that are not UTF-8 as
-they are, in commands and listings, as servers on Windows-1252 disks do. --registra-comandos
-writes every command received, one a line (passwords as "******"), to ARQUIVO. --dele-421
-answers the DELE of a matching file with 421, keeps the connection open and resets it at the
-next command. --duas-respostas answers the first command of that name twice, which puts every
-later reply one step behind. --lista-sem-fim makes the listing of a folder of that name endless.
---congela stops the server's process (SIGSTOP) when a matching upload is asked for, writing
-"congelado" in the working folder first. A store's own account (--conta-loja, for the exchange with the
-store's management system) logs in to a folder of its own, "Lojas/" + user.
+first half of a matching upload. A store's own account (--conta-loja, for the exchange with the
+store's management system) logs in to a folder of its own, "Lojas/" + user. --hora-local
+answers MDTM, LIST and MLSD in the local time of ZONA (a TZ value such as "America/Sao_Paulo"),
+as vsftpd does with use_localtime=YES. --um-cliente takes one client at a time, as a server
+limited to one does, and keeps counting a closed connection for SEGUNDOS: meanwhile a new
+connection is greeted with "421 There are too many connected users, please try later." and closed.
+--estilo-lista writes LIST in another style that servers use: iso ("ls -l --time-style=long-iso",
+"2026-12-13 10:00"), pt (what "ls -l" prints under pt_BR, "dez 13 10:00") or eplf ("+m...,r,s...,"
+a tab and the name); --ilegivel lists the files that match the mask with a date in no style
+that a client knows ("13.12.2026 10:00").
+--nomes-brutos keeps the bytes of names that are not UTF-8 as they are, in commands and
+listings, as servers on Windows-1252 disks do. --registra-comandos writes every command
+received, one a line (passwords as "******"), to ARQUIVO. --dele-421 answers the DELE of a
+matching file with 421, keeps the connection open and resets it at the next command.
+--duas-respostas answers the first command of that name twice, which puts every later reply
+one step behind. --lista-sem-fim makes the listing of a folder of that name endless. --congela
+stops the server's process (SIGSTOP) when a matching upload is asked for, writing "congelado"
+in the working folder first.
 
 With --proxy the server stands as an FTP proxy in front of the distributor: before the login it
 takes only the login sequence of that kind of proxy (below; the proxy's own USER and PASS come
@@ -70,12 +81,15 @@ import random
 import signal
 import socket
 import struct
+import stat
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler
 from pyftpdlib.log import logger
 from pyftpdlib.servers import FTPServer
@@ -195,6 +209,42 @@ def responde_instalacao(arquivo, saida, filial, uf, tipos):
     cadastro(saida, filial, loja, uf)
 
 
+MESES_PT = ("jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez")
+SEIS_MESES = 180 * 24 * 60 * 60
+
+
+class PastaListada(AbstractedFS):
+    """LIST in the style of --estilo-lista, and the files of --ilegivel with a date unread."""
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        canal = self.cmd_channel
+        if not canal.estilo_lista and not canal.ilegivel:
+            yield from super().format_list(basedir, listing, ignore_err)
+            return
+        for nome in listing:
+            try:
+                st = self.lstat(os.path.join(basedir, nome))
+            except OSError:
+                continue
+            yield (self.linha(nome, st) + "\r\n").encode("utf8", canal.unicode_errors)
+
+    def linha(self, nome, st):
+        canal = self.cmd_channel
+        if canal.estilo_lista == "eplf":
+            tipo = "/" if stat.S_ISDIR(st.st_mode) else "r"
+            return f"+i{st.st_ino},m{int(st.st_mtime)},{tipo},s{st.st_size},\t{nome}"
+        quando = (time.gmtime if canal.use_gmt_times else time.localtime)(st.st_mtime)
+        recente = time.time() - st.st_mtime <= SEIS_MESES
+        if canal.ilegivel and fnmatch.fnmatch(nome, canal.ilegivel):
+            data = time.strftime("%d.%m.%Y %H:%M", quando)
+        elif canal.estilo_lista == "iso":
+            data = time.strftime("%Y-%m-%d %H:%M", quando)
+        else:
+            mes = MESES_PT[quando.tm_mon - 1] if canal.estilo_lista == "pt" else time.strftime("%b", quando)
+            data = f"{mes} {quando.tm_mday:2d} " + (time.strftime("%H:%M", quando) if recente else f" {quando.tm_year}")
+        return f"{stat.filemode(st.st_mode)}    1 ftp      ftp      {st.st_size:8d} {data} {nome}"
+
+
 TIPOS_PROXY = ("aberto", "site", "transparente", "usuario-site", "usuario-senha")
 COMANDO_DESTINO = {"aberto": "OPEN", "site": "SITE"}  # the command that names the server
 
@@ -229,13 +279,31 @@ class Distribuidora(FTPHandler):
     duas_respostas = None
     lista_sem_fim = None
     congela = None
+    reseta_no_proximo = False
+    duplica = False
+    um_cliente = None
+    estilo_lista = None
+    ilegivel = None
+    clientes = 0
+    liberado_em = 0.0
+    contado = False
 
     def on_connect(self):
+        if self.um_cliente is not None:
+            if Distribuidora.clientes or time.monotonic() < Distribuidora.liberado_em + self.um_cliente:
+                self.respond("421 There are too many connected users, please try later.")
+                return self.close_when_done()
+            Distribuidora.clientes += 1
+            self.contado = True
         self.proxy_logado = not self.conta_proxy or self.proxy == "usuario-senha"
         self.usuario_proxy = None
         self.destino_dado = self.proxy not in COMANDO_DESTINO
-        self.reseta_no_proximo = False
-        self.duplica = False
+
+    def on_disconnect(self):
+        if self.contado:
+            self.contado = False
+            Distribuidora.clientes -= 1
+            Distribuidora.liberado_em = time.monotonic()
 
     def handle(self):
         if "saudacao" in self.segura and "saudacao" not in Distribuidora.segurados:
@@ -471,6 +539,14 @@ def main(argv):
     analisador.add_argument("--trunca", metavar="MÁSCARA", help="guarda só a metade dos envios que casam")
     analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
                             help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
+    analisador.add_argument("--hora-local", metavar="ZONA",
+                            help="responde MDTM e as listagens na hora local da zona (TZ), como o vsftpd")
+    analisador.add_argument("--um-cliente", type=float, metavar="SEGUNDOS",
+                            help="um cliente por vez; a conexão fechada ainda conta por SEGUNDOS")
+    analisador.add_argument("--estilo-lista", choices=("iso", "pt", "eplf"),
+                            help="escreve o LIST nesse estilo (use com --sem-mlsd)")
+    analisador.add_argument("--ilegivel", metavar="MÁSCARA",
+                            help="lista os arquivos que casam com uma data que nenhum cliente lê")
     analisador.add_argument("--proxy", choices=TIPOS_PROXY, help="atende como proxy FTP deste tipo")
     analisador.add_argument("--conta-proxy", metavar="USUARIO:SENHA", help="conta do próprio proxy")
     analisador.add_argument("--destino", default="ftp.distribuidora.exemplo",
@@ -536,6 +612,14 @@ def main(argv):
     manipulador.duas_respostas = args.duas_respostas
     manipulador.lista_sem_fim = args.lista_sem_fim
     manipulador.congela = args.congela
+    manipulador.um_cliente = args.um_cliente
+    manipulador.abstracted_fs = PastaListada
+    manipulador.estilo_lista = args.estilo_lista
+    manipulador.ilegivel = args.ilegivel
+    if args.hora_local:
+        os.environ["TZ"] = args.hora_local
+        time.tzset()
+        manipulador.use_gmt_times = False
     servidor = FTPServer(("127.0.0.1", args.porta), manipulador)
     print(f"Distribuidora de exemplo em ftp://127.0.0.1:{args.porta} ({pasta})", flush=True)
     servidor.serve_forever()
