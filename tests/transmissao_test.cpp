@@ -464,7 +464,7 @@ TEST_F(Transmissao, RespostaSeguradaNaoPrendeAJanela) {
 
 TEST_F(Transmissao, PararEnquantoOServidorSeguraUmaRespostaEncerraLogo) {
   const QString pacote = QStringLiteral("Saida/0001234/40_CNF00010010001234001.ZIP");
-  for (const char* tipo : {"saudacao", "lista", "retr"}) {
+  for (const char* tipo : {"saudacao", "lista", "retr", "dele", "quit"}) {
     SCOPED_TRACE(tipo);
     prepara({QStringLiteral("--segura"), QString::fromLatin1(tipo), QStringLiteral("--segura-s"), QStringLiteral("60")});
     poeNoServidor(pacote, "pacote");
@@ -489,6 +489,56 @@ TEST_F(Transmissao, PararEnquantoOServidorSeguraUmaRespostaEncerraLogo) {
     EXPECT_TRUE(novas.filter(QStringLiteral("Erro")).isEmpty()) << novas.join(u'\n').toStdString();
     EXPECT_TRUE(novas.filter(QStringLiteral("Exceção")).isEmpty()) << novas.join(u'\n').toStdString();
     EXPECT_TRUE(novas.filter(QStringLiteral("Enviados")).isEmpty()) << novas.join(u'\n').toStdString();
+    // A file whose deletion was cut short is here all the same, and the log says so.
+    if (QLatin1String(tipo) == QLatin1String("dele")) {
+      EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + QStringLiteral("40_CNF00010010001234001.ZIP")), "pacote");
+      EXPECT_EQ(novas.filter(QStringLiteral("Arquivo recuperado e não apagado no servidor")).size(), 1)
+          << novas.join(u'\n').toStdString();
+    }
+    if (frmComunicacao) fecha();
+  }
+}
+
+// The server stops answering while an order goes: "Parar" ends the session within 2 s, and the
+// orders are recorded as not sent, the one cut and the one after it alike.
+TEST_F(Transmissao, PararComOServidorParadoNoEnvio) {
+  struct Caso {
+    const char* nome;
+    QStringList opcoes;
+    const char* marca;  // written by the server when it stops answering
+  } casos[] = {
+      {"resposta segurada", {"--segura", "stor", "--segura-s", "60"}, "segurando-stor"},
+      {"processo parado", {"--congela", "CPD*.ZIP"}, "congelado"},
+  };
+  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+  qint64 numero = 500;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    prepara(caso.opcoes);
+    const qint64 primeiro = ++numero, segundo = ++numero;
+    pasta.criaPedido(primeiro, {item});
+    pasta.criaPedido(segundo, {item});
+    const QString marca = distribuidor->pasta() + QStringLiteral("../") + QLatin1String(caso.marca);
+    QElapsedTimer desdeParar;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!QFile::exists(marca)) return;
+      vigia.stop();
+      QTimer::singleShot(300, [&] {
+        desdeParar.start();
+        frmComunicacao->spdbtnParar->click();
+      });
+    });
+    vigia.start(5);
+    auto chave = [](qint64 n) { return QStringLiteral("0001001;0001234;") + QString::number(n).rightJustified(11, u'0'); };
+    transmite({chave(primeiro), chave(segundo)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(desdeParar.isValid());
+    EXPECT_LT(desdeParar.elapsed(), 2000);
+    EXPECT_EQ(frmComunicacao, nullptr);
+    EXPECT_EQ(situacao(primeiro), QStringLiteral("|Erro ao enviar pedido"));
+    EXPECT_EQ(situacao(segundo), QStringLiteral("|Erro ao enviar pedido"));
     if (frmComunicacao) fecha();
   }
 }

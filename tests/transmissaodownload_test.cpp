@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QPushButton>
 #include <QTimer>
 
@@ -48,6 +52,18 @@ class Recebimento : public ::testing::TestWithParam<bool> {
     f.setFileTime(quando, QFileDevice::FileModificationTime);
   }
   QStringList trabalho() const { return QDir(pasta.trabalho()).entryList(QDir::Files, QDir::Name); }
+  // What the server received, one command a line, for a server started with registraComandos().
+  QStringList registraComandos() const { return {QStringLiteral("--registra-comandos"), pasta.pasta() + "comandos.txt"}; }
+  QList<QByteArray> comandos() const {
+    QList<QByteArray> linhas = PastaTransmissao::leArquivo(pasta.pasta() + "comandos.txt").split('\n');
+    linhas.removeAll(QByteArray());
+    return linhas;
+  }
+  QList<QByteArray> comandos(const QByteArray& inicio) const {
+    QList<QByteArray> linhas = comandos();
+    linhas.removeIf([&inicio](const QByteArray& l) { return !l.startsWith(inicio); });
+    return linhas;
+  }
   QString logTodo() const { return pasta.log().join(u'\n'); }
   void defineLoja(const char* campo, const QVariant& valor) {
     Table clientes(pasta.banco(), QStringLiteral("CLIENTES"));
@@ -412,6 +428,119 @@ TEST_P(Recebimento, ListagemRecusadaConstaNoLogComARespostaDoServidor) {
   const QString linha = QStringLiteral("Erro ao listar os arquivos do servidor (Saida/0001234): 550 Listagem não permitida nesta pasta.");
   EXPECT_TRUE(pasta.log().contains(linha)) << logTodo().toStdString();
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Nenhum arquivo foi recuperado")));
+}
+
+// Each folder is listed once in a session, and every mask of it is matched against that listing.
+TEST_P(Recebimento, CadaPastaListadaUmaVezPorSessao) {
+  prepara(registraComandos() + QStringList{"--uf", "RJ", "--pacotes", "estoque,promocoes"});
+  poeNoServidor(QStringLiteral("0001234/40_CRP0001001000123400000000057.ZIP"), "retorno");
+  QStringList esperados = QDir(servidor({})).entryList(QDir::Files, QDir::Name);
+  ASSERT_GE(esperados.size(), 2);
+  esperados << QStringLiteral("40_CRP0001001000123400000000057.ZIP");
+  esperados.sort();
+  transmite({});
+  EXPECT_EQ(trabalho(), esperados);
+  EXPECT_TRUE(QDir(servidor({})).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Recuperados %1 arquivos").arg(esperados.size())))
+      << logTodo().toStdString();
+  EXPECT_EQ(comandos(GetParam() ? "LIST" : "MLSD").size(), 2) << comandos().join('\n').toStdString();
+  EXPECT_EQ(comandos("DELE").size(), esperados.size());
+}
+
+TEST_P(Recebimento, NomeQueNaoEUtf8VemComOsBytesDoServidor) {
+  prepara(registraComandos() + QStringList{"--nomes-brutos"});
+  const QByteArray bruto = "40_CRP0001001000123400000000077 a\xe7\xe3o.ZIP";
+  const QByteArray caminho = QFile::encodeName(servidor(QStringLiteral("0001234/"))) + bruto;
+  const int arquivo = ::open(caminho.constData(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(arquivo, 0);
+  ASSERT_EQ(::write(arquivo, "retorno", 7), 7);
+  ::close(arquivo);
+  transmite({});
+  const QString nome = QStringLiteral("40_CRP0001001000123400000000077 ação.ZIP");
+  EXPECT_EQ(PastaTransmissao::leArquivo(pasta.trabalho() + nome), "retorno") << logTodo().toStdString();
+  EXPECT_FALSE(QFile::exists(QFile::decodeName(caminho)));
+  EXPECT_NE(::access(caminho.constData(), F_OK), 0);
+  QList<QByteArray> comNome = comandos();
+  comNome.removeIf([](const QByteArray& c) { return !c.contains("40_CRP"); });
+  EXPECT_FALSE(comNome.isEmpty());
+  for (const QByteArray& comando : comNome) EXPECT_TRUE(comando.endsWith(bruto)) << comando.toStdString();
+}
+
+// A name the session will not take goes in no command, however long.
+TEST_P(Recebimento, NomeRecusadoNaoVaiEmNenhumComando) {
+  prepara(registraComandos());
+  const QString longo = "40_CRP00010010001234" + QString(225, u'X') + ".ZIP";
+  poeNoServidor(QStringLiteral("0001234/") + longo, "longo");
+  poeNoServidor(QStringLiteral("0001234/40_CRP 001001000123400000000073.ZIP"), "sem dígitos");
+  transmite({});
+  EXPECT_TRUE(trabalho().isEmpty());
+  for (const QByteArray& comando : comandos())
+    EXPECT_FALSE(comando.contains("XXXX") || comando.contains("40_CRP 0")) << comando.toStdString();
+}
+
+// The server answers one command twice, so that each later reply would answer the command
+// before it: the session leaves that connection and goes on with a new one.
+TEST_P(Recebimento, RespostaForaDeOrdemDeixaAConexao) {
+  prepara({"--duas-respostas", "TYPE", "--uf", "RJ", "--pacotes", "estoque"});
+  poeNoServidor(QStringLiteral("0001234/40_CRP0001001000123400000000057.ZIP"), "retorno");
+  const QStringList noServidor = QDir(servidor({})).entryList(QDir::Files, QDir::Name);
+  transmite({});
+  EXPECT_EQ(trabalho(), QStringList(noServidor) << QStringLiteral("40_CRP0001001000123400000000057.ZIP"))
+      << logTodo().toStdString();
+  EXPECT_EQ(QDir(servidor({})).entryList(QDir::Files), QStringList()) << logTodo().toStdString();
+  EXPECT_TRUE(QDir(servidor(QStringLiteral("0001234"))).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+}
+
+// A listing that never ends is cut, with a line in the log; the other folders are fetched.
+TEST_P(Recebimento, ListagemSemFimTemLimite) {
+  prepara({"--lista-sem-fim", "0001234", "--uf", "RJ", "--pacotes", "estoque"});
+  const QStringList noServidor = QDir(servidor({})).entryList(QDir::Files, QDir::Name);
+  QElapsedTimer relogio;
+  relogio.start();
+  transmite({});
+  EXPECT_LT(relogio.elapsed(), 60000);
+  EXPECT_EQ(trabalho(), noServidor);
+  EXPECT_TRUE(logTodo().contains(
+      QStringLiteral("Erro ao listar os arquivos do servidor (Saida/0001234): listagem grande demais")))
+      << logTodo().toStdString();
+}
+
+// The session prints nothing: libcurl's own headers for SIZE and MDTM included.
+TEST_P(Recebimento, NadaNaSaidaPadrao) {
+  prepara({"--uf", "RJ", "--pacotes", "estoque"});
+  const QString capturada = pasta.pasta() + QStringLiteral("saida.txt");
+  std::fflush(stdout);
+  const int antes = ::dup(STDOUT_FILENO);
+  const int arquivo = ::open(QFile::encodeName(capturada).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ::dup2(arquivo, STDOUT_FILENO);
+  ::close(arquivo);
+  transmite({});
+  std::fflush(stdout);
+  ::dup2(antes, STDOUT_FILENO);
+  ::close(antes);
+  EXPECT_EQ(trabalho().size(), 1);
+  EXPECT_EQ(PastaTransmissao::leArquivo(capturada), QByteArray());
+}
+
+// The server answers a DELE with 421 and resets the connection at the next command: the
+// session's folder stays the one each mask names, and the counts are what came.
+TEST_P(Recebimento, ConexaoPerdidaNaVoltaDaPastaNaoMudaAPastaDaSessao) {
+  prepara({"--cala", "CPD*.ZIP", "--dele-421", "40_CRP*", "--uf", "RJ", "--pacotes", "estoque"});
+  const QString retorno = QStringLiteral("40_CRP0001001000123400000000057.ZIP");
+  poeNoServidor(QStringLiteral("0001234/") + retorno, "retorno");
+  const QStringList catalogo = QDir(servidor({})).entryList(QDir::Files, QDir::Name);
+  ASSERT_EQ(catalogo.size(), 1);
+  pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+  transmite({QStringLiteral("0001001;0001234;00000000057")});
+  EXPECT_EQ(trabalho(), QStringList(catalogo) << retorno) << logTodo().toStdString();
+  EXPECT_FALSE(QFile::exists(servidor(catalogo.first())));
+  // The answer stays on the server, which did not delete it, and says so.
+  EXPECT_TRUE(QFile::exists(servidor(QStringLiteral("0001234/") + retorno)));
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Arquivo recuperado e não apagado no servidor (")))
+      << logTodo().toStdString();
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Recuperados 2 arquivos"))) << logTodo().toStdString();
+  EXPECT_FALSE(logTodo().contains(QStringLiteral("Erro ao recuperar"))) << logTodo().toStdString();
 }
 
 // With "Permanece conectado" the session looks again and again for an order's answer in a store

@@ -2,13 +2,19 @@
 // The FTP client of the session on libcurl. Each step is one transfer of a single easy handle on
 // a multi handle, run on a thread of the connection's own (TrabalhadorFtp): libcurl waits for
 // some replies with blocking calls, and the window thread goes on processing its events while it
-// waits for the step. The stop flag reaches a transfer through libcurl's progress callback and
-// the step's own loop. The connection stays open between steps (the handle's connection cache).
+// waits for the step. The window thread decides when a step is cut (the stop flag, the end of a
+// QUIT's wait) and cuts it by shutting its sockets down, which ends any wait of libcurl's at once.
+// The connection stays open between steps (the handle's connection cache). Every path is named
+// from the login folder, so a new connection lands in the same folder as the old one.
+#include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "transmission/ListagemFtp.h"
 #include "transmission/ProxyFtp.h"
@@ -45,30 +51,37 @@ class ConexaoFtp {
   int ultimoCodigo() const { return ultimoCodigo_; }
   QString pastaLogin() const { return pastaLogin_; }
 
-  // Folders are relative to the login folder; "" is the login folder itself.
+  // Folders are relative to the login folder; "" is the login folder itself. A folder already
+  // entered on this login is taken again without asking the server.
   QString mudaPasta(const QString& pasta);
   QString pastaAtual() const { return pasta_; }
 
   // Stores the local file under its own name in the current folder, replacing a file there.
-  // The text of the failure, empty when the server accepted the whole file. The stop flag does
-  // not cut an upload: its outcome is always known, or asked for (semResposta).
+  // The text of the failure, empty when the server accepted the whole file. The stop flag cuts
+  // an upload only after PrazoAposPararMs, so that one under way may end.
   QString envia(const QString& arquivo);
-  // The last upload went whole but no reply came (time-out or connection lost): the server may
-  // hold the file all the same.
+  // The last upload went whole but the server closed without a reply: it may hold the file all
+  // the same. Never after a cut or a time-out.
   bool semResposta() const { return semResposta_; }
+  // Each login of the connection has its own number: what was seen on one may differ on the next.
+  int login() const { return login_; }
+
+  // How long a step that is not interrompivel goes on after the stop flag.
+  static constexpr int PrazoAposPararMs = 1000;
 
   // The files of the current folder, by MLSD, or by LIST where the server has no MLSD; a failure
-  // leaves the list empty and says why, with the server's reply, in erro.
+  // leaves the list empty and says why, with the server's reply, in erro. A listing of more than
+  // 200,000 entries or 64 MB is cut, and is a failure too.
   QList<ArquivoServidor> lista(QString* erro = nullptr);
   // Size and modification time of a file of the current folder (SIZE and MDTM); -1 and an
-  // invalid time for what the server does not tell. Not interrompivel, the stop flag waits.
+  // invalid time for what the server does not tell. Not interrompivel: cut after the prazo.
   ArquivoServidor consulta(const QByteArray& nome, bool interrompivel = true);
   // Fetches a file of the current folder into destino through a temporary file, which takes the
   // final name only when it holds as many bytes as the listing gave; an earlier file of that
   // name is replaced then, and kept otherwise. The text of the failure, empty on success.
   QString baixa(const ArquivoServidor& arquivo, const QString& destino);
-  // Deletes a file of the current folder; the text of the failure, empty on success. The stop
-  // flag does not cut it: the file was already received.
+  // Deletes a file of the current folder; the text of the failure, empty on success. Cut by
+  // the stop flag after the prazo only: the file was already received.
   QString apaga(const QByteArray& nome);
 
   std::function<void(qint64 feito)> aoTransferir;  // bytes of the current transfer so far
@@ -76,26 +89,56 @@ class ConexaoFtp {
   std::function<void()> aoDesconectar;
 
  private:
+  enum class Passo {
+    interrompivel,  // cut as soon as the stop flag is seen
+    comPrazo,       // cut PrazoAposPararMs after it
+    repetivel,      // interrompivel, and run once more on a new connection when the one it
+                    // found had been closed by the server
+  };
+
   QString url(const QByteArray& caminho) const;
   QString urlNaPasta(const QByteArray& nome) const;
   void preparaHandle();
   // Runs the prepared transfer to its end on the connection's thread; the text of the failure,
   // empty on success. Through a proxy, a transfer that needs a new connection waits for the
   // proxy's login and runs again.
-  QString executa(bool interrompivel = true);
-  QString executaNoTrabalhador();
+  QString executa(Passo passo = Passo::interrompivel);
+  QString executaNoTrabalhador(bool repetivel);
+  QString executaUmaVez();
   QString corre();
+  // Runs work on the connection's thread; the window thread cuts it when deveCortar says so.
+  void noTrabalhador(const std::function<void()>& trabalho, const std::function<bool()>& deveCortar);
+  bool paradoHaMais(int ms);
+  void derruba();
+  void corta();
+  bool conexaoCaiu(int codigo) const;
   QString listaCom(const char* comando, QByteArray& resposta);
   QString textoDaFalha(int codigo) const;
   static int progresso(void* eu, long long, long long, long long total, long long feito);
   static int depura(CURL*, int tipo, char* dados, size_t tamanho, void* eu);
   static int abreSocket(void* eu, int tipo, curl_sockaddr* endereco);
   static int opcoesSocket(void* eu, int socket, int tipo);
+  static int fechaSocket(void* eu, int socket);
+  static size_t juntaListagem(char* dados, size_t tamanho, size_t n, void* eu);
 
   const std::atomic<bool>& parar_;
-  std::atomic<bool> interrompivel_{true};
+  QElapsedTimer paradoDesde_;  // window thread: since the stop flag was first seen
+  std::atomic<bool> cortado_{false};
+  std::mutex sockets_mutex_;
+  QSet<int> sockets_;  // opened by libcurl through abreSocket and not yet closed
   std::atomic<qint64> feito_{0};
   bool abortado_ = false;
+  QString perdida_;  // the server stopped answering: every later step fails with this text
+  QSet<QString> pastasVistas_;  // entered on this login
+  int login_ = 0;
+  QByteArray* listagem_ = nullptr;
+  qint64 linhasListadas_ = 0;
+  bool listagemGrande_ = false;
+  QByteArray ultimoComando_;  // the word of the last command sent
+  bool foraDePasso_ = false;  // a reply that cannot answer the command it came after
+  int resultado_ = 0;         // libcurl's code of the last transfer
+  bool reusada_ = false;      // the last transfer went on a connection of an earlier one
+  std::atomic<bool> novaConexao_{false};
   AcessoFtp acesso_;
   TrabalhadorFtp trabalhador_;
   CURLM* multi_ = nullptr;

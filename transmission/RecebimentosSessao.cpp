@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "core/Arquivos.h"
@@ -116,7 +117,7 @@ void RecebimentosSessao::trabalhaMascaras(bool instalacao) {
         else if (!primeira.aguarda)
           esperados.removeFirst();
         else
-          c_.pausa();
+          aguardaNovaListagem();
       } catch (const std::exception& e) {
         if (c_.parar) break;  // a transfer cut by "Parar" is the stop itself, not a failure
         falhaDaLoja(codigo, e);
@@ -154,11 +155,13 @@ void RecebimentosSessao::falhaDaLoja(const QString& codigo, const std::exception
 
 QStringList RecebimentosSessao::TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes) {
   const MascaraServidor m = SeparaMascara(entrada);
+  if (m.pasta.isEmpty()) return recebe(m, pasta, pacotes);
   const QString anterior = c_.ftp.pastaAtual();
-  if (!m.pasta.isEmpty()) c_.entraPasta(anterior.isEmpty() ? m.pasta : anterior + u'/' + m.pasta);
-  const QStringList recebidos = recebe(m, pasta, pacotes);
-  if (!m.pasta.isEmpty()) c_.entraPasta(anterior);
-  return recebidos;
+  c_.entraPasta(anterior.isEmpty() ? m.pasta : anterior + u'/' + m.pasta);
+  // The folder left was entered on this login: going back asks nothing of the server, so it
+  // holds whatever became of the connection meanwhile.
+  const auto volta = qScopeGuard([this, &anterior] { c_.ftp.mudaPasta(anterior); });
+  return recebe(m, pasta, pacotes);
 }
 
 QStringList RecebimentosSessao::recebe(const MascaraServidor& m, const QString& pasta, bool pacotes) {
@@ -175,27 +178,32 @@ QStringList RecebimentosSessao::recebe(const MascaraServidor& m, const QString& 
     c_.timeOut.stop();
     if (c_.parar) break;
     ArquivoServidor candidato = arquivo;
+    // No command carries a name the desk will not take.
+    const QString motivo = motivoDaRecusa(candidato.nome, pasta, pacotes);
     // A LIST time is local to the server and to the minute at best; MDTM gives it whole.
-    if (!candidato.horaExata)
+    if (!candidato.horaExata && motivo.isEmpty())
       if (const QDateTime exata = c_.ftp.consulta(candidato.bruto).modificado; exata.isValid()) {
         candidato.modificado = exata;
         candidato.horaExata = true;
       }
     candidato.modificado = c_.relogio.emUtc(candidato.modificado);
     if (m.data.isValid() && !(candidato.modificado.isValid() && candidato.modificado > m.data)) continue;
-    if (recebeArquivo(candidato, pasta, pacotes)) recebidos << candidato.nome;
+    if (!motivo.isEmpty())
+      recusa(candidato.nome, motivo);
+    else if (recebeArquivo(candidato, pasta))
+      recebidos << candidato.nome;
   }
   return recebidos;
 }
 
-bool RecebimentosSessao::recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes) {
-  QString motivo = NomeRecusado(arquivo.nome);
-  if (motivo.isEmpty()) motivo = DestinoRecusado(pasta, arquivo.nome);
-  if (motivo.isEmpty() && pacotes) motivo = PacoteRecusado(arquivo.nome);
-  if (!motivo.isEmpty()) {
-    recusa(arquivo.nome, motivo);
-    return false;
-  }
+QString RecebimentosSessao::motivoDaRecusa(const QString& nome, const QString& pasta, bool pacotes) {
+  QString motivo = NomeRecusado(nome);
+  if (motivo.isEmpty()) motivo = DestinoRecusado(pasta, nome);
+  if (motivo.isEmpty() && pacotes) motivo = PacoteRecusado(nome);
+  return motivo;
+}
+
+bool RecebimentosSessao::recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta) {
   c_.AdicionaAcao(arquivo.nome + QStringLiteral(" (") +
                   FormataFloat(QStringLiteral("###,###,##0"), double(arquivo.tamanho)) + QStringLiteral(" bytes)"));
   c_.janela.MostraArquivo(arquivo.nome);
@@ -209,7 +217,11 @@ bool RecebimentosSessao::recebeArquivo(const ArquivoServidor& arquivo, const QSt
     return false;
   }
   QCoreApplication::processEvents();
-  ApagaArquivo(arquivo.bruto);
+  listagem().removeIf([&arquivo](const ArquivoServidor& a) { return a.bruto == arquivo.bruto; });
+  // Left on the server, it comes again in a later session.
+  if (const QString erro = ApagaArquivo(arquivo.bruto); !erro.isEmpty())
+    c_.Informa(QStringLiteral("Arquivo recuperado e não apagado no servidor (") + erro + QStringLiteral("): ") +
+               arquivo.nome);
   QFile local(pasta + arquivo.nome);
   if (arquivo.modificado.isValid() && local.open(QIODevice::ReadWrite))
     local.setFileTime(arquivo.modificado, QFileDevice::FileModificationTime);
@@ -241,16 +253,7 @@ QString RecebimentosSessao::pastaMostrada() const {
 QList<ArquivoServidor> RecebimentosSessao::listaMascara(const QString& mascara) {
   // The server may not expand wildcards: its folder is listed and matched here, case ignored.
   QList<ArquivoServidor> arquivos;
-  QString erro;
-  const QList<ArquivoServidor> listados = c_.ftp.lista(&erro);
-  // A failed listing counts as empty, but never silently; a folder that keeps failing while a
-  // package is awaited says so once.
-  const QString falha = c_.ftp.acesso().usuario + u' ' + pastaMostrada();
-  if (!erro.isEmpty() && !c_.parar && !listagensFalhas_.contains(falha)) {
-    listagensFalhas_.insert(falha);
-    c_.Informa(QStringLiteral("Erro ao listar os arquivos do servidor (") + pastaMostrada() + QStringLiteral("): ") + erro);
-  }
-  for (const ArquivoServidor& arquivo : listados) {
+  for (const ArquivoServidor& arquivo : std::as_const(listagem())) {
     if (recusados_.contains(c_.ftp.pastaAtual() + u'/' + arquivo.nome)) continue;
     if (!arquivo.ilegivel && CasaMascara(arquivo.nome, mascara))
       arquivos << arquivo;
@@ -258,6 +261,31 @@ QList<ArquivoServidor> RecebimentosSessao::listaMascara(const QString& mascara) 
       recusa(arquivo.nome, QStringLiteral("linha da listagem ilegível"));
   }
   return arquivos;
+}
+
+QList<ArquivoServidor>& RecebimentosSessao::listagem() {
+  if (loginListado_ != c_.ftp.login()) {
+    listagens_.clear();
+    loginListado_ = c_.ftp.login();
+  }
+  const QString pasta = c_.ftp.pastaAtual();
+  if (const auto feita = listagens_.find(pasta); feita != listagens_.end()) return *feita;
+  QString erro;
+  QList<ArquivoServidor> listados = c_.ftp.lista(&erro);
+  // A failed listing counts as empty, but never silently; a folder that keeps failing while a
+  // package is awaited says so once.
+  const QString falha = c_.ftp.acesso().usuario + u' ' + pastaMostrada();
+  if (!erro.isEmpty() && !c_.parar && !listagensFalhas_.contains(falha)) {
+    listagensFalhas_.insert(falha);
+    c_.Informa(QStringLiteral("Erro ao listar os arquivos do servidor (") + pastaMostrada() + QStringLiteral("): ") + erro);
+  }
+  return listagens_[pasta] = listados;
+}
+
+// A package awaited may arrive at any moment: the next look lists the folders again.
+void RecebimentosSessao::aguardaNovaListagem() {
+  listagens_.clear();
+  c_.pausa();
 }
 
 QStringList RecebimentosSessao::ListaArquivosServidor(const QString& mascara) {
@@ -270,4 +298,4 @@ QStringList RecebimentosSessao::ListaArquivosServidor(const QString& mascara) {
 
 // The file is deleted by the name the server listed: on a server where letter case counts,
 // another case of the name may be another file, not yet received.
-void RecebimentosSessao::ApagaArquivo(const QByteArray& nome) { c_.ftp.apaga(nome); }
+QString RecebimentosSessao::ApagaArquivo(const QByteArray& nome) { return c_.ftp.apaga(nome); }

@@ -2,6 +2,7 @@
 // The downloads of a session: the version check, the wanted masks worked off store by store, and
 // the transfer of a mask's files, each deleted on the server once it is here.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -25,7 +26,8 @@ class RecebimentosSessao {
   // A failure other than that of one file raises.
   QStringList TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes);
   QStringList ListaArquivosServidor(const QString& mascara);
-  void ApagaArquivo(const QByteArray& nome);
+  // The text of the failure, empty when the server deleted it.
+  QString ApagaArquivo(const QByteArray& nome);
   // Shows and logs the server files left alone in the session: one line for each reason, with
   // the count and the first names.
   void informaRecusados();
@@ -37,8 +39,13 @@ class RecebimentosSessao {
   void recebeDaLoja(const QString& codigo, const QString& entrada);
   void falhaDaLoja(const QString& codigo, const std::exception& e);
   QStringList recebe(const MascaraServidor& m, const QString& pasta, bool pacotes);
-  bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta, bool pacotes);
+  // Why a listed file is not taken into pasta; empty when it may be.
+  static QString motivoDaRecusa(const QString& nome, const QString& pasta, bool pacotes);
+  bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta);
   QList<ArquivoServidor> listaMascara(const QString& mascara);
+  // The files of the current folder, listed once per login and kept as the session takes them.
+  QList<ArquivoServidor>& listagem();
+  void aguardaNovaListagem();
   // Leaves a server file alone for the rest of the session, counted under its reason.
   void recusa(const QString& nome, const QString& motivo);
   QString pastaMostrada() const;  // the current server folder, "/" for the login folder
@@ -53,4 +60,6 @@ class RecebimentosSessao {
   QSet<QString> recusados_;  // server files ("folder/name") not taken in this session
   QList<Recusados> porMotivo_;
   QSet<QString> listagensFalhas_;  // "account folder" of the failed listings in the log
+  QHash<QString, QList<ArquivoServidor>> listagens_;  // by folder
+  int loginListado_ = 0;
 };

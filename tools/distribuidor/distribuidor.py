@@ -6,6 +6,8 @@
                     [--derruba MÁSCARA] [--corta MÁSCARA] [--some MÁSCARA] [--cala MÁSCARA]
                     [--trava-lista PASTA] [--recusa-lista PASTA] [--conta-loja U:S ...] [--sem-mlsd]
                     [--segura TIPO ... [--segura-s N]] [--sem-resposta MÁSCARA] [--trunca MÁSCARA]
+                    [--nomes-brutos] [--registra-comandos ARQUIVO] [--dele-421 MÁSCARA]
+                    [--duas-respostas COMANDO] [--lista-sem-fim PASTA] [--congela MÁSCARA]
                     [--hora-local ZONA] [--um-cliente SEGUNDOS] [--estilo-lista ESTILO]
                     [--ilegivel MÁSCARA]
                     [--proxy TIPO [--conta-proxy U:S] [--destino SERVIDOR] [--comandos-proxy ARQUIVO]]
@@ -46,6 +48,14 @@ connection is greeted with "421 There are too many connected users, please try l
 "2026-12-13 10:00"), pt (what "ls -l" prints under pt_BR, "dez 13 10:00") or eplf ("+m...,r,s...,"
 a tab and the name); --ilegivel lists the files that match the mask with a date in no style
 that a client knows ("13.12.2026 10:00").
+--nomes-brutos keeps the bytes of names that are not UTF-8 as they are, in commands and
+listings, as servers on Windows-1252 disks do. --registra-comandos writes every command
+received, one a line (passwords as "******"), to ARQUIVO. --dele-421 answers the DELE of a
+matching file with 421, keeps the connection open and resets it at the next command.
+--duas-respostas answers the first command of that name twice, which puts every later reply
+one step behind. --lista-sem-fim makes the listing of a folder of that name endless. --congela
+stops the server's process (SIGSTOP) when a matching upload is asked for, writing "congelado"
+in the working folder first.
 
 With --proxy the server stands as an FTP proxy in front of the distributor: before the login it
 takes only the login sequence of that kind of proxy (below; the proxy's own USER and PASS come
@@ -63,10 +73,14 @@ pyftpdlib.
 
 import argparse
 import fnmatch
+import itertools
 import json
 import os
 import pathlib
 import random
+import signal
+import socket
+import struct
 import stat
 import subprocess
 import sys
@@ -76,7 +90,7 @@ import time
 
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler
 from pyftpdlib.log import logger
 from pyftpdlib.servers import FTPServer
 
@@ -260,6 +274,13 @@ class Distribuidora(FTPHandler):
     conta_proxy = None
     destino = None
     comandos_proxy = None
+    registra_comandos = None
+    dele_421 = None
+    duas_respostas = None
+    lista_sem_fim = None
+    congela = None
+    reseta_no_proximo = False
+    duplica = False
     um_cliente = None
     estilo_lista = None
     ilegivel = None
@@ -292,6 +313,9 @@ class Distribuidora(FTPHandler):
         return super().handle()
 
     def respond(self, resp, logfun=logger.debug):
+        if self.duplica:
+            self.duplica = False
+            super().respond(resp, logfun)
         recebido = resp.startswith("226") and self.ultimo_comando == "STOR" and self.recebendo
         if recebido and self.trunca and fnmatch.fnmatch(recebido.name, self.trunca):
             recebido.write_bytes(recebido.read_bytes()[: recebido.stat().st_size // 2])
@@ -321,6 +345,16 @@ class Distribuidora(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         self.ultimo_comando = cmd
+        if self.registra_comandos:
+            with open(self.registra_comandos, "a", encoding="utf-8", errors="surrogateescape") as arquivo:
+                arquivo.write(("PASS ******" if cmd == "PASS" else line) + "\n")
+        if self.reseta_no_proximo:
+            # A reset, not a close: the client learns it only from this command.
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            return self.close()
+        if self.duas_respostas == cmd and cmd not in Distribuidora.segurados:
+            Distribuidora.segurados.add(cmd)
+            self.duplica = True
         if not self.proxy or self.authenticated or cmd == "QUIT":
             return super().pre_process_command(line, cmd, arg)
         self.registra(f"{cmd} ******" if cmd == "PASS" else line)
@@ -374,7 +408,28 @@ class Distribuidora(FTPHandler):
             with open(self.comandos_proxy, "a", encoding="utf-8") as arquivo:
                 arquivo.write(linha + "\n")
 
+    def ftp_DELE(self, caminho):
+        if self.dele_421 and fnmatch.fnmatch(pathlib.PurePath(caminho).name, self.dele_421):
+            self.reseta_no_proximo = True
+            return self.respond("421 Serviço indisponível, fechando a conexão.")
+        return super().ftp_DELE(caminho)
+
+    def lista_infinita(self, caminho, mlsd):
+        if not self.lista_sem_fim or pathlib.PurePath(caminho).name != self.lista_sem_fim:
+            return False
+
+        def linhas():
+            for n in itertools.count():
+                nome = f"lixo{n:09d}.txt"
+                yield (f"type=file;size=1;modify=20260319120000; {nome}\r\n" if mlsd
+                       else f"-rw-r--r-- 1 ftp ftp 1 Mar 19 12:00 {nome}\r\n").encode()
+
+        self.push_dtp_data(BufferedIteratorProducer(linhas()), isproducer=True, cmd="MLSD" if mlsd else "LIST")
+        return True
+
     def ftp_MLSD(self, caminho):
+        if self.lista_infinita(caminho, True):
+            return None
         if self.trava_lista and pathlib.PurePath(caminho).name == self.trava_lista:
             pathlib.Path("lista-travada").touch()
             return None
@@ -383,7 +438,9 @@ class Distribuidora(FTPHandler):
         return super().ftp_MLSD(caminho)
 
     def ftp_LIST(self, caminho):
-        return None if self.lista_recusada(caminho) else super().ftp_LIST(caminho)
+        if self.lista_infinita(caminho, False) or self.lista_recusada(caminho):
+            return None
+        return super().ftp_LIST(caminho)
 
     def lista_recusada(self, caminho):
         if not self.recusa_lista or pathlib.PurePath(caminho).name != self.recusa_lista:
@@ -413,6 +470,9 @@ class Distribuidora(FTPHandler):
             self.respond("550 Envio recusado pela distribuidora.")
             return None
         self.recebendo = pathlib.Path(arquivo)
+        if self.congela and fnmatch.fnmatch(nome, self.congela):
+            pathlib.Path("congelado").touch()
+            os.kill(os.getpid(), signal.SIGSTOP)
         return super().ftp_STOR(arquivo, mode)
 
     def on_file_received(self, arquivo):
@@ -493,6 +553,14 @@ def main(argv):
                             help="servidor que o proxy espera que o cliente peça")
     analisador.add_argument("--comandos-proxy", metavar="ARQUIVO",
                             help="grava os comandos recebidos até o login, sem as senhas")
+    analisador.add_argument("--nomes-brutos", action="store_true",
+                            help="nomes que não são UTF-8 passam com os seus bytes")
+    analisador.add_argument("--registra-comandos", metavar="ARQUIVO", help="grava todos os comandos recebidos")
+    analisador.add_argument("--dele-421", metavar="MÁSCARA",
+                            help="responde 421 ao DELE que casa e reseta a conexão no comando seguinte")
+    analisador.add_argument("--duas-respostas", metavar="COMANDO", help="responde duas vezes ao primeiro COMANDO")
+    analisador.add_argument("--lista-sem-fim", metavar="PASTA", help="a listagem da pasta nunca termina")
+    analisador.add_argument("--congela", metavar="MÁSCARA", help="para o processo (SIGSTOP) no envio que casa")
     args = analisador.parse_args(argv)
 
     if args.proxy == "usuario-senha" and not args.conta_proxy:
@@ -537,6 +605,13 @@ def main(argv):
     manipulador.conta_proxy = tuple(args.conta_proxy.split(":", 1)) if args.conta_proxy else None
     manipulador.destino = args.destino
     manipulador.comandos_proxy = args.comandos_proxy
+    if args.nomes_brutos:
+        manipulador.unicode_errors = "surrogateescape"
+    manipulador.registra_comandos = args.registra_comandos and os.path.abspath(args.registra_comandos)
+    manipulador.dele_421 = args.dele_421
+    manipulador.duas_respostas = args.duas_respostas
+    manipulador.lista_sem_fim = args.lista_sem_fim
+    manipulador.congela = args.congela
     manipulador.um_cliente = args.um_cliente
     manipulador.abstracted_fs = PastaListada
     manipulador.estilo_lista = args.estilo_lista
