@@ -18,6 +18,7 @@
 
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 
 namespace {
@@ -43,7 +44,6 @@ TfrmTransmissaoMensagens::TfrmTransmissaoMensagens(Database& banco, const QList<
   setObjectName(QStringLiteral("frmTransmissaoMensagens"));
   setWindowTitle(QStringLiteral("Mensagens"));
   DefineContextoAjuda(this, 3000);
-  setMinimumWidth(433);
   criaControles();
   regras_.FormCreate();
   for (const EntradaLoja& l : lojas) cmbxCliente->addItem(l.texto, l.codigo);
@@ -66,7 +66,7 @@ void TfrmTransmissaoMensagens::criaControles() {
   auto* layout = new QVBoxLayout(this);
   auto* loja = new QHBoxLayout();
   loja->addWidget(new QLabel(QStringLiteral("Loja"), this));
-  cmbxCliente = nomeia(new QComboBox(this), "cmbxCliente");
+  cmbxCliente = nomeia(new CaixaDeLojas(this), "cmbxCliente");
   connect(cmbxCliente, &QComboBox::activated, this, &TfrmTransmissaoMensagens::cmbxClienteChange);
   loja->addWidget(cmbxCliente, 1);
   layout->addLayout(loja);
