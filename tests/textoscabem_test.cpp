@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionTab>
@@ -257,6 +258,24 @@ QList<Medida> menus(const QMenuBar& barra) {
   return medidas;
 }
 
+// A line of text needs the font's height: labels (one per line of text), buttons, inputs.
+std::optional<Medida> altura(const QWidget& w) {
+  QString texto;
+  int linhas = 1;
+  if (auto* l = qobject_cast<const QLabel*>(&w); l && !l->wordWrap() && l->pixmap().isNull()) {
+    texto = l->text();
+    linhas = int(texto.count(u'\n')) + 1;
+    const int tem = l->contentsRect().height() - 2 * l->margin();
+    if (texto.isEmpty() || tem >= linhas * l->fontMetrics().height()) return std::nullopt;
+    return Medida{texto + QStringLiteral(" (altura)"), linhas * l->fontMetrics().height(), tem};
+  }
+  if (auto* b = qobject_cast<const QAbstractButton*>(&w)) texto = b->text();
+  else if (auto* e = qobject_cast<const QLineEdit*>(&w)) texto = e->displayText();
+  else if (auto* c = qobject_cast<const QComboBox*>(&w)) texto = c->currentText();
+  if (texto.isEmpty() || w.height() >= w.fontMetrics().height()) return std::nullopt;
+  return Medida{texto + QStringLiteral(" (altura)"), w.fontMetrics().height(), w.height()};
+}
+
 QString nomeDe(const QWidget& w) {
   return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
 }
@@ -346,6 +365,7 @@ QStringList cortes(QWidget& janela) {
       }
     } else if (auto* g = qobject_cast<QTableView*>(w)) lista << cortesDeCelulas(*g);
     else controle = qobject_cast<QAbstractSpinBox*>(w) != nullptr;
+    if (controle && lista.size() == antes) anota(*w, altura(*w));
     if (controle && lista.size() == antes && !dentroDaJanela(*w, janela))
       lista << QStringLiteral("%1: fora da janela").arg(nomeDe(*w));
   }
@@ -448,6 +468,14 @@ class TextosCabem : public ::testing::Test {
                                                 {"QUANTIDADE_MINIMA", 9999},
                                                 {"VALOR_MINIMO", 999999.99}});
     insere(QStringLiteral("LOGS_DE_OCORRENCIA"), {});
+    insere(QStringLiteral("MENSAGENS_ENVIO"), {{"CODIGO_DA_ENT_COMERCIAL_2", 9999999}, {"MENSAGEM_ENVIADA", "S"}});
+    insere(QStringLiteral("MENSAGENS_RECEBIMENTO"), {{"CODIGO_DA_ENT_COMERCIAL_2", 9999999}});
+    insere(QStringLiteral("TITULOS_PAGAR"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
+                                             {"CODIGO_DA_ENT_COMERCIAL_2", 9999999},
+                                             {"NUMERO_BASE_TITULO", 9999999999.0},
+                                             {"SERIE_DO_TITULO", 999.0},
+                                             {"TIPO_DE_TITULO", 99.0},
+                                             {"VALOR_DO_TITULO", 9999999.99}});
     completa(QStringLiteral("PARAMETROS_DO_SISTEMA"), {{"TIPO_DE_CONEXAO", "M"},
                                                        {"INTERVALO_LIMPEZA_DADOS", 100},
                                                        {"INTERVALO_CONEXAO", 100},
@@ -566,6 +594,8 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
   QCoreApplication::processEvents();
   for (QTableView* grade : {principal.gridPedidos, principal.gridPedStatus, principal.gridPEDITENS})
     EXPECT_GT(grade->model()->rowCount(), 0) << grade->objectName().toStdString();
+  // The status texts read whole without scrolling.
+  EXPECT_EQ(principal.gridPedStatus->horizontalScrollBar()->maximum(), 0);
   confere(principal);
   principal.pgcntrlPrincipal->setCurrentIndex(0);
 

@@ -18,6 +18,7 @@
 
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 #include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 
@@ -25,7 +26,8 @@ namespace {
 QList<ColunaDaGrade> colunasEnviadas() {
   return {{QStringLiteral("DATA_DE_ENVIO"), QStringLiteral("Data"), {}, 19},
           {QStringLiteral("TIPO"), QStringLiteral("Tipo"), {}, 11},
-          {QStringLiteral("CONTATO"), QStringLiteral("Contato"), {}, 20},
+          {QStringLiteral("CONTATO"), QStringLiteral("Contato"), {},
+           CaracteresDoCampo(QStringLiteral("MENSAGENS_ENVIO"), QStringLiteral("CONTATO"))},
           {QStringLiteral("RETORNO_POR_EMAIL"), QStringLiteral("Retorno p/ e-mail"), {}, 0},
           {QStringLiteral("EnviadaDesc"), QStringLiteral("Enviada"), {}, 0}};
 }
