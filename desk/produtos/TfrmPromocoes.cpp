@@ -79,10 +79,11 @@ void TfrmPromocoes::criaControles() {
   bvDBGrid1->setAlternatingRowColors(true);
   // The items are the window's focus: every column in view and several rows; the memo above
   // takes the lines of its field's longest rule.
-  bvDBGrid1->setMinimumSize(ModeloGrade::LarguraDasColunas(*bvDBGrid1),
-                            bvDBGrid1->horizontalHeader()->sizeHint().height() +
-                                LinhasDeItens * bvDBGrid1->verticalHeader()->defaultSectionSize() +
-                                2 * bvDBGrid1->frameWidth());
+  // The row numbers widen as items are loaded: room for three more digits.
+  const int largura = ModeloGrade::LarguraDasColunas(*bvDBGrid1) + fontMetrics().horizontalAdvance(QStringLiteral("000"));
+  const int altura = bvDBGrid1->horizontalHeader()->sizeHint().height() +
+                     LinhasDeItens * bvDBGrid1->verticalHeader()->defaultSectionSize() + 2 * bvDBGrid1->frameWidth();
+  bvDBGrid1->setMinimumSize(largura, altura);
   layout->addWidget(bvDBGrid1, 1);
   layout->addWidget(criaNavegador());
 }
