@@ -635,6 +635,10 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     TfrmArquivoLojas cadastro(banco);
     cadastro.nbLast->click();
     mede(cadastro);
+    // The value shown is the whole value: the CNPJ with its mask is longer than its field.
+    auto* cnpj = cadastro.findChild<QLineEdit*>(QStringLiteral("dbdtCNPJ"));
+    ASSERT_NE(cnpj, nullptr);
+    EXPECT_EQ(cnpj->text(), QStringLiteral("88.888.888/8888-88"));
   }
   for (auto* janela : std::initializer_list<QWidget*>{
            new TfrmAbout, new TfrmAplicarPromoNegoc, new TfrmLogs(banco),
