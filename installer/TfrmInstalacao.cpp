@@ -22,6 +22,7 @@
 #include "core/gui/Controles.h"
 #include "core/gui/EscolhaModem.h"
 #include "core/gui/GrupoRadio.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
 #include "core/platform/Maquina.h"
@@ -68,12 +69,11 @@ TfrmInstalacao::TfrmInstalacao(const QString& programa)
   StatusBar1 = nomeia(new QStatusBar(this), "StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
   auto* layout = new QVBoxLayout(this);
+  // The store's data above the proxy and the parameters, so the window fits a 1024-pixel screen.
+  layout->addWidget(criaCliente());
   auto* colunas = new QHBoxLayout();
-  colunas->addWidget(criaCliente());
-  auto* direita = new QVBoxLayout();
-  direita->addWidget(criaProxy());
-  direita->addWidget(criaParametros());
-  colunas->addLayout(direita);
+  colunas->addWidget(criaProxy(), 0, Qt::AlignTop);
+  colunas->addWidget(criaParametros());
   layout->addLayout(colunas);
   layout->addWidget(criaBotoes());
   memHint = nomeia(new QPlainTextEdit(this), "memHint");
@@ -92,6 +92,7 @@ TfrmInstalacao::TfrmInstalacao(const QString& programa)
     cmbxModem->setCurrentIndex(
         cmbxModem->findText(regras_.tblPARAMETROS_DO_SISTEMA.fieldByName(QStringLiteral("MODEM")).asString()));
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();  // centred at the size the layout fixes
   if (QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
 }
 
@@ -227,6 +228,10 @@ void TfrmInstalacao::liga() {
   parametros.liga(dbdtINTERVALO_LIMPEZA_DADOS, QStringLiteral("INTERVALO_LIMPEZA_DADOS"));
   parametros.liga(dbdtINTERVALO_CONEXAO, QStringLiteral("INTERVALO_CONEXAO"));
   parametros.liga(edtParametrosConexao, QStringLiteral("PARAMETROS_DE_CONEXAO"));
+  // The typed texts show whole up to their fields' sizes.
+  for (const auto& [edicao, campo] : {std::pair{DBEdit3, "EMAIL_CONTATO"}, std::pair{DBEdit5, "PROXY_ENDERECO"},
+                                      std::pair{DBEdit7, "PROXY_USER"}, std::pair{edtParametrosConexao, "PARAMETROS_DE_CONEXAO"}})
+    LarguraMinimaDaEdicao(*edicao, CaracteresDoCampo(QStringLiteral("PARAMETROS_DO_SISTEMA"), QLatin1String(campo)));
   connect(&parametros, &FonteDados::estadoMudou, this, &TfrmInstalacao::dtsrcPARAMETROS_DO_SISTEMAStateChange);
   // After the binding's own handler, which has put the typed code into its field.
   connect(DBEdit1, &QLineEdit::textEdited, this, [this] { codigoEditado_ = true; });

@@ -6,6 +6,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/IdiomaQt.h"
 #include "core/platform/InstanciaUnica.h"
 #include "desk/principal/TfrmPrincipal.h"
 #include "desk/principal/TfrmSplash.h"
@@ -51,6 +52,7 @@ int encerra(TfrmPrincipal* janela, int resultado) {
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the bank slip's browser needs it first
   AplicacaoDesk aplicacao(argc, argv);
+  CarregaIdiomaQt();
   InstanciaUnica instancia(QStringLiteral("TfrmPrincipal"), QStringLiteral("e-Norva"));
   if (!instancia.inicia()) return 0;
   AtivaTeclaAjuda();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/UMensagem.h"
+#include "core/gui/IdiomaQt.h"
 #include "core/gui/TfrmMensagem.h"
 #include "updater/UUpgrade.h"
 
@@ -20,6 +21,7 @@ void escreveMensagens() {
 
 int main(int argc, char** argv) {
   QApplication aplicacao(argc, argv);
+  CarregaIdiomaQt();
   QApplication::setApplicationName(QStringLiteral("PRenova"));
   if (semTela()) RespostasMensagem::ativa();
   {

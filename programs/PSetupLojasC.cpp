@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "core/AcessoBanco.h"
+#include "core/gui/IdiomaQt.h"
 #include "core/gui/TfrmMensagem.h"
 #include "installer/TfrmInstalacao.h"
 
 int main(int argc, char** argv) {
   QApplication aplicacao(argc, argv);
+  CarregaIdiomaQt();
   QApplication::setApplicationName(QStringLiteral("Instalador do sistema e-Norva"));
   int resultado = 0;
   {

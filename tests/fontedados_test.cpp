@@ -122,6 +122,14 @@ TEST_F(Ligacoes, MostraALinhaENavega) {
   EXPECT_TRUE(TextosPerguntados().isEmpty());
 }
 
+// A text shown through a format, as a CNPJ with its mask, is longer than its field and shows whole.
+TEST_F(Ligacoes, TextoFormatadoMaisLongoQueOCampoApareceInteiro) {
+  auto* formatado = new QLineEdit(&janela);
+  fonte.liga(formatado, "NOME", [](const Field& f) { return f.asString() + QStringLiteral(" - ") + f.asString(); });
+  fonte.mostra();
+  EXPECT_EQ(formatado->text(), "Alfa - Alfa");
+}
+
 TEST_F(Ligacoes, CadaControleEditaEGravaDuravel) {
   QSignalSpy estados(&fonte, &FonteDados::estadoMudou);
   digita(nome, "Delta");

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 
 #include "desk/principal/TfrmLogs.h"
@@ -20,6 +23,16 @@ class Logs : public PastaInstalada {
     for (const QDateTime& data : datas)
       linhas << Valores{{"DATA_DA_OCORRENCIA", data}, {"DESCRICAO", QStringLiteral("entrada %1").arg(++escritas_)}};
     insere(QStringLiteral("LOGS_DE_OCORRENCIA"), linhas);
+  }
+  // The tooltip shown when the mouse rests on a cell; empty when none.
+  static QString dica(TfrmLogs& janela, int linha, int coluna) {
+    QTableView& g = *grade(janela);
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const QPoint ponto = g.visualRect(g.model()->index(linha, coluna)).center();
+    QHelpEvent evento(QEvent::ToolTip, ponto, g.viewport()->mapToGlobal(ponto));
+    QApplication::sendEvent(g.viewport(), &evento);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
   }
   static QTableView* grade(TfrmLogs& janela) { return janela.findChild<QTableView*>(QStringLiteral("bvDBGrid2")); }
   static QString selecionada(TfrmLogs& janela) {
@@ -69,6 +82,23 @@ TEST_F(Logs, OpensOnTheNewestEntryBeyondTheFirstBatch) {
   registra(datas);
   TfrmLogs janela(banco);
   EXPECT_EQ(selecionada(janela), QStringLiteral("entrada %1").arg(ModeloGrade::Lote + 5));
+}
+
+// A line as long as its field is cut at the window's size; its tooltip holds it whole, and a
+// line that shows whole has none.
+TEST_F(Logs, ALongLineIsReadWholeInItsTooltip) {
+  QString longa;
+  while (longa.size() < 250) longa += QStringLiteral("Falha ao importar o pacote 40_CPE00010010001234. ");
+  longa.truncate(250);
+  insere(QStringLiteral("LOGS_DE_OCORRENCIA"),
+         {Valores{{"DATA_DA_OCORRENCIA", QDateTime::currentDateTime()}, {"DESCRICAO", longa}},
+          Valores{{"DATA_DA_OCORRENCIA", QDateTime::currentDateTime()}, {"DESCRICAO", QStringLiteral("Backup")}}});
+  TfrmLogs janela(banco);
+  janela.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  ASSERT_LT(grade(janela)->columnWidth(1), grade(janela)->fontMetrics().horizontalAdvance(longa));
+  EXPECT_EQ(dica(janela, 0, 1), longa);
+  EXPECT_EQ(dica(janela, 1, 1), QString());
 }
 
 TEST_F(Logs, AnEmptyLogOpensWithNothingSelectedAndCloses) {

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +138,30 @@ TEST_F(Promocoes, ListaAsPromocoesEmVigorComCondicoesEItens) {
   escolhe(*janela, "cmbxPromocoes", 1);
   EXPECT_EQ(campo(*janela, "dbedtDATA_FINAL_DA_PROMOCAO"), QDate::currentDate().toString("dd/MM/yyyy"));
   EXPECT_EQ(grade(*janela), (QList<QStringList>{{"ANADOR RJ", "20", "3,00", "4", "R$ 10,00", "Não"}}));
+}
+
+// The item grid is the window's focus: several rows and every column in view, with the rule as
+// long as its field above it, whole without scrolling.
+TEST_F(Promocoes, AGradeDeItensMostraVariasLinhasEARegraInteira) {
+  QString regra;
+  while (regra.size() < 255) regra += QStringLiteral("COMPRANDO 3 UNIDADES GANHE DESCONTO ");
+  regra = regra.left(255).trimmed();
+  executa("UPDATE PROMOCOES SET REGRA_DA_PROMOCAO = :R WHERE CODIGO_DA_PROMOCAO = '000777'", {{"R", regra}});
+  for (int produto = 100; produto < 112; ++produto)
+    executa(
+        "INSERT INTO ITENS_PROMOCAO (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, CODIGO_DO_PRODUTO, PERCENTUAL_DE_DESCONTO, "
+        "QUANTIDADE_MINIMA, VALOR_MINIMO, ITEM_OBRIGATORIO) VALUES (:L, '000777', :P, 99.99, 9999, 999999.99, 1)",
+        {{"L", LojaRJ}, {"P", produto}});
+  auto janela = abre(LojaRJ, 0);
+  janela->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+  auto* itens = janela->findChild<QTableView*>("bvDBGrid1");
+  auto* memo = janela->findChild<QPlainTextEdit*>("dbmmREGRA_DA_PROMOCAO");
+  ASSERT_EQ(memo->toPlainText(), regra);
+  EXPECT_GE(itens->viewport()->height() / itens->verticalHeader()->defaultSectionSize(), 6);
+  EXPECT_EQ(itens->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
+  EXPECT_LT(memo->height(), itens->height());
 }
 
 // Every store change reloads; a store without promotions in force shows nothing of the one before.

@@ -1,24 +1,42 @@
-// Every window of the four programs, opened with rows as long as their fields allow: every label,
-// button, check box, group caption and grid header shows its whole text, measured with the
-// window's own fonts and the style's margins. The windows opened are compared with the window
-// classes of the source tree, so that a new window cannot be left out.
+// Every window of the four programs, opened with rows as long as their fields allow (the data
+// model's sizes), on a screen of 1024x768 and one of 1366x768: every text a user reads (label,
+// button, check box, group caption, the value inside each input, combo entry, memo, tab, menu,
+// grid header and cell) shows whole, measured with the window's own fonts and the style's
+// margins, and every control lies inside its window and the window inside the screen. The
+// windows opened are compared with the window classes of the source tree, so that a new window
+// cannot be left out.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionTab>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionToolButton>
+#include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -30,10 +48,15 @@
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
+#include "core/gui/DelegadoTextoInteiro.h"
+#include "core/gui/IdiomaQt.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/TfrmAguarde.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
 #include "desk/configuracao/TfrmArquivoLojas.h"
@@ -143,55 +166,209 @@ std::optional<Medida> grupo(const QGroupBox& g) {
   return Medida{opcao.text, r.left() + larguraDoTexto(g.fontMetrics(), opcao.text), g.width()};
 }
 
-// The cuts of one window, "control: text (needs N px, has M)".
-QStringList cortes(QWidget& janela) {
+// The value inside a line edit, the inner editor of spin boxes, date pickers and editable
+// combos too; a password's dots are not read.
+std::optional<Medida> edicao(const QLineEdit& e) {
+  if (e.displayText().isEmpty() || e.echoMode() != QLineEdit::Normal) return std::nullopt;
+  // Qt keeps 2 pixels each side of the text, and 1 for the cursor.
+  const QMargins margens = e.textMargins();
+  QSize conteudo(larguraDoTexto(e.fontMetrics(), e.displayText()) + 2 * 2 + 1 + margens.left() + margens.right(),
+                 e.fontMetrics().height());
+  if (e.hasFrame()) {
+    QStyleOptionFrame opcao;
+    opcao.initFrom(&e);
+    opcao.lineWidth = e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, &e);
+    conteudo = e.style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, conteudo, &e);
+  }
+  return Medida{e.displayText(), conteudo.width(), e.width()};
+}
+
+// Every entry of a combo box, as it shows when chosen; the worst one. A store list wraps its
+// entry on its lines.
+std::optional<Medida> entradas(const QComboBox& c) {
+  if (c.isEditable()) return std::nullopt;  // its editor is measured as a line edit
+  const auto* lojas = qobject_cast<const CaixaDeLojas*>(&c);
+  std::optional<Medida> pior;
+  for (int i = 0; i < c.count(); ++i) {
+    const QString texto = c.itemText(i);
+    Medida m{texto, 0, c.width()};
+    if (lojas) {
+      const QRect area = lojas->areaDoTexto();
+      const bool cabe = area.height() >= CaixaDeLojas::Linhas * c.fontMetrics().lineSpacing() &&
+                        lojas->cabe(texto, area.width());
+      m = Medida{texto, cabe ? area.width() : area.width() + 1, area.width()};
+    } else {
+      // As the combo box sizes itself for its entries.
+      QStyleOptionComboBox opcao;
+      opcao.initFrom(&c);
+      opcao.currentText = texto;
+      m.precisa = c.style()
+                      ->sizeFromContents(QStyle::CT_ComboBox, &opcao,
+                                         QSize(c.fontMetrics().boundingRect(texto).width(), c.fontMetrics().height()), &c)
+                      .width();
+    }
+    if (!pior || m.precisa - m.tem > pior->precisa - pior->tem) pior = m;
+  }
+  return pior;
+}
+
+// A memo that wraps its lines shows each word whole on a line (or breaks a longer one when it
+// may break anywhere), one line at least in its height; one that does not wrap shows each line.
+std::optional<Medida> memo(const QAbstractScrollArea& m, const QString& texto, bool quebra, QTextOption::WrapMode modo) {
+  if (texto.isEmpty()) return std::nullopt;
+  const QFontMetrics& fonte = m.fontMetrics();
+  if (m.viewport()->height() < fonte.height()) return Medida{texto, fonte.height(), m.viewport()->height()};
+  if (quebra && (modo == QTextOption::WrapAnywhere || modo == QTextOption::WrapAtWordBoundaryOrAnywhere))
+    return std::nullopt;
+  int precisa = 0;
+  const QStringList partes = quebra ? texto.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
+                                    : texto.split(u'\n');
+  for (const QString& p : partes) precisa = qMax(precisa, fonte.horizontalAdvance(p));
+  // The document's own margin, 4 pixels each side by default.
+  return Medida{texto, precisa + 2 * 4, m.viewport()->width()};
+}
+
+QList<Medida> abas(const QTabBar& barra) {
+  QList<Medida> medidas;
+  for (int i = 0; i < barra.count(); ++i) {
+    if (!barra.isTabVisible(i)) continue;
+    QStyleOptionTab opcao;
+    opcao.initFrom(&barra);
+    opcao.text = semMnemonico(barra.tabText(i));
+    const int espaco = barra.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opcao, &barra);
+    const QSize conteudo(larguraDoTexto(barra.fontMetrics(), opcao.text) + espaco, barra.fontMetrics().height());
+    const int precisa = barra.style()->sizeFromContents(QStyle::CT_TabBarTab, &opcao, conteudo, &barra).width();
+    // A tab beyond the bar's end is out of view.
+    const QRect r = barra.tabRect(i);
+    medidas << Medida{opcao.text, precisa, qMin(r.width(), barra.width() - r.left())};
+  }
+  return medidas;
+}
+
+// The menu bar's titles: each in its own place, none moved out to the overflow button.
+QList<Medida> menus(const QMenuBar& barra) {
+  QList<Medida> medidas;
+  for (QAction* a : barra.actions()) {
+    if (!a->isVisible() || a->isSeparator() || a->text().isEmpty()) continue;
+    const QString texto = semMnemonico(a->text());
+    const QRect r = barra.actionGeometry(a);
+    const int tem = r.isValid() && barra.rect().contains(r) ? r.width() : 0;
+    medidas << Medida{texto, barra.fontMetrics().horizontalAdvance(texto), tem};
+  }
+  return medidas;
+}
+
+// A line of text needs the font's height: labels (one per line of text), buttons, inputs.
+std::optional<Medida> altura(const QWidget& w) {
+  QString texto;
+  int linhas = 1;
+  if (auto* l = qobject_cast<const QLabel*>(&w); l && !l->wordWrap() && l->pixmap().isNull()) {
+    texto = l->text();
+    linhas = int(texto.count(u'\n')) + 1;
+    const int tem = l->contentsRect().height() - 2 * l->margin();
+    if (texto.isEmpty() || tem >= linhas * l->fontMetrics().height()) return std::nullopt;
+    return Medida{texto + QStringLiteral(" (altura)"), linhas * l->fontMetrics().height(), tem};
+  }
+  if (auto* b = qobject_cast<const QAbstractButton*>(&w)) texto = b->text();
+  else if (auto* e = qobject_cast<const QLineEdit*>(&w)) texto = e->displayText();
+  else if (auto* c = qobject_cast<const QComboBox*>(&w)) texto = c->currentText();
+  if (texto.isEmpty() || w.height() >= w.fontMetrics().height()) return std::nullopt;
+  return Medida{texto + QStringLiteral(" (altura)"), w.fontMetrics().height(), w.height()};
+}
+
+QString nomeDe(const QWidget& w) {
+  return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+}
+
+// Each cell's text against its column; a cell that says its whole text in a tooltip is read.
+QStringList cortesDeCelulas(const QTableView& grade) {
   QStringList lista;
-  auto anota = [&](const QWidget& w, const std::optional<Medida>& m) {
-    if (m && m->precisa > m->tem)
-      lista << QStringLiteral("%1 \"%2\": precisa de %3 px, tem %4")
-                   .arg(w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName(),
-                        m->texto)
-                   .arg(m->precisa)
-                   .arg(m->tem);
-  };
-  for (QWidget* w : janela.findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(&janela) || w->width() <= 0) continue;
-    // The cells' own editors and the views' inner parts are not the window's texts.
-    if (qobject_cast<QAbstractItemView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) continue;
-    if (auto* l = qobject_cast<QLabel*>(w)) anota(*l, rotulo(*l));
-    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QComboBox*>(w->parentWidget()))
-      anota(*b, botao(*b));
-    if (auto* g = qobject_cast<QGroupBox*>(w)) anota(*g, grupo(*g));
-    if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
-      const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-      for (int s = 0; s < h->count(); ++s) {
-        if (h->isSectionHidden(s) || h->sectionSize(s) == 0) continue;
-        const QString texto = h->model()->headerData(s, Qt::Horizontal).toString();
-        if (texto.isEmpty()) continue;
-        anota(*h->parentWidget(), Medida{texto, larguraDoTexto(h->fontMetrics(), texto) + 2 * margem, h->sectionSize(s)});
-      }
+  const QAbstractItemModel* modelo = grade.model();
+  if (!modelo) return lista;
+  const int margem = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1);
+  for (int c = 0; c < modelo->columnCount(); ++c) {
+    if (grade.isColumnHidden(c)) continue;
+    const QAbstractItemDelegate* delegado = grade.itemDelegateForColumn(c);
+    const bool dica = qobject_cast<const DelegadoTextoInteiro*>(delegado ? delegado : grade.itemDelegate()) != nullptr;
+    for (int l = 0; l < qMin(modelo->rowCount(), 50); ++l) {
+      const QString valor = modelo->index(l, c).data().toString();
+      const int precisa = larguraDoTexto(grade.fontMetrics(), valor) + margem;
+      if (valor.isEmpty() || dica || precisa <= grade.columnWidth(c)) continue;
+      lista << QStringLiteral("%1 coluna \"%2\" linha %3 \"%4\": precisa de %5 px, tem %6")
+                   .arg(nomeDe(grade), modelo->headerData(c, Qt::Horizontal).toString())
+                   .arg(l)
+                   .arg(valor)
+                   .arg(precisa)
+                   .arg(grade.columnWidth(c));
     }
   }
   return lista;
 }
 
-// A value no longer than its column's width in characters shows whole, "column row: text (...)".
-QStringList cortesDeCelulas(const QTableView& grade, const QList<ColunaDaGrade>& colunas) {
+// The part of a control the user can see: what its parents within the window leave of it. What
+// lies inside a scroll area is reached by scrolling.
+bool dentroDaJanela(const QWidget& w, const QWidget& janela) {
+  QRect visivel(w.mapTo(&janela, QPoint(0, 0)), w.size());
+  const QRect inteiro = visivel;
+  for (const QWidget* p = w.parentWidget(); p && p != &janela; p = p->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(p->parentWidget()) &&
+        static_cast<const QAbstractScrollArea*>(p->parentWidget())->viewport() == p)
+      return true;
+    visivel &= QRect(p->mapTo(&janela, QPoint(0, 0)), p->size());
+  }
+  return (visivel & janela.rect()) == inteiro;
+}
+
+// The cuts of one window, "control: text (needs N px, has M)".
+QStringList cortes(QWidget& janela) {
   QStringList lista;
-  const int margem = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1);
-  const QAbstractItemModel& modelo = *grade.model();
-  for (int c = 0; c < colunas.size(); ++c)
-    for (int l = 0; l < modelo.rowCount(); ++l) {
-      const QString valor = modelo.index(l, c).data().toString();
-      const int precisa = grade.fontMetrics().horizontalAdvance(valor) + margem;
-      if (valor.size() <= colunas[c].largura && precisa > grade.columnWidth(c))
-        lista << QStringLiteral("%1 %2 linha %3 \"%4\": precisa de %5 px, tem %6")
-                     .arg(grade.objectName(), colunas[c].rotulo)
-                     .arg(l)
-                     .arg(valor)
-                     .arg(precisa)
-                     .arg(grade.columnWidth(c));
-    }
+  auto anota = [&](const QWidget& w, const std::optional<Medida>& m) {
+    if (m && m->precisa > m->tem)
+      lista << QStringLiteral("%1 \"%2\": precisa de %3 px, tem %4").arg(nomeDe(w), m->texto).arg(m->precisa).arg(m->tem);
+  };
+  const QRect tela = janela.screen()->geometry();
+  if (!tela.contains(janela.frameGeometry()))
+    lista << QStringLiteral("janela fora da tela %1x%2: ocupa %3,%4 %5x%6")
+                 .arg(tela.width())
+                 .arg(tela.height())
+                 .arg(janela.frameGeometry().x())
+                 .arg(janela.frameGeometry().y())
+                 .arg(janela.frameGeometry().width())
+                 .arg(janela.frameGeometry().height());
+  for (QWidget* w : janela.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&janela)) continue;
+    // A cell's editor and a combo's popup are not the window's controls.
+    if (qobject_cast<QAbstractItemView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) continue;
+    if (w->window() != &janela) continue;
+    const int antes = lista.size();
+    bool controle = true;
+    if (auto* l = qobject_cast<QLabel*>(w)) anota(*l, rotulo(*l));
+    else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                                                         !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+      anota(*b, botao(*b));
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) anota(*g, grupo(*g));
+    else if (auto* e = qobject_cast<QLineEdit*>(w)) anota(*e, edicao(*e));
+    else if (auto* c = qobject_cast<QComboBox*>(w)) anota(*c, entradas(*c));
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+      anota(*p, memo(*p, p->toPlainText(), p->lineWrapMode() != QPlainTextEdit::NoWrap, p->wordWrapMode()));
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+      anota(*t, memo(*t, t->toPlainText(), t->lineWrapMode() != QTextEdit::NoWrap, t->wordWrapMode()));
+    else if (auto* a = qobject_cast<QTabBar*>(w)) for (const Medida& m : abas(*a)) anota(*a, m);
+    else if (auto* m = qobject_cast<QMenuBar*>(w)) for (const Medida& x : menus(*m)) anota(*m, x);
+    else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+      const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+      for (int s = 0; s < h->count(); ++s) {
+        if (h->isSectionHidden(s)) continue;
+        const QString texto = h->model()->headerData(s, Qt::Horizontal).toString();
+        if (texto.isEmpty()) continue;
+        anota(*h->parentWidget(), Medida{texto, larguraDoTexto(h->fontMetrics(), texto) + 2 * margem, h->sectionSize(s)});
+      }
+    } else if (auto* g = qobject_cast<QTableView*>(w)) lista << cortesDeCelulas(*g);
+    else controle = qobject_cast<QAbstractSpinBox*>(w) != nullptr;
+    if (controle && lista.size() == antes) anota(*w, altura(*w));
+    if (controle && lista.size() == antes && !dentroDaJanela(*w, janela))
+      lista << QStringLiteral("%1: fora da janela").arg(nomeDe(*w));
+  }
   return lista;
 }
 
@@ -220,56 +397,117 @@ QString texto(int caracteres) {
   return t.left(caracteres);
 }
 
+// The two screens, as the offscreen platform is told to lay them out.
+struct Tela {
+  int largura, altura;
+};
+constexpr Tela Telas[] = {{1024, 768}, {1366, 768}};
+const char* const VariavelTela = "TEXTOSCABEM_TELA";
+
 class TextosCabem : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Run by TextosCabemNasTelas, once per screen.
+    if (qEnvironmentVariableIsEmpty(VariavelTela)) GTEST_SKIP() << "medido em cada tela por TextosCabemNasTelas";
+    const QSize tela = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()), qEnvironmentVariable(VariavelTela));
+    // As every program starts: Qt's own texts in Portuguese.
+    static const bool idioma = CarregaIdiomaQt();
+    ASSERT_TRUE(idioma);
     banco.setPasta(programa.dados());
     banco.addPassword(SenhaSessao());
     preencheLinhas();
   }
-  // Rows as long as their fields allow.
+  // Rows as long as their fields allow: every text field of the data model at its size, dates
+  // and times at their widest; numbers, which the model does not bound, at the widest the
+  // distributor's files carry, and keys that tie the rows to a store and an order.
   void preencheLinhas() {
-    insere(QStringLiteral("DISTRIBUIDORAS"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
-                                              {"NOME_ENTIDADE_COMERCIAL", "DISTRIBUIDORA NORTE " + texto(40)}});
+    const QDateTime quando(QDate(2026, 12, 28), QTime(23, 58, 58));
+    insere(QStringLiteral("DISTRIBUIDORAS"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002}});
     insere(QStringLiteral("CLIENTES"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
                                         {"CODIGO_DA_ENT_COMERCIAL_2", 9999999},
-                                        {"NOME_ENTIDADE_COMERCIAL", "DROGARIA " + texto(51)},
                                         {"CNPJ", "88888888888888"},
-                                        {"UF", "RJ"}});
-    const QDateTime quando(QDate(2026, 12, 28), QTime(23, 58, 58));
-    const QVariantList chave{ProgramaDesk::Filial, ProgramaDesk::Loja, 88888888888.0};
-    insere(QStringLiteral("PEDIDOS_DE_VENDA"), {{"CODIGO_DA_ENT_COMERCIAL_1", chave[0]},
-                                                {"CODIGO_DA_ENT_COMERCIAL_2", chave[1]},
-                                                {"NUMERO_DO_PEDIDO", chave[2]},
-                                                {"DATA_GERACAO_DO_PEDIDO", quando},
-                                                {"DATA_ENVIO_DO_PEDIDO", quando},
-                                                {"QUANTIDADE_ITENS", 9999},
-                                                {"UNIDADES_ITENS", 999999},
-                                                {"VALOR_TOTAL_DO_PEDIDO", 9999999.99},
-                                                {"VALOR_LIQUIDO_DO_PEDIDO", 9999999.99},
-                                                {"VALOR_TOTAL_ATENDIDO", 9999999.99},
-                                                {"PEDIDO_NEGOCIADO", "888888"},
-                                                {"NUMERO_DO_PEDIDO_NORVA", "888888888888"}});
-    insere(QStringLiteral("STATUS_EM_PEDIDOS"), {{"CODIGO_DA_ENT_COMERCIAL_1", chave[0]},
-                                                 {"CODIGO_DA_ENT_COMERCIAL_2", chave[1]},
-                                                 {"NUMERO_DO_PEDIDO", chave[2]},
-                                                 {"HORARIO", quando},
-                                                 {"CODIGO_DO_STATUS", "Retorno de pedido atualizado"}});
-    insere(QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"), {{"CODIGO_DA_ENT_COMERCIAL_1", chave[0]},
-                                                          {"CODIGO_DA_ENT_COMERCIAL_2", chave[1]},
-                                                          {"NUMERO_DO_PEDIDO", chave[2]},
-                                                          {"CODIGO_DO_PRODUTO", 888888},
-                                                          {"DESCRICAO_DO_PRODUTO", texto(40)},
-                                                          {"QUANTIDADE_SOLICITADA", 99999},
-                                                          {"QUANTIDADE_ATENDIDA", 99999},
-                                                          {"PRECO_TOTAL_ITEM_SOLICITA", 999999.99},
-                                                          {"PRECO_TOTAL_ITEM_ATENDIDO", 999999.99}});
+                                        {"LICENCA_SECRET_DE_SAUDE", 8888888888.0},
+                                        {"SALDO_FINAL", -999999999.99},
+                                        {"CODIGO_ANTIGO", 88888888.0},
+                                        {"UF", "RJ"},
+                                        {"OPTANTE_SIMPLES", "S"},
+                                        {"NUMERO_DO_PEDIDO", 88888888888.0}});
+    insere(QStringLiteral("ROTAS_DE_ENTREGA"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002}, {"CODIGO_DA_ENT_COMERCIAL_2", 9999999}});
+    const QList<QPair<const char*, QVariant>> chave{{"CODIGO_DA_ENT_COMERCIAL_1", ProgramaDesk::Filial},
+                                                    {"CODIGO_DA_ENT_COMERCIAL_2", ProgramaDesk::Loja},
+                                                    {"NUMERO_DO_PEDIDO", 88888888888.0}};
+    insere(QStringLiteral("PEDIDOS_DE_VENDA"), chave + QList<QPair<const char*, QVariant>>{
+                                                           {"QUANTIDADE_ITENS", 9999},
+                                                           {"UNIDADES_ITENS", 999999},
+                                                           {"VALOR_TOTAL_DO_PEDIDO", 9999999.99},
+                                                           {"VALOR_LIQUIDO_DO_PEDIDO", 9999999.99},
+                                                           {"VALOR_TOTAL_ATENDIDO", 9999999.99},
+                                                           {"NUMERO_DO_PEDIDO_NORVA", "888888888888"}});
+    insere(QStringLiteral("STATUS_EM_PEDIDOS"), chave);
+    insere(QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"),
+           chave + QList<QPair<const char*, QVariant>>{{"CODIGO_DO_PRODUTO", 888888},
+                                                       {"QUANTIDADE_SOLICITADA", 99999},
+                                                       {"QUANTIDADE_ATENDIDA", 99999},
+                                                       {"PRECO_TOTAL_ITEM_SOLICITA", 999999.99},
+                                                       {"PRECO_TOTAL_ITEM_ATENDIDO", 999999.99},
+                                                       {"DESCONTO_FINANCEIRO", 99.99},
+                                                       {"DESCONTO_CLIENTE", 99.99},
+                                                       {"DESCONTO_PROMOCAO_SOLIC", 99.99},
+                                                       {"DESCONTO_PROMOCAO_ATEND", 99.99}});
+    insere(QStringLiteral("PROMOCOES"), {{"CODIGO_DO_CLIENTE", 9999999},
+                                         {"CODIGO_DA_PROMOCAO", "888888"},
+                                         {"QUANTIDADE_MINIMA_PROMOC", 9999},
+                                         {"NUMERO_MINIMO_ITENS", 9999},
+                                         {"VALOR_MINIMO_PROMOCAO", 999999.99}});
+    for (int produto = 888880; produto < 888890; ++produto)
+      insere(QStringLiteral("ITENS_PROMOCAO"), {{"CODIGO_DO_CLIENTE", 9999999},
+                                                {"CODIGO_DA_PROMOCAO", "888888"},
+                                                {"CODIGO_DO_PRODUTO", produto},
+                                                {"PERCENTUAL_DE_DESCONTO", 99.99},
+                                                {"QUANTIDADE_MINIMA", 9999},
+                                                {"VALOR_MINIMO", 999999.99}});
+    insere(QStringLiteral("LOGS_DE_OCORRENCIA"), {});
+    insere(QStringLiteral("MENSAGENS_ENVIO"), {{"CODIGO_DA_ENT_COMERCIAL_2", 9999999}, {"MENSAGEM_ENVIADA", "S"}});
+    insere(QStringLiteral("MENSAGENS_RECEBIMENTO"), {{"CODIGO_DA_ENT_COMERCIAL_2", 9999999}});
+    insere(QStringLiteral("TITULOS_PAGAR"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
+                                             {"CODIGO_DA_ENT_COMERCIAL_2", 9999999},
+                                             {"NUMERO_BASE_TITULO", 9999999999.0},
+                                             {"SERIE_DO_TITULO", 999.0},
+                                             {"TIPO_DE_TITULO", 99.0},
+                                             {"VALOR_DO_TITULO", 9999999.99}});
+    completa(QStringLiteral("PARAMETROS_DO_SISTEMA"), {{"TIPO_DE_CONEXAO", "M"},
+                                                       {"INTERVALO_LIMPEZA_DADOS", 100},
+                                                       {"INTERVALO_CONEXAO", 100},
+                                                       {"INTERVALO_BACKUP", 100},
+                                                       {"PROXY_PORTA", 65535.0}});
   }
 
+  // One row: every field at its longest by the data model, then the values given.
   void insere(const QString& tabela, const QList<QPair<const char*, QVariant>>& valores) {
     Table t(banco, tabela);
     t.open();
     t.append();
+    preenche(t, valores);
+  }
+  // The table's one row, as `insere` fills a new one.
+  void completa(const QString& tabela, const QList<QPair<const char*, QVariant>>& valores) {
+    Table t(banco, tabela);
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1) << tabela.toStdString();
+    t.edit();
+    preenche(t, valores);
+  }
+  void preenche(Table& t, const QList<QPair<const char*, QVariant>>& valores) {
+    const DefinicaoTabela* definicao = TabelaDoModelo(t.tableName());
+    ASSERT_NE(definicao, nullptr) << t.tableName().toStdString();
+    const QDateTime quando(QDate(2026, 12, 28), QTime(23, 58, 58));
+    for (const DefinicaoCampo& c : definicao->campos) {
+      Field& f = t.fieldByName(c.nome);
+      if (tipoTexto(c.tipo)) f.setAsString(texto(c.tamanho));
+      else if (tipoDataHora(c.tipo)) f.setAsDateTime(quando);
+      else if (c.tipo == TipoCampo::Logico) f.setAsBoolean(true);
+    }
     for (const auto& [campo, valor] : valores) {
       Field& f = t.fieldByName(QLatin1String(campo));
       if (valor.typeId() == QMetaType::QDateTime)
@@ -286,12 +524,15 @@ class TextosCabem : public ::testing::Test {
   }
 
   QList<EntradaLoja> lojas() const {
-    return {{QStringLiteral("DISTRIBUIDORA NORTE ") + texto(40) + QStringLiteral(" - 9999999 - DROGARIA ") +
-                 texto(51),
-             9999999},
+    return {{texto(60) + QStringLiteral(" - 9999999 - ") + texto(60), 9999999},
             {QStringLiteral("NORVA MATRIZ - 1234 - DROGARIA CENTRAL"), ProgramaDesk::Loja}};
   }
 
+  void mostraMaximizada(QWidget& janela) {
+    janela.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QCoreApplication::processEvents();
+  }
   // Measures a window that stands on its own, shown at its size.
   void mede(QWidget& janela) {
     janela.show();
@@ -343,12 +584,18 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     delete mensagens;
   }
 
+  // The desk opens maximized, on its orders page too.
   TfrmPrincipal principal;
   AbrePrincipal(principal, programa.dados());
-  principal.resize(1366, 768);
   principal.cmbxCliente->setCurrentIndex(0);
-  mede(principal);
+  mostraMaximizada(principal);
+  confere(principal);
   principal.pgcntrlPrincipal->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  for (QTableView* grade : {principal.gridPedidos, principal.gridPedStatus, principal.gridPEDITENS})
+    EXPECT_GT(grade->model()->rowCount(), 0) << grade->objectName().toStdString();
+  // The status texts read whole without scrolling.
+  EXPECT_EQ(principal.gridPedStatus->horizontalScrollBar()->maximum(), 0);
   confere(principal);
   principal.pgcntrlPrincipal->setCurrentIndex(0);
 
@@ -383,8 +630,18 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     TfrmItensEPromocoes promocoes;
     mede(promocoes);
   }
+  {
+    // On the store whose fields are at their longest, the last one.
+    TfrmArquivoLojas cadastro(banco);
+    cadastro.nbLast->click();
+    mede(cadastro);
+    // The value shown is the whole value: the CNPJ with its mask is longer than its field.
+    auto* cnpj = cadastro.findChild<QLineEdit*>(QStringLiteral("dbdtCNPJ"));
+    ASSERT_NE(cnpj, nullptr);
+    EXPECT_EQ(cnpj->text(), QStringLiteral("88.888.888/8888-88"));
+  }
   for (auto* janela : std::initializer_list<QWidget*>{
-           new TfrmAbout, new TfrmAplicarPromoNegoc, new TfrmArquivoLojas(banco), new TfrmLogs(banco),
+           new TfrmAbout, new TfrmAplicarPromoNegoc, new TfrmLogs(banco),
            new TfrmParametrosSistema(banco), new TfrmBoletoBancario, new TfrmDupPed(principal.dados()),
            new TfrmLayout(*principal.paginaProdutos),
            new TfrmValidacaoPedido({{{"888888", "888888", texto(40), "99999", "99999"}},
@@ -412,28 +669,11 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     mede(moldura);
   }
 
-  // Dates, numbers and codes show whole in the grids that list them.
-  principal.pgcntrlPrincipal->setCurrentIndex(1);
-  const std::pair<QTableView*, QList<ColunaDaGrade>> grades[] = {
-      {principal.gridPedidos, GradesPedidos::ColunasPedidos()},
-      {principal.gridPedStatus, GradesPedidos::ColunasStatus()},
-      {principal.gridPEDITENS, GradesPedidos::ColunasItens()}};
-  for (const auto& [grade, colunas] : grades) {
-    EXPECT_GT(grade->model()->rowCount(), 0) << grade->objectName().toStdString();
-    for (const QString& corte : cortesDeCelulas(*grade, colunas)) ADD_FAILURE() << corte.toStdString();
-  }
   medeModal([this] {
     int ent1 = 0;
     double ent2 = 0;
     QString promocao, textoLoja;
     SelecionaLoja(banco, false, ent1, ent2, promocao, textoLoja);
-  }, [](QWidget& janela) {
-    auto* lojas = janela.findChild<QTableView*>(QStringLiteral("gridLojas"));
-    ASSERT_NE(lojas, nullptr);
-    // The CNPJ's mask adds four characters to its 14 digits.
-    const QList<ColunaDaGrade> colunas{{"NORVA", "Norva", {}, 12}, {"CODIGO_DA_ENT_COMERCIAL_2", "Loja", {}, 8},
-                                       {"NOME_ENTIDADE_COMERCIAL", "Nome", {}, 32}, {"CNPJ", "CNPJ", {}, 18}};
-    for (const QString& corte : cortesDeCelulas(*lojas, colunas)) ADD_FAILURE() << corte.toStdString();
   });
 
   // The updater shows the message box alone, measured above.
@@ -442,5 +682,83 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
   QStringList nomes;
   for (const std::string& n : abertas) nomes << QString::fromStdString(n);
   std::printf("Janelas abertas (%d): %s\n", int(nomes.size()), qPrintable(nomes.join(u' ')));
+}
+
+// The test finds what it claims: one control or column narrowed at a time is reported.
+TEST_F(TextosCabem, UmControleEstreitadoEhApontado) {
+  TfrmPrincipal principal;
+  AbrePrincipal(principal, programa.dados());
+  mostraMaximizada(principal);
+  TfrmTitPag titulos(banco, lojas());
+  mede(titulos);
+  ASSERT_TRUE(cortes(principal).isEmpty() && cortes(titulos).isEmpty());
+
+  QLabel* rotulo = nullptr;
+  for (QLabel* l : principal.findChildren<QLabel*>())
+    if (!rotulo && l->isVisibleTo(&principal) && l->text().size() > 4) rotulo = l;
+  ASSERT_NE(rotulo, nullptr);
+  auto* data = titulos.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"));
+  ASSERT_NE(data, nullptr);
+  const struct {
+    const char* nome;
+    QWidget& janela;
+    std::function<void()> estreita;
+    QString apontado;
+  } casos[] = {
+      {"um rotulo a 30 px", principal, [&] { rotulo->setFixedWidth(30); }, rotulo->text()},
+      {"a lista de lojas a 60 px", principal, [&] { principal.cmbxCliente->setFixedWidth(60); },
+       QStringLiteral("cmbxCliente")},
+      {"um seletor de data a 40 px", titulos, [&] { data->setFixedWidth(40); }, data->text()},
+      {"uma coluna da grade de pedidos a 8 caracteres", principal,
+       [&] {
+         principal.pgcntrlPrincipal->setCurrentIndex(1);
+         principal.gridPedidos->setColumnWidth(0, LarguraEmCaracteres(principal.gridPedidos->fontMetrics(), 8));
+       },
+       QStringLiteral("gridPedidos coluna \"Pedido\"")},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    caso.estreita();
+    QCoreApplication::processEvents();
+    const QStringList achados = cortes(caso.janela);
+    EXPECT_TRUE(achados.join(u'\n').contains(caso.apontado)) << achados.join(u'\n').toStdString();
+  }
+}
+
+// Each screen is its own run of this program on an offscreen screen of that size.
+TEST(TextosCabemNasTelas, CadaJanelaEmCadaTela) {
+  if (!qEnvironmentVariableIsEmpty(VariavelTela)) GTEST_SKIP();
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  std::vector<std::unique_ptr<QProcess>> filhos;
+  for (const Tela& tela : Telas) {
+    const QString nome = QStringLiteral("%1x%2").arg(tela.largura).arg(tela.altura);
+    QFile configuracao(pasta.filePath(nome + QStringLiteral(".json")));
+    ASSERT_TRUE(configuracao.open(QIODevice::WriteOnly));
+    configuracao.write(QStringLiteral(R"({"screens": [{"name": "Tela", "x": 0, "y": 0, "width": %1, "height": %2,
+                                          "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                           .arg(tela.largura)
+                           .arg(tela.altura)
+                           .toUtf8());
+    configuracao.close();
+    auto& filho = filhos.emplace_back(std::make_unique<QProcess>());
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QLatin1String(VariavelTela), nome);
+    filho->setProcessEnvironment(ambiente);
+    filho->setProcessChannelMode(QProcess::MergedChannels);
+    filho->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + configuracao.fileName(),
+                  QStringLiteral("--gtest_filter=TextosCabem.*")});
+  }
+  for (std::size_t i = 0; i < filhos.size(); ++i) {
+    QProcess& filho = *filhos[i];
+    SCOPED_TRACE(QStringLiteral("tela %1x%2").arg(Telas[i].largura).arg(Telas[i].altura).toStdString());
+    ASSERT_TRUE(filho.waitForFinished(240000));
+    const QByteArray saida = filho.readAll();
+    std::printf("--- tela %dx%d ---\n%s\n", Telas[i].largura, Telas[i].altura, saida.constData());
+    EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(filho.exitCode(), 0);
+    EXPECT_FALSE(saida.contains("[  SKIPPED ]"));
+  }
 }
 }  // namespace

@@ -78,8 +78,10 @@ class TransmissaoPrincipal : public ::testing::Test {
     return l;
   }
   QColor corDaLinha(int linha) {
+    const QModelIndex indice = janela->gridPedidos->model()->index(linha, 3);
+    janela->gridPedidos->scrollTo(indice);  // the column may lie beyond a narrow window's grid
     QCoreApplication::processEvents();
-    const QRect celula = janela->gridPedidos->visualRect(janela->gridPedidos->model()->index(linha, 3));
+    const QRect celula = janela->gridPedidos->visualRect(indice);
     return janela->gridPedidos->viewport()->grab().toImage().pixelColor(celula.bottomRight() - QPoint(2, 2));
   }
   void clicaPainel(int x) {

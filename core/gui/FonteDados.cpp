@@ -42,7 +42,8 @@ void FonteDados::liga(QLineEdit* edicao, const QString& campo, std::function<QSt
   vazia.setInputMask(edicao->inputMask());
   const QString semTexto = vazia.text();
   l.mostra = [edicao, formata](const Field* f) {
-    if (f && f->dataType() == TipoCampo::Texto && f->size() > 0) edicao->setMaxLength(f->size());
+    // Typing is held to the field's size; a formatted text (a CNPJ with its mask) is longer.
+    if (!formata && f && f->dataType() == TipoCampo::Texto && f->size() > 0) edicao->setMaxLength(f->size());
     edicao->setText(!f ? QString() : formata ? formata(*f) : f->asString());
   };
   l.grava = [this, edicao, campo, semTexto] {

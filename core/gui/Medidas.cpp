@@ -1,15 +1,23 @@
 #include "core/gui/Medidas.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QString>
 #include <QtMath>
 #include <algorithm>
+
+#include "core/db/ModeloDados.h"
 
 namespace {
 // 8 pt MS Sans Serif: an average character about 5.5 pixels wide, a line 13 pixels high.
 constexpr double LarguraMediaOriginal = 5.5;
 constexpr int AlturaOriginal = 13;
-constexpr int MargensDaCelula = 4;
+// The style's margins around a cell's text (2 x 3 pixels), and room for the capitals at the
+// start of the alphabet, wider than the average one.
+constexpr int MargensDaCelula = 8;
 
 double larguraMedia(const QFontMetrics& fonte) {
   static const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -32,6 +40,36 @@ int AlturaEmPixels(const QFontMetrics& fonte, int pixels) {
   return qCeil(pixels * std::max(1.0, fonte.height() / double(AlturaOriginal)));
 }
 
+QSize LimitadoATela(const QWidget& janela, QSize tamanho) {
+  // Room for the window's frame and title bar, which the window manager adds.
+  const QSize tela = janela.screen()->availableGeometry().size() - QSize(16, 48);
+  return tamanho.boundedTo(tela);
+}
+
 QSize TamanhoEmPixels(const QFontMetrics& fonte, QSize pixels) {
   return {LarguraEmPixels(fonte, pixels.width()), AlturaEmPixels(fonte, pixels.height())};
+}
+
+int CaracteresDoCampo(const QString& tabela, const QString& campo) {
+  const DefinicaoTabela* t = TabelaDoModelo(tabela);
+  const DefinicaoCampo* c = t ? t->campo(campo) : nullptr;
+  if (!c) return 0;
+  switch (c->tipo) {
+    case TipoCampo::Data: return 10;
+    case TipoCampo::Hora: return 8;
+    case TipoCampo::DataHora: return 19;
+    default: return tipoTexto(c->tipo) ? c->tamanho : 0;
+  }
+}
+
+void LarguraMinimaDaEdicao(QLineEdit& edicao, int caracteres) {
+  // Qt keeps 2 pixels of margin on each side of a line edit's text, and 1 for the cursor.
+  constexpr int MargemDoTexto = 2 * 2 + 1;
+  const QMargins margens = edicao.textMargins();
+  QStyleOptionFrame opcao;
+  opcao.initFrom(&edicao);
+  opcao.lineWidth = edicao.hasFrame() ? edicao.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, &edicao) : 0;
+  const QSize texto(LarguraEmCaracteres(edicao.fontMetrics(), caracteres) + MargemDoTexto + margens.left() + margens.right(),
+                    edicao.fontMetrics().height());
+  edicao.setMinimumWidth(edicao.style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, texto, &edicao).width());
 }

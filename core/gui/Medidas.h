@@ -5,6 +5,9 @@
 #include <QSize>
 
 class QFontMetrics;
+class QLineEdit;
+class QString;
+class QWidget;
 
 // A field shown `caracteres` wide: that many digits or capitals, whichever are wider, and the
 // cell's margins.
@@ -14,3 +17,14 @@ int LarguraEmCaracteres(const QFontMetrics& fonte, int caracteres);
 int LarguraEmPixels(const QFontMetrics& fonte, int pixels);
 int AlturaEmPixels(const QFontMetrics& fonte, int pixels);
 QSize TamanhoEmPixels(const QFontMetrics& fonte, QSize pixels);
+
+// A window's size no larger than its screen leaves for it.
+QSize LimitadoATela(const QWidget& janela, QSize tamanho);
+
+// The characters a field of the data model shows at most: a text's size, a date "dd/MM/yyyy",
+// a time "HH:mm:ss", both together; 0 for numbers, whose width their display format decides.
+int CaracteresDoCampo(const QString& tabela, const QString& campo);
+
+// Gives a line edit the least width that shows `caracteres` characters whole (see
+// LarguraEmCaracteres), with the style's frame and the edit's own margins.
+void LarguraMinimaDaEdicao(QLineEdit& edicao, int caracteres);

@@ -12,12 +12,16 @@
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 
 namespace {
 QList<ColunaDaGrade> colunasLojas() {
-  return {{QStringLiteral("NORVA"), QStringLiteral("Norva"), {}, 12},
+  // The branch's and the store's names as long as their fields; the grid scrolls sideways.
+  return {{QStringLiteral("NORVA"), QStringLiteral("Norva"), {},
+           CaracteresDoCampo(QStringLiteral("DISTRIBUIDORAS"), QStringLiteral("NOME_ENTIDADE_COMERCIAL"))},
           {QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2"), QStringLiteral("Loja"), {}, 8},
-          {QStringLiteral("NOME_ENTIDADE_COMERCIAL"), QStringLiteral("Nome"), {}, 32},
+          {QStringLiteral("NOME_ENTIDADE_COMERCIAL"), QStringLiteral("Nome"), {},
+           CaracteresDoCampo(QStringLiteral("CLIENTES"), QStringLiteral("NOME_ENTIDADE_COMERCIAL"))},
           {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), QStringLiteral("00\\.000\\.000\\/0000\\-00"), 17}};
 }
 
@@ -80,9 +84,9 @@ void TfrmSelecaoLoja::criaControles() {
   connect(spdbtnCancelar, &QToolButton::clicked, this, &TfrmSelecaoLoja::spdbtnCancelarClick);
   botoes->addWidget(spdbtnCancelar);
   layout->addLayout(botoes);
-  resize(qMax(640, ModeloGrade::LarguraDasColunas(*gridLojas) + layout->contentsMargins().left() +
-                        layout->contentsMargins().right()),
-         360);
+  resize(LimitadoATela(*this, QSize(qMax(640, ModeloGrade::LarguraDasColunas(*gridLojas) +
+                                                   layout->contentsMargins().left() + layout->contentsMargins().right()),
+                                     360)));
 }
 
 // An empty list offers no store: OK stays without effect.

@@ -15,13 +15,15 @@
 #include "core/gui/Ajuda.h"
 #include "core/gui/CaixaPasta.h"
 #include "core/gui/FonteDados.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/NavegadorRegistro.h"
 #include "core/gui/ProtegeAcao.h"
 #include "desk/comum/Controles.h"
 
 namespace {
 QList<ColunaDaGrade> colunasRotas() {
-  return {{QStringLiteral("CODIGO_DA_ROTA_DE_ENTREGA"), QStringLiteral("Rota"), {}, 8},
+  // A route code of 8 capitals, some wider than the average one.
+  return {{QStringLiteral("CODIGO_DA_ROTA_DE_ENTREGA"), QStringLiteral("Rota"), {}, 9},
           {QStringLiteral("HR_DE_FECHAMENTO_PEDIDO"), QStringLiteral("Hor fech"), {}, 8},
           {QStringLiteral("HORARIO_DE_EXPEDICAO"), QStringLiteral("Hor exped"), {}, 8}};
 }
@@ -33,6 +35,12 @@ struct LinhaGerencial {
 constexpr LinhaGerencial LinhasGerenciais[] = {{"Pedidos de compra", "PEDIDOS"}, {"Retorno de pedidos", "RETORNOS"},
                                                {"Espelhos de nf", "ESPELHOS"},   {"Bloquetos", "TITULOS"},
                                                {"Preços", "PRECOS"},             {"Promoções", "PROMOCOES"}};
+
+// The numbers of the head: store and branch codes of seven digits as the distributor's files
+// carry them, a licence number of up to ten, the calculated "Desativado".
+constexpr int DigitosDoCodigo = 7;
+constexpr int DigitosDaLicenca = 10;
+constexpr int CaracteresSituacao = 10;
 
 // "###0-0": the last digit after a dash.
 QString codigoAntigo(const Field& f) {
@@ -71,8 +79,8 @@ TfrmArquivoLojas::TfrmArquivoLojas(Database& banco)
   auto* condicoesLayout = new QFormLayout(condicoes);
   condicoesLayout->addRow(QStringLiteral("Medicamento"), liga(condicoes, QStringLiteral("COND_COMERC_MED"), false));
   condicoesLayout->addRow(QStringLiteral("Perfumaria"), liga(condicoes, QStringLiteral("COND_COMERC_PER"), false));
-  meio->addWidget(condicoes);
   layout->addLayout(meio);
+  layout->addWidget(condicoes);
   layout->addWidget(criaGerencial());
   layout->addWidget(criaBotoes());
   connect(dtsrcCLIENTES, &FonteDados::linhaMostrada, this, [this] { rotas_.Recarrega(); });
@@ -82,8 +90,11 @@ TfrmArquivoLojas::TfrmArquivoLojas(Database& banco)
 
 TfrmArquivoLojas::~TfrmArquivoLojas() { regras_.Fecha(); }
 
-QLineEdit* TfrmArquivoLojas::liga(QWidget* pai, const QString& campo, bool editavel, const QString& formato) {
+QLineEdit* TfrmArquivoLojas::liga(QWidget* pai, const QString& campo, bool editavel, const QString& formato,
+                                   int caracteres) {
   auto* edicao = new QLineEdit(pai);
+  if (caracteres == 0) caracteres = CaracteresDoCampo(QStringLiteral("CLIENTES"), campo);
+  if (caracteres > 0) LarguraMinimaDaEdicao(*edicao, caracteres);
   edicao->setObjectName(QStringLiteral("dbdt") + campo);
   edicao->setEnabled(editavel);
   if (campo == QLatin1String("CODIGO_ANTIGO"))
@@ -99,39 +110,58 @@ QLineEdit* TfrmArquivoLojas::edicao(const QString& campo) const {
   return findChild<QLineEdit*>(QStringLiteral("dbdt") + campo);
 }
 
+// The master data is shown disabled, so it cannot be scrolled: each field is as wide as its
+// longest value, the texts by the data model and the numbers by their display formats.
 QWidget* TfrmArquivoLojas::criaCabecalho() {
   auto* painel = new QWidget(this);
-  auto* grade = new QGridLayout(painel);
-  int coluna = 0, linha = 0;
-  auto poe = [&](const QString& rotulo, QWidget* controle) {
-    grade->addWidget(new QLabel(rotulo, painel), linha, coluna);
-    grade->addWidget(controle, linha, coluna + 1);
-    coluna += 2;
-    if (coluna >= 8) {
-      coluna = 0;
-      ++linha;
-    }
+  auto* linhas = new QVBoxLayout(painel);
+  linhas->setContentsMargins(0, 0, 0, 0);
+  QHBoxLayout* linha = nullptr;
+  auto novaLinha = [&] {
+    if (linha) linha->addStretch(1);
+    linha = new QHBoxLayout();
+    linhas->addLayout(linha);
   };
-  poe(QStringLiteral("Norva"), liga(painel, QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1"), false));
-  poe(QStringLiteral("Loja"), liga(painel, QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2"), false));
-  poe(QString(), liga(painel, QStringLiteral("NOME_ENTIDADE_COMERCIAL"), false));
-  poe(QStringLiteral("Cód antigo"), liga(painel, QStringLiteral("CODIGO_ANTIGO"), false));
-  poe(QStringLiteral("UF"), liga(painel, QStringLiteral("UF"), false));
-  poe(QStringLiteral("CNPJ"), liga(painel, QStringLiteral("CNPJ"), false, QStringLiteral("00\\.000\\.000\\/0000\\-00")));
-  poe(QStringLiteral("Validade CNPJ"), liga(painel, QStringLiteral("VALIDADE_CNPJ"), false));
-  poe(QStringLiteral("Insc. estadual"), liga(painel, QStringLiteral("INSCRICAO_ESTADUAL"), false));
-  poe(QStringLiteral("Licença/Validade Secr. Saúde"), liga(painel, QStringLiteral("LICENCA_SECRET_DE_SAUDE"), false));
-  poe(QStringLiteral("/"), liga(painel, QStringLiteral("VALIDADE_LIC_SECRET_SAUDE"), false));
-  poe(QStringLiteral("Saldo final"), liga(painel, QStringLiteral("SALDO_FINAL"), false, QStringLiteral("R$ ###,###,##0.00")));
-  poe(QStringLiteral("Situação"), liga(painel, QStringLiteral("SITUACAODesc"), false));
+  auto poe = [&](const QString& rotulo, QWidget* controle) {
+    if (!rotulo.isEmpty()) linha->addWidget(new QLabel(rotulo, painel));
+    linha->addWidget(controle);
+  };
+  auto campo = [&](const QString& nome, bool editavel, int caracteres = 0, const QString& formato = {}) {
+    return liga(painel, nome, editavel, formato, caracteres);
+  };
+  novaLinha();
+  poe(QStringLiteral("Norva"), campo(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1"), false, DigitosDoCodigo));
+  poe(QStringLiteral("Loja"), campo(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2"), false, DigitosDoCodigo));
+  poe(QString(), campo(QStringLiteral("NOME_ENTIDADE_COMERCIAL"), false));
+  novaLinha();
+  poe(QStringLiteral("Cód antigo"), campo(QStringLiteral("CODIGO_ANTIGO"), false, DigitosDoCodigo + 1));
+  poe(QStringLiteral("UF"), campo(QStringLiteral("UF"), false));
+  const QString mascaraCnpj = QStringLiteral("00\\.000\\.000\\/0000\\-00");
+  poe(QStringLiteral("CNPJ"), campo(QStringLiteral("CNPJ"), false, QString(mascaraCnpj).remove(u'\\').size(), mascaraCnpj));
+  poe(QStringLiteral("Validade CNPJ"), campo(QStringLiteral("VALIDADE_CNPJ"), false));
+  poe(QStringLiteral("Insc. estadual"), campo(QStringLiteral("INSCRICAO_ESTADUAL"), false));
+  novaLinha();
+  poe(QStringLiteral("Licença/Validade Secr. Saúde"), campo(QStringLiteral("LICENCA_SECRET_DE_SAUDE"), false, DigitosDaLicenca));
+  poe(QStringLiteral("/"), campo(QStringLiteral("VALIDADE_LIC_SECRET_SAUDE"), false));
+  const QString formatoSaldo = QStringLiteral("R$ ###,###,##0.00");
+  poe(QStringLiteral("Saldo final"), campo(QStringLiteral("SALDO_FINAL"), false, formatoSaldo.size(), formatoSaldo));
+  poe(QStringLiteral("Situação"), campo(QStringLiteral("SITUACAODesc"), false, CaracteresSituacao));
   chckbxOPTANTE_SIMPLES = nomeia(new QCheckBox(QStringLiteral("Simples Nac."), painel), "chckbxOPTANTE_SIMPLES");
   chckbxOPTANTE_SIMPLES->setEnabled(false);
   dtsrcCLIENTES->liga(chckbxOPTANTE_SIMPLES, QStringLiteral("OPTANTE_SIMPLES"), QStringLiteral("S"), QStringLiteral("N"));
   poe(QString(), chckbxOPTANTE_SIMPLES);
-  poe(QStringLiteral("Atualização de preços"), liga(painel, QStringLiteral("ATUALIZACAO_PRECOS"), true));
-  poe(QStringLiteral("Atualização promoções"), liga(painel, QStringLiteral("ATUALIZACAO_PROMOCOES"), true));
-  poe(QStringLiteral("Atualização  estoque"), liga(painel, QStringLiteral("ATUALIZACAO_ESTOQUE"), true));
-  poe(QStringLiteral("Atualização prc. gerenc."), liga(painel, QStringLiteral("ATUALIZACAO_PRECOS_GER"), true));
+  // The four update dates in two columns, their labels aligned.
+  auto* datas = new QGridLayout();
+  const std::pair<const char*, const char*> atualizacoes[] = {
+      {"Atualização de preços", "ATUALIZACAO_PRECOS"}, {"Atualização promoções", "ATUALIZACAO_PROMOCOES"},
+      {"Atualização  estoque", "ATUALIZACAO_ESTOQUE"}, {"Atualização prc. gerenc.", "ATUALIZACAO_PRECOS_GER"}};
+  for (int i = 0; i < 4; ++i) {
+    datas->addWidget(new QLabel(QString::fromUtf8(atualizacoes[i].first), painel), i / 2, (i % 2) * 2);
+    datas->addWidget(campo(QLatin1String(atualizacoes[i].second), true), i / 2, (i % 2) * 2 + 1);
+  }
+  datas->setColumnStretch(4, 1);
+  linha->addStretch(1);
+  linhas->addLayout(datas);
   return painel;
 }
 
@@ -139,7 +169,9 @@ QWidget* TfrmArquivoLojas::criaConexao() {
   auto* grupo = new QGroupBox(QStringLiteral("Conexão"), this);
   auto* layout = new QFormLayout(grupo);
   layout->addRow(QStringLiteral("Usuário"), liga(grupo, QStringLiteral("USUARIO_CONEXAO"), true));
-  QLineEdit* senha = liga(grupo, QStringLiteral("SENHA_CONEXAO"), true);
+  // Its dots are not read: as wide as the user name beside it.
+  QLineEdit* senha = liga(grupo, QStringLiteral("SENHA_CONEXAO"), true, {},
+                          CaracteresDoCampo(QStringLiteral("CLIENTES"), QStringLiteral("USUARIO_CONEXAO")));
   senha->setEchoMode(QLineEdit::Password);
   layout->addRow(QStringLiteral("Senha"), senha);
   chckbxENVIAR_E_RECEBER_ARQUIVOS = nomeia(new QCheckBox(QStringLiteral("Enviar e receber arquivos do sistema gerencial"), grupo),

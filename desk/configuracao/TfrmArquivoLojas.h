@@ -49,7 +49,8 @@ class TfrmArquivoLojas : public QDialog {
   QWidget* criaConexao();
   QWidget* criaGerencial();
   QWidget* criaBotoes();
-  QLineEdit* liga(QWidget* pai, const QString& campo, bool editavel, const QString& formato = {});
+  // An edit as wide as the field's longest value: `caracteres`, else the data model's size.
+  QLineEdit* liga(QWidget* pai, const QString& campo, bool editavel, const QString& formato = {}, int caracteres = 0);
   QToolButton* botao(QWidget* pai, const char* nome, const QString& texto, const QString& hint = {});
   // Runs a rule of the window with what the user typed in the row first, then shows the row.
   template <typename Acao>

@@ -19,12 +19,15 @@
 #include "core/gui/FonteDados.h"
 #include "core/gui/GrupoRadio.h"
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/NavegadorRegistro.h"
 #include "core/gui/ProtegeAcao.h"
 #include "desk/comum/Controles.h"
 
 namespace {
 const QString Titulo = QStringLiteral("Opções do sistema");
+// The intervals run to 100 and a port to 65535.
+constexpr int DigitosDosNumeros = 5;
 }
 
 TfrmParametrosSistema::TfrmParametrosSistema(Database& banco, QWidget* pai)
@@ -37,15 +40,18 @@ TfrmParametrosSistema::TfrmParametrosSistema(Database& banco, QWidget* pai)
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(criaConexao());
-  auto* intervalos = new QHBoxLayout();
+  // The intervals one above the other beside the proxy, so the window fits a 1024-pixel screen.
+  auto* meio = new QHBoxLayout();
+  auto* intervalos = new QVBoxLayout();
   intervalos->addWidget(criaIntervalo("Limpeza de dados", "INTERVALO_LIMPEZA_DADOS", updownINTERVALO_LIMPEZA_DADOS,
                                       "updownINTERVALO_LIMPEZA_DADOS", "dia(s)", "Última limpeza", "ULTIMA_LIMPEZA"));
   intervalos->addWidget(criaIntervalo("Intervalo de conexão", "INTERVALO_CONEXAO", updwnINTERVALO_CONEXAO,
                                       "updwnINTERVALO_CONEXAO", "hora(s)", "Última conexão", "ULTIMA_CONEXAO"));
   intervalos->addWidget(criaIntervalo("Intervalo de backup", "INTERVALO_BACKUP", updwnINTERVALO_BACKUP,
                                       "updwnINTERVALO_BACKUP", "hora(s)", "Último backup", "ULTIMO_BACKUP"));
-  layout->addLayout(intervalos);
-  layout->addWidget(criaProxy());
+  meio->addLayout(intervalos);
+  meio->addWidget(criaProxy(), 0, Qt::AlignTop);
+  layout->addLayout(meio);
   layout->addWidget(criaBotoes());
   connect(updownINTERVALO_LIMPEZA_DADOS, &QSpinBox::valueChanged, this,
           &TfrmParametrosSistema::updownINTERVALO_LIMPEZA_DADOSChangingEx);
@@ -68,6 +74,8 @@ QLineEdit* TfrmParametrosSistema::edicao(QWidget* pai, const char* campo, bool e
   auto* e = new QLineEdit(pai);
   e->setObjectName(QStringLiteral("dbdt") + QLatin1String(campo));
   e->setReadOnly(!editavel);
+  const int caracteres = CaracteresDoCampo(QStringLiteral("PARAMETROS_DO_SISTEMA"), QLatin1String(campo));
+  LarguraMinimaDaEdicao(*e, caracteres > 0 ? caracteres : DigitosDosNumeros);
   dtsrcPARAMETROS_DO_SISTEMA->liga(e, QLatin1String(campo));
   return e;
 }
@@ -91,6 +99,8 @@ QWidget* TfrmParametrosSistema::criaConexao() {
   edtParametrosConexao = nomeia(new QLineEdit(modem), "edtParametrosConexao");
   edtParametrosConexao->setToolTip(QStringLiteral("Comandos do modem"));
   dtsrcPARAMETROS_DO_SISTEMA->liga(edtParametrosConexao, QStringLiteral("PARAMETROS_DE_CONEXAO"));
+  LarguraMinimaDaEdicao(*edtParametrosConexao,
+                        CaracteresDoCampo(QStringLiteral("PARAMETROS_DO_SISTEMA"), QStringLiteral("PARAMETROS_DE_CONEXAO")));
   campos->addRow(QStringLiteral("Parâmetros"), edtParametrosConexao);
   layout->addWidget(modem);
   return painel;

@@ -21,6 +21,7 @@
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
 #include "desk/relatorio/BandasPadrao.h"
@@ -177,7 +178,7 @@ void TfrmDevolucoes::criaControles() {
   auto* janela = new QVBoxLayout(this);
   auto* topo = new QHBoxLayout();
   topo->addWidget(new QLabel(QStringLiteral("Loja"), this));
-  cmbxCliente = nomeia(new QComboBox(this), "cmbxCliente");
+  cmbxCliente = nomeia(new CaixaDeLojas(this), "cmbxCliente");
   topo->addWidget(cmbxCliente, 1);
   janela->addLayout(topo);
 

@@ -13,6 +13,7 @@
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 
 namespace {
@@ -65,7 +66,7 @@ void TfrmPedidoTransmitir::criaControles() {
   auto* layout = new QVBoxLayout(this);
   auto* loja = new QHBoxLayout();
   loja->addWidget(new QLabel(QStringLiteral("Loja"), this));
-  cmbxCliente = nomeia(new QComboBox(this), "cmbxCliente");
+  cmbxCliente = nomeia(new CaixaDeLojas(this), "cmbxCliente");
   loja->addWidget(cmbxCliente, 1);
   layout->addLayout(loja);
   auto* pasta = new QHBoxLayout();

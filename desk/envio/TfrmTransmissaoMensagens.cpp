@@ -18,13 +18,16 @@
 
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 
 namespace {
 QList<ColunaDaGrade> colunasEnviadas() {
   return {{QStringLiteral("DATA_DE_ENVIO"), QStringLiteral("Data"), {}, 19},
           {QStringLiteral("TIPO"), QStringLiteral("Tipo"), {}, 11},
-          {QStringLiteral("CONTATO"), QStringLiteral("Contato"), {}, 20},
+          {QStringLiteral("CONTATO"), QStringLiteral("Contato"), {},
+           CaracteresDoCampo(QStringLiteral("MENSAGENS_ENVIO"), QStringLiteral("CONTATO"))},
           {QStringLiteral("RETORNO_POR_EMAIL"), QStringLiteral("Retorno p/ e-mail"), {}, 0},
           {QStringLiteral("EnviadaDesc"), QStringLiteral("Enviada"), {}, 0}};
 }
@@ -43,7 +46,6 @@ TfrmTransmissaoMensagens::TfrmTransmissaoMensagens(Database& banco, const QList<
   setObjectName(QStringLiteral("frmTransmissaoMensagens"));
   setWindowTitle(QStringLiteral("Mensagens"));
   DefineContextoAjuda(this, 3000);
-  setMinimumWidth(433);
   criaControles();
   regras_.FormCreate();
   for (const EntradaLoja& l : lojas) cmbxCliente->addItem(l.texto, l.codigo);
@@ -66,7 +68,7 @@ void TfrmTransmissaoMensagens::criaControles() {
   auto* layout = new QVBoxLayout(this);
   auto* loja = new QHBoxLayout();
   loja->addWidget(new QLabel(QStringLiteral("Loja"), this));
-  cmbxCliente = nomeia(new QComboBox(this), "cmbxCliente");
+  cmbxCliente = nomeia(new CaixaDeLojas(this), "cmbxCliente");
   connect(cmbxCliente, &QComboBox::activated, this, &TfrmTransmissaoMensagens::cmbxClienteChange);
   loja->addWidget(cmbxCliente, 1);
   layout->addLayout(loja);

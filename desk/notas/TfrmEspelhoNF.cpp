@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/gui/Ajuda.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/ColunasFixas.h"
 #include "desk/comum/Controles.h"
 
@@ -108,7 +109,7 @@ QWidget* TfrmEspelhoNF::criaFiltros() {
   auto* linha = new QHBoxLayout(filtros);
   linha->setContentsMargins(0, 0, 0, 0);
   linha->addWidget(new QLabel(QStringLiteral("Loja"), filtros));
-  cmbxCliente = nomeia(new QComboBox(filtros), "cmbxCliente");
+  cmbxCliente = nomeia(new CaixaDeLojas(filtros), "cmbxCliente");
   linha->addWidget(cmbxCliente, 1);
   auto* emissao = new QGroupBox(QStringLiteral("Data de emissão"), filtros);
   auto* opcoes = new QHBoxLayout(emissao);

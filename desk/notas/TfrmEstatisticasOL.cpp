@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/gui/BarraFechar.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 
 TfrmEstatisticasOL* frmEstatisticasOL = nullptr;
@@ -41,8 +42,7 @@ TfrmEstatisticasOL::~TfrmEstatisticasOL() {
 QWidget* TfrmEstatisticasOL::criaSelecao() {
   auto* painel = new QWidget(this);
   auto* grade = new QGridLayout(painel);
-  cmbxCliente = nomeia(new QComboBox(painel), "cmbxCliente");
-  cmbxCliente->setMinimumContentsLength(40);
+  cmbxCliente = nomeia(new CaixaDeLojas(painel), "cmbxCliente");
   cmbxEstatistica = nomeia(new QComboBox(painel), "cmbxEstatistica");
   cmbxEstatistica->addItems({QStringLiteral("Valor bruto"), QStringLiteral("Valor líquido"),
                              QStringLiteral("Número de pedidos")});

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSplitter>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/gui/BarraFechar.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 #include "desk/notas/TfrmBoletoBancario.h"
 
@@ -42,8 +44,7 @@ TfrmTitPag::~TfrmTitPag() {
 QWidget* TfrmTitPag::criaSelecao() {
   auto* painel = new QWidget(this);
   auto* grade = new QGridLayout(painel);
-  cmbxCliente = nomeia(new QComboBox(painel), "cmbxCliente");
-  cmbxCliente->setMinimumContentsLength(40);
+  cmbxCliente = nomeia(new CaixaDeLojas(painel), "cmbxCliente");
   rdbtnDataEmissao = nomeia(new QRadioButton(QStringLiteral("Data de emissão nf"), painel), "rdbtnDataEmissao");
   rdbtnDataVencimento = nomeia(new QRadioButton(QStringLiteral("Data de vencimento"), painel), "rdbtnDataVencimento");
   rdbtnEmissaoTodas = nomeia(new QRadioButton(QStringLiteral("Todos"), painel), "rdbtnEmissaoTodas");
@@ -60,8 +61,12 @@ QWidget* TfrmTitPag::criaSelecao() {
   DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   DateTimePicker1->installEventFilter(this);
 
-  grade->addWidget(new QLabel(QStringLiteral("Loja"), painel), 0, 0);
-  grade->addWidget(cmbxCliente, 0, 1, 1, 4);
+  // The store list on a line of its own, as wide as its entries need.
+  auto* loja = new QHBoxLayout();
+  loja->addWidget(new QLabel(QStringLiteral("Loja"), painel));
+  loja->addWidget(cmbxCliente);
+  loja->addStretch(1);
+  grade->addLayout(loja, 0, 0, 1, 5);
   grade->addWidget(rdbtnDataEmissao, 1, 0);
   grade->addWidget(rdbtnDataVencimento, 2, 0);
   grade->addWidget(rdbtnEmissaoTodas, 1, 1);

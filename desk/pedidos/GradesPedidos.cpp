@@ -39,7 +39,7 @@ const QList<ColunaDaGrade>& GradesPedidos::ColunasPedidos() {
 const QList<ColunaDaGrade>& GradesPedidos::ColunasStatus() {
   static const QList<ColunaDaGrade> colunas{
       {QStringLiteral("HORARIO"), QStringLiteral("Data"), {}, 18},
-      {QStringLiteral("CODIGO_DO_STATUS"), QStringLiteral("Status"), {}, 30},
+      {QStringLiteral("CODIGO_DO_STATUS"), QStringLiteral("Status"), {}, 40},
   };
   return colunas;
 }
@@ -47,14 +47,14 @@ const QList<ColunaDaGrade>& GradesPedidos::ColunasStatus() {
 const QList<ColunaDaGrade>& GradesPedidos::ColunasItens() {
   static const QList<ColunaDaGrade> colunas{
       {QStringLiteral("CODIGO_DO_PRODUTO"), QStringLiteral("Produto"), {}, 8},
-      {QStringLiteral("DESCRICAO_DO_PRODUTO"), QStringLiteral("Descrição do produto"), {}, 36},
+      {QStringLiteral("DESCRICAO_DO_PRODUTO"), QStringLiteral("Descrição do produto"), {}, 40},
       {QStringLiteral("QUANTIDADE_SOLICITADA"), QStringLiteral("Qtd. solic"), {}, 8},
       {QStringLiteral("QUANTIDADE_ATENDIDA"), QStringLiteral("Qtd. atend"), {}, 8},
       {QStringLiteral("CODIGO_DA_PROM_SOLICITADA"), QStringLiteral("Prom solic"), {}, 8},
       {QStringLiteral("CODIGO_DA_PROM_ATENDIDA"), QStringLiteral("Prom atend"), {}, 8},
       {QStringLiteral("PRECO_TOTAL_ITEM_SOLICITA"), QStringLiteral("Total solic"), FormatoItem, 12},
       {QStringLiteral("PRECO_TOTAL_ITEM_ATENDIDO"), QStringLiteral("Total atend"), FormatoItem, 12},
-      {QStringLiteral("MOTIVO_NAO_ATENDIMENTO"), QStringLiteral("Resposta"), {}, 30},
+      {QStringLiteral("MOTIVO_NAO_ATENDIMENTO"), QStringLiteral("Resposta"), {}, 60},
       {QStringLiteral("DESCONTO_FINANCEIRO"), QStringLiteral("Desc financ"), FormatoDesconto, 8},
       {QStringLiteral("DESCONTO_CLIENTE"), QStringLiteral("Desc cliente"), FormatoDesconto, 8},
       {QStringLiteral("DESCONTO_PROMOCAO_SOLIC"), QStringLiteral("Desc prom solic"), FormatoDesconto, 8},

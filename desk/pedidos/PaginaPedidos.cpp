@@ -18,7 +18,10 @@ PaginaPedidos::PaginaPedidos(DadosPrincipal& dados, QWidget* pai) : QWidget(pai)
   auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
   gridPedidos = criaGrade(horizontal, "gridPedidos", grades_.Pedidos());
   gridPedStatus = criaGrade(horizontal, "gridPedStatus", grades_.Status());
-  horizontal->setStretchFactor(0, 3);
+  // The status texts read whole; the orders grid takes the rest of the width and scrolls.
+  gridPedStatus->setMinimumWidth(ModeloGrade::LarguraDasColunas(*gridPedStatus));
+  horizontal->setStretchFactor(0, 1);
+  horizontal->setStretchFactor(1, 0);
   gridPEDITENS = criaGrade(vertical, "gridPEDITENS", grades_.Itens());
   layout->addWidget(vertical);
   gridPedidos->setItemDelegate(new DesenhoPedidos(gridPedidos));

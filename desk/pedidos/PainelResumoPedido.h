@@ -5,6 +5,7 @@
 
 #include "desk/pedidos/PedidosPrincipal.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -27,4 +28,5 @@ class PainelResumoPedido : public QWidget {
  private:
   void rotulo(const char* texto);
   QLabel* valor(const char* nome, int caracteres);
+  QHBoxLayout* linha_ = nullptr;  // the line the controls are added to
 };

@@ -7,6 +7,7 @@
 
 #include "core/gui/Ajuda.h"
 #include "core/gui/BarraFechar.h"
+#include "core/gui/DelegadoTextoInteiro.h"
 #include "core/gui/JanelaAtiva.h"
 #include "desk/comum/Controles.h"
 
@@ -35,6 +36,8 @@ TfrmLogs::TfrmLogs(Database& banco)
   bvDBGrid2 = nomeia(new QTableView(this), "bvDBGrid2");
   modelo_.LigaGrade(*bvDBGrid2);
   bvDBGrid2->horizontalHeader()->setStretchLastSection(true);
+  // A line longer than its column is read whole in its tooltip.
+  bvDBGrid2->setItemDelegate(new DelegadoTextoInteiro(bvDBGrid2));
   layout->addWidget(bvDBGrid2);
   pnlBotoes = new BarraFechar(this);
   spdbtnCancelar = pnlBotoes->botao();

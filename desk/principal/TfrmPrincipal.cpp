@@ -31,6 +31,7 @@
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 #include "desk/comum/FiltroEventos.h"
 #include "desk/comum/TfrmAguarde.h"
@@ -225,8 +226,7 @@ QWidget* TfrmPrincipal::criaLoja() {
   auto* painel = new QWidget(this);
   auto* layout = new QHBoxLayout(painel);
   layout->addWidget(new QLabel(QStringLiteral("Loja"), painel));
-  cmbxCliente = nomeia(new QComboBox(painel), "cmbxCliente");
-  cmbxCliente->setMinimumContentsLength(60);
+  cmbxCliente = nomeia(new CaixaDeLojas(painel), "cmbxCliente");
   connect(cmbxCliente, &QComboBox::activated, this, &TfrmPrincipal::cmbxClienteChange);
   layout->addWidget(cmbxCliente);
   layout->addStretch(1);

@@ -3,16 +3,20 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <functional>
 
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/Medidas.h"
+#include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 
 namespace {
@@ -25,9 +29,17 @@ QList<ColunaDaGrade> colunasItens() {
           {QStringLiteral("ITEM_OBRIGATORIO_DESC"), QStringLiteral("Obrigatório"), {}, 3}};
 }
 
-QLineEdit* edit(QWidget* pai, const char* nome) {
+constexpr int LinhasDeItens = 8;
+constexpr int CaracteresPorLinhaDaRegra = 64;
+constexpr int DigitosDaQuantidade = 6;
+
+// An edit as wide as its field's longest value: the data model's size, or the characters given
+// for a number.
+QLineEdit* edit(QWidget* pai, const char* nome, int caracteres = 0) {
   auto* e = nomeia(new QLineEdit(pai), nome);
   e->setReadOnly(true);
+  const QString campo = QString::fromLatin1(nome).mid(int(qstrlen("dbedt")));
+  LarguraMinimaDaEdicao(*e, caracteres > 0 ? caracteres : CaracteresDoCampo(QStringLiteral("PROMOCOES"), campo));
   return e;
 }
 }  // namespace
@@ -54,7 +66,7 @@ TfrmPromocoes::TfrmPromocoes(Database& banco, const QList<EntradaLoja>& lojas, i
 void TfrmPromocoes::criaControles() {
   auto* layout = new QVBoxLayout(this);
   auto* escolha = new QFormLayout();
-  cmbxCliente = nomeia(new QComboBox(this), "cmbxCliente");
+  cmbxCliente = nomeia(new CaixaDeLojas(this), "cmbxCliente");
   connect(cmbxCliente, &QComboBox::activated, this, &TfrmPromocoes::cmbxClienteChange);
   escolha->addRow(QStringLiteral("Loja"), cmbxCliente);
   cmbxPromocoes = nomeia(new QComboBox(this), "cmbxPromocoes");
@@ -65,9 +77,15 @@ void TfrmPromocoes::criaControles() {
   bvDBGrid1 = nomeia(new QTableView(this), "bvDBGrid1");
   modelo_.LigaGrade(*bvDBGrid1);
   bvDBGrid1->setAlternatingRowColors(true);
+  // The items are the window's focus: every column in view and several rows; the memo above
+  // takes the lines of its field's longest rule.
+  // The row numbers widen as items are loaded: room for three more digits.
+  const int largura = ModeloGrade::LarguraDasColunas(*bvDBGrid1) + fontMetrics().horizontalAdvance(QStringLiteral("000"));
+  const int altura = bvDBGrid1->horizontalHeader()->sizeHint().height() +
+                     LinhasDeItens * bvDBGrid1->verticalHeader()->defaultSectionSize() + 2 * bvDBGrid1->frameWidth();
+  bvDBGrid1->setMinimumSize(largura, altura);
   layout->addWidget(bvDBGrid1, 1);
   layout->addWidget(criaNavegador());
-  resize(720, 520);
 }
 
 QWidget* TfrmPromocoes::criaCampos() {
@@ -80,13 +98,19 @@ QWidget* TfrmPromocoes::criaCampos() {
   campos->addRow(QStringLiteral("Data final"),
                  dbedtDATA_FINAL_DA_PROMOCAO = edit(painel, "dbedtDATA_FINAL_DA_PROMOCAO"));
   campos->addRow(QStringLiteral("Número mínimo de itens"),
-                 dbedtNUMERO_MINIMO_ITENS = edit(painel, "dbedtNUMERO_MINIMO_ITENS"));
+                 dbedtNUMERO_MINIMO_ITENS = edit(painel, "dbedtNUMERO_MINIMO_ITENS", DigitosDaQuantidade));
   campos->addRow(QStringLiteral("Valor mínimo"),
-                 dbedtVALOR_MINIMO_PROMOCAO = edit(painel, "dbedtVALOR_MINIMO_PROMOCAO"));
+                 dbedtVALOR_MINIMO_PROMOCAO = edit(painel, "dbedtVALOR_MINIMO_PROMOCAO", int(qstrlen("R$ ###,##0.00"))));
   campos->addRow(QStringLiteral("Qtde mínima"),
-                 dbedtQUANTIDADE_MINIMA_PROMOC = edit(painel, "dbedtQUANTIDADE_MINIMA_PROMOC"));
+                 dbedtQUANTIDADE_MINIMA_PROMOC = edit(painel, "dbedtQUANTIDADE_MINIMA_PROMOC", DigitosDaQuantidade));
   dbmmREGRA_DA_PROMOCAO = nomeia(new QPlainTextEdit(painel), "dbmmREGRA_DA_PROMOCAO");
   dbmmREGRA_DA_PROMOCAO->setReadOnly(true);
+  dbmmREGRA_DA_PROMOCAO->setMinimumWidth(LarguraEmCaracteres(fontMetrics(), CaracteresPorLinhaDaRegra));
+  const int linhas = qCeil(CaracteresDoCampo(QStringLiteral("PROMOCOES"), QStringLiteral("REGRA_DA_PROMOCAO")) /
+                           double(CaracteresPorLinhaDaRegra)) + 1;  // words do not fill each line to its end
+  dbmmREGRA_DA_PROMOCAO->setFixedHeight(linhas * fontMetrics().lineSpacing() +
+                                        2 * (dbmmREGRA_DA_PROMOCAO->frameWidth() +
+                                             int(dbmmREGRA_DA_PROMOCAO->document()->documentMargin())));
   campos->addRow(QStringLiteral("Regra da promoção"), dbmmREGRA_DA_PROMOCAO);
   return painel;
 }
