@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/gui/Ajuda.h"
+#include "desk/comum/CaixaDeLojas.h"
 
 namespace {
 QToolButton* botao(QWidget* pai, const char* nome, const QString& texto) {
@@ -104,7 +105,7 @@ QGroupBox* TfrmSelecaoDados::criaDatas() {
 QGroupBox* TfrmSelecaoDados::criaLoja() {
   auto* grupo = new QGroupBox(QStringLiteral("Loja"), this);
   auto* loja = new QHBoxLayout(grupo);
-  cmbxCliente = new QComboBox(grupo);
+  cmbxCliente = new CaixaDeLojas(grupo);
   cmbxCliente->setObjectName(QStringLiteral("cmbxCliente"));
   loja->addWidget(cmbxCliente);
   return grupo;
