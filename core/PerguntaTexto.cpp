@@ -1,7 +1,8 @@
 #include "core/PerguntaTexto.h"
 
-#include <QDebug>
 #include <QQueue>
+
+#include "core/SemJanela.h"
 
 namespace {
 ApresentadorTexto& apresentador() {
@@ -27,10 +28,9 @@ std::optional<QString> PerguntaTexto(const QString& Titulo, const QString& Promp
     t.perguntas << pedido;
     return t.respostas.isEmpty() ? std::nullopt : t.respostas.dequeue();
   }
-  if (apresentador()) return apresentador()(pedido);
-  // No prompt window exists (a caller's error): never block, say it on the console.
-  qWarning().noquote() << "PerguntaTexto sem janela:" << Titulo << "-" << Prompt;
-  return std::nullopt;
+  if (!apresentador())
+    PerguntaSemJanela(QStringLiteral("PerguntaTexto sem janela: ") + Titulo + QStringLiteral(" - ") + Prompt);
+  return apresentador()(pedido);
 }
 
 void DefineApresentadorTexto(ApresentadorTexto a) { apresentador() = std::move(a); }

@@ -13,7 +13,8 @@ struct PedidoTexto {
   bool oculto = false;  // typed characters are not shown (passwords)
 };
 
-// The text confirmed with OK, or nothing when the prompt was cancelled or closed.
+// The text confirmed with OK, or nothing when the prompt was cancelled or closed. Raises
+// ErroSemJanela when neither the window nor the test queue is there to answer.
 std::optional<QString> PerguntaTexto(const QString& Titulo, const QString& Prompt, const QString& Padrao,
                                      bool Oculto = false);
 

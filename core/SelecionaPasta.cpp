@@ -1,7 +1,8 @@
 #include "core/SelecionaPasta.h"
 
-#include <QDebug>
 #include <QQueue>
+
+#include "core/SemJanela.h"
 
 namespace {
 ApresentadorPasta& apresentador() {
@@ -26,10 +27,8 @@ std::optional<QString> SelecionaPasta(const QString& Titulo, const QString& Inic
     t.perguntas << pedido;
     return t.respostas.isEmpty() ? std::nullopt : t.respostas.dequeue();
   }
-  if (apresentador()) return apresentador()(pedido);
-  // No picker window exists (a caller's error): never block, say it on the console.
-  qWarning().noquote() << "SelecionaPasta sem janela:" << Titulo;
-  return std::nullopt;
+  if (!apresentador()) PerguntaSemJanela(QStringLiteral("SelecionaPasta sem janela: ") + Titulo);
+  return apresentador()(pedido);
 }
 
 void DefineApresentadorPasta(ApresentadorPasta a) { apresentador() = std::move(a); }

@@ -11,7 +11,8 @@ struct PedidoPasta {
   QString inicial;
 };
 
-// The folder chosen, or nothing when the picker was cancelled or closed.
+// The folder chosen, or nothing when the picker was cancelled or closed. Raises ErroSemJanela
+// when neither the window nor the test queue is there to answer.
 std::optional<QString> SelecionaPasta(const QString& Titulo, const QString& Inicial = {});
 
 using ApresentadorPasta = std::function<std::optional<QString>(const PedidoPasta&)>;

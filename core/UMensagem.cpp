@@ -1,7 +1,8 @@
 #include "core/UMensagem.h"
 
-#include <QDebug>
 #include <QQueue>
+
+#include "core/SemJanela.h"
 
 namespace {
 ApresentadorMensagem& apresentador() {
@@ -27,11 +28,12 @@ int MostraMensagem(const QString& Titulo, const QString& Texto, int Tipo, Botoes
     if (!t.respostas.isEmpty()) return t.respostas.dequeue();
     return Botoes == mbOK ? mrOk : mrCancel;
   }
-  if (apresentador()) return apresentador()(pergunta);
-  // No box exists (a caller's error): never block, say it on the console.
-  qWarning().noquote() << "MostraMensagem sem janela:" << Titulo << "-" << Texto;
-  return mrCancel;
+  if (!apresentador())
+    PerguntaSemJanela(QStringLiteral("MostraMensagem sem janela: ") + Titulo + QStringLiteral(" - ") + Texto);
+  return apresentador()(pergunta);
 }
+
+bool MensagemDisponivel() { return teste().ativo || apresentador(); }
 
 void DefineApresentadorMensagem(ApresentadorMensagem a) { apresentador() = std::move(a); }
 

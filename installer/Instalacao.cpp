@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <exception>
 
 #include "core/AcessoBanco.h"
@@ -14,7 +13,7 @@
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
-#include "core/gui/TfrmProgresso.h"
+#include "core/gui/ImportaComProgresso.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "installer/NotificacaoInstalacao.h"
 #include "transmission/AmbienteTransmissao.h"
@@ -236,15 +235,10 @@ bool Instalacao::importaCadastro(qint64 loja) {
                    mtInformation, mbOK);
     return false;
   }
-  QPointer<TfrmProgresso> progresso = new TfrmProgresso;
-  progresso->show();
   try {
-    QString erros;
-    bool lojas = false, pedidos = false, produtos = false, promocoes = false, mensagens = false;
-    AtualizaArquivosRecebidos(pastaArquivos_, dtbsOffLine, *progresso->ProgressBar1, *progresso->lblTitulo,
-                              *progresso->lblStatus, lojas, pedidos, produtos, promocoes, mensagens, erros,
-                              EdicaoImportacao::Instalador);
-    progresso->hide();
+    AlteracoesImportacao alteracoes;
+    const QString erros =
+        ImportaComProgresso(pastaArquivos_, dtbsOffLine, true, alteracoes, EdicaoImportacao::Instalador);
     if (!erros.isEmpty())
       janela_.MostraMensagensImportacao(erros);
     else
@@ -252,7 +246,6 @@ bool Instalacao::importaCadastro(qint64 loja) {
                      mtInformation, mbOK);
   } catch (...) {
   }
-  delete progresso;
   return true;
 }
 

@@ -96,7 +96,9 @@ TfrmInstalacao::TfrmInstalacao(const QString& programa)
   if (QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
 }
 
-TfrmInstalacao::~TfrmInstalacao() = default;
+// Destroying the window takes the focus from its edit, which ends the editing: the store code's
+// handler must not run on the window's remains.
+TfrmInstalacao::~TfrmInstalacao() { DBEdit1->disconnect(this); }
 
 QWidget* TfrmInstalacao::criaCliente() {
   grpbxInformacoesCliente = nomeia(new QGroupBox(QStringLiteral("Informações do cliente"), this), "grpbxInformacoesCliente");

@@ -1,21 +1,14 @@
-// The order desk: one instance per user session, the splash for three seconds, then the main
-// window, whose creation is the whole start-up, and the event loop until it closes.
+// The order desk: one instance per user session, then the run of ExecucaoDesk (the splash, the
+// main window, whose creation is the whole start-up) and the event loop until it closes.
 #include <QApplication>
-#include <QPointer>
-#include <QThread>
 
-#include "core/AcessoBanco.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/IdiomaQt.h"
 #include "core/platform/InstanciaUnica.h"
+#include "desk/principal/ExecucaoDesk.h"
 #include "desk/principal/TfrmPrincipal.h"
-#include "desk/principal/TfrmSplash.h"
-#include "desk/produtos/TfrmItensEPromocoes.h"
-#include "desk/produtos/TfrmQtdeSolicitada.h"
 
 namespace {
-constexpr unsigned long EsperaSplashMs = 3000;
-
 // No exception crosses the event loop: what no handler caught is the main window's to answer.
 class AplicacaoDesk : public QApplication {
  public:
@@ -35,18 +28,6 @@ void trazParaFrente(TfrmPrincipal* janela) {
   janela->raise();
   janela->activateWindow();
 }
-
-// Every way out of the program ends here: the main window's destruction runs the end-of-run rules
-// (the markers, a requested restore), whether the user closed it, the update hand-off ended the
-// run, something else left the event loop or the start gave up.
-int encerra(TfrmPrincipal* janela, int resultado) {
-  delete janela;
-  delete frmQtdeSolicitada;
-  delete frmItensEPromocoes;
-  delete frmSplash;
-  FechaLog();
-  return resultado;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,20 +38,10 @@ int main(int argc, char** argv) {
   if (!instancia.inicia()) return 0;
   AtivaTeclaAjuda();
 
-  new TfrmSplash();
-  QCoreApplication::processEvents();
-  QThread::msleep(EsperaSplashMs);
-
-  QPointer<TfrmPrincipal> janela = new TfrmPrincipal();
-  janela->FormCreate();
-  if (janela->inicio().Encerrando()) return encerra(janela, 0);
-  new TfrmQtdeSolicitada();  // the product grid's prompt, until the program ends
-  new TfrmItensEPromocoes();  // and its promotion picker
+  ExecucaoDesk desk;
+  if (!desk.inicia()) return 0;
+  TfrmPrincipal* janela = desk.janela();
   QObject::connect(&instancia, &InstanciaUnica::ativacaoSolicitada, janela, [janela] { trazParaFrente(janela); });
-  // The window's destruction is the end of the run: its close and destroy rules run first.
-  aplicacao.setQuitOnLastWindowClosed(false);
-  janela->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(janela, &QObject::destroyed, &aplicacao, &QCoreApplication::quit);
-  janela->show();
-  return encerra(janela, aplicacao.exec());
+  desk.exibe();
+  return aplicacao.exec();
 }

@@ -13,6 +13,7 @@
 #include "core/Backup.h"
 #include "core/db/Sqlite.h"
 #include "core/db/Table.h"
+#include "tests/support/MataNaChamada.h"
 #include "tests/support/PastaDados.h"
 
 namespace {
@@ -60,17 +61,12 @@ QString estado(Database& banco) {
   banco.close();
 
   QProcess filho;
-  filho.setProcessChannelMode(QProcess::MergedChannels);
   QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
   ambiente.insert(kPasta, banco.pasta());
-  ambiente.insert("LD_PRELOAD", MATA_NA_CHAMADA);
-  ambiente.insert("MATA_NA_CHAMADA", regra);
   filho.setProcessEnvironment(ambiente);
-  filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CommitAtomico.Filho"});
-  if (!filho.waitForFinished(60000)) return ::testing::AssertionFailure() << "o processo não terminou";
-  if (filho.exitStatus() != QProcess::CrashExit)
-    return ::testing::AssertionFailure() << "o commit terminou sem queda:\n" << filho.readAll().toStdString();
-  return ::testing::AssertionSuccess();
+  filho.setProgram(QCoreApplication::applicationFilePath());
+  filho.setArguments({"--gtest_filter=CommitAtomico.Filho"});
+  return MorreNaChamada(filho, MATA_NA_CHAMADA, regra, 60000);
 }
 
 QStringList restos(const QString& pasta) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/SemJanela.h"
 #include "core/UMensagem.h"
 #include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
@@ -169,7 +170,8 @@ TEST_F(MensagemTest, DestroyingTheBoxClearsTheGlobalAndTheShowing) {
   EXPECT_EQ(frmMensagem, caixa.data());
   delete caixa.data();
   EXPECT_EQ(frmMensagem, nullptr);
-  EXPECT_EQ(MostraMensagem(QStringLiteral("Sem caixa"), QStringLiteral("Texto"), mtWarning, mbOK), mrCancel);
+  EXPECT_FALSE(MensagemDisponivel());
+  EXPECT_THROW(MostraMensagem(QStringLiteral("Sem caixa"), QStringLiteral("Texto"), mtWarning, mbOK), ErroSemJanela);
 }
 
 TEST_F(MensagemTest, TheTestSeamStillAnswersFirst) {

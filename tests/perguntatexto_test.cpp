@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/PerguntaTexto.h"
+#include "core/SemJanela.h"
 #include "core/gui/CaixaTexto.h"
 #include "tests/support/QtPrint.h"
 
@@ -62,7 +63,8 @@ TEST_F(CaixaTextoNaTela, MostraOPedidoEDevolveOTextoConfirmado) {
   EXPECT_FALSE(mostrado.oculto);
 }
 
-TEST_F(CaixaTextoNaTela, SemJanelaNaoEsperaEEhCancelar) {
+// Neither a window nor the test queue: a program that never installed its prompt.
+TEST_F(CaixaTextoNaTela, SemJanelaEhErroDoPrograma) {
   { CaixaTexto caixa; }
-  EXPECT_EQ(PerguntaTexto("T", "P", "d"), std::nullopt);
+  EXPECT_THROW(PerguntaTexto("T", "P", "d"), ErroSemJanela);
 }

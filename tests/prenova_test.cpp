@@ -28,6 +28,7 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
+#include "tests/support/MataNaChamada.h"
 #include "tests/support/ProgramaDesk.h"
 #include "updater/EsperaChamador.h"
 #include "updater/UUpgrade.h"
@@ -158,15 +159,10 @@ class Atualizacao : public ::testing::Test, public ProgramaDesk {
     QProcess renova;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    ambiente.insert("LD_PRELOAD", MATA_NA_CHAMADA);
-    ambiente.insert("MATA_NA_CHAMADA", regra);
     renova.setProcessEnvironment(ambiente);
-    renova.setProcessChannelMode(QProcess::MergedChannels);
-    renova.start(pasta() + "PRenova", {dados(), pasta() + "PCaravela.ini", zip, "0", ""});
-    if (!renova.waitForFinished(120000)) return ::testing::AssertionFailure() << "PRenova não terminou";
-    if (renova.exitStatus() != QProcess::CrashExit)
-      return ::testing::AssertionFailure() << "PRenova terminou sem queda:\n" << renova.readAll().toStdString();
-    return ::testing::AssertionSuccess();
+    renova.setProgram(pasta() + "PRenova");
+    renova.setArguments({dados(), pasta() + "PCaravela.ini", zip, "0", ""});
+    return MorreNaChamada(renova, MATA_NA_CHAMADA, regra, 120000);
   }
 
   // PRenova from the program folder on the package, with these variables added to its environment.

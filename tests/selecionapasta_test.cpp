@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/SelecionaPasta.h"
+#include "core/SemJanela.h"
 #include "core/gui/CaixaPasta.h"
 #include "tests/support/QtPrint.h"
 
@@ -43,6 +44,6 @@ TEST(SelecionaPasta, NaTelaDevolveAPastaEscolhidaOuNadaAoCancelar) {
     });
     EXPECT_EQ(SelecionaPasta("Pasta"), std::nullopt);
   }
-  EXPECT_EQ(SelecionaPasta("Sem janela"), std::nullopt);
+  EXPECT_THROW(SelecionaPasta("Sem janela"), ErroSemJanela);
   RespostasPasta::ativa();
 }

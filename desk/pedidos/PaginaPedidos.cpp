@@ -8,7 +8,6 @@
 #include "core/gui/Ajuda.h"
 #include "desk/comum/Controles.h"
 #include "desk/comum/DadosPrincipal.h"
-#include "desk/comum/FiltroEventos.h"
 #include "desk/pedidos/DesenhoPedidos.h"
 
 PaginaPedidos::PaginaPedidos(DadosPrincipal& dados, QWidget* pai) : QWidget(pai), dados_(dados), grades_(dados) {
@@ -30,7 +29,12 @@ PaginaPedidos::PaginaPedidos(DadosPrincipal& dados, QWidget* pai) : QWidget(pai)
             if (mostrandoPedido_ || !atual.isValid()) return;
             protege([&] { dados_.tblPEDIDOS_DE_VENDA.setRecNo(atual.row() + 1); });
           });
-  new FiltroEventos(gridPedidos, [this](QEvent* evento) { return gridPedidosTecla(evento); });
+  gridPedidos->installEventFilter(this);
+}
+
+bool PaginaPedidos::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == gridPedidos) return gridPedidosTecla(evento);
+  return QWidget::eventFilter(objeto, evento);
 }
 
 QTableView* PaginaPedidos::criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo) {

@@ -36,6 +36,11 @@ class PaginaPedidos : public QWidget {
   // Every key pressed in the orders grid; F6 (marking) is the grid's alone.
   void teclaPedidos(int Key);
 
+ protected:
+  // The orders grid's keys. A filter of the page's own: while the page is destroyed, the grids
+  // it deletes reach the plain widget's filter, never this one.
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
  private:
   QTableView* criaGrade(QWidget* pai, const char* nome, ModeloGrade& modelo);
   bool gridPedidosTecla(QEvent* evento);

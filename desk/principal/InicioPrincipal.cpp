@@ -11,6 +11,7 @@
 #include "core/Backup.h"
 #include "core/EstruturaTabela.h"
 #include "core/Programa.h"
+#include "core/SemJanela.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
@@ -432,10 +433,12 @@ void InicioPrincipal::ApplicationEvents1Exception(std::exception_ptr erro) {
     SemBackupAoSair = true;
     BancoDadosOK = false;
     if (tabelaDanificada(e.codigo())) RestauracaoSolicitada = true;
-    MostraMensagem(QStringLiteral("Erro inesperado!"),
-                   QStringLiteral("Ocorreu um erro inesperado na aplicação. É recomendável reiniciar o sistema para que "
-                                  "seja feita a consistência dos dados."),
-                   mtError, mbOK);
+    // After the close freed the box, the log line is all that tells it.
+    if (MensagemDisponivel())
+      MostraMensagem(QStringLiteral("Erro inesperado!"),
+                     QStringLiteral("Ocorreu um erro inesperado na aplicação. É recomendável reiniciar o sistema para "
+                                    "que seja feita a consistência dos dados."),
+                     mtError, mbOK);
   } catch (const std::exception& e) {
     registra(TextoDaFalha(e));
   } catch (...) {

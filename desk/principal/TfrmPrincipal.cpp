@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -27,10 +25,10 @@
 #include "core/Sistema.h"
 #include "core/db/ErroBanco.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/ImportaComProgresso.h"
 #include "core/gui/JanelaAtiva.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
-#include "core/gui/TfrmProgresso.h"
 #include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 #include "desk/comum/FiltroEventos.h"
@@ -772,15 +770,8 @@ void TfrmPrincipal::RepintaPedidos() { grades().Pedidos().Repinta(); }
 void TfrmPrincipal::Reinicia() { FormCreate(); }
 
 QString TfrmPrincipal::ImportaPacotes(bool mostraProgresso, AlteracoesImportacao& alteracoes) {
-  // Closing the progress window frees it.
-  QPointer<TfrmProgresso> progresso = new TfrmProgresso();
-  const auto libera = qScopeGuard([&] { delete progresso; });
-  if (mostraProgresso) progresso->show();
-  QString erros;
-  AtualizaArquivosRecebidos(PastaPrograma() + QStringLiteral("Arquivos/"), dados_.dtbsOffLine, *progresso->ProgressBar1,
-                            *progresso->lblTitulo, *progresso->lblStatus, alteracoes.Lojas, alteracoes.Pedidos,
-                            alteracoes.Produtos, alteracoes.Promocoes, alteracoes.Mensagens, erros);
-  return erros;
+  return ImportaComProgresso(PastaPrograma() + QStringLiteral("Arquivos/"), dados_.dtbsOffLine, mostraProgresso,
+                             alteracoes);
 }
 
 void TfrmPrincipal::MostraMensagensAtualizacao(const QString& mensagens) { TfrmMensagens::Mostra(mensagens); }

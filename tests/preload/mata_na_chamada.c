@@ -1,7 +1,9 @@
 // Preloaded into a test's child process: ends the process, as a kill would, at a file call whose
 // path holds a given text. MATA_NA_CHAMADA is "<call>:<when>:<text>": the call "unlink", "rename"
 // (renameat2 too) or "link", whose path is the one deleted or the new name; when "antes" (before
-// the call) or "depois" (right after it).
+// the call) or "depois" (right after it). When MATA_NA_CHAMADA_MARCA names a file, the call that
+// kills ("<call>:<when>:<path>") is written there first, so a test tells this kill from any other
+// end.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -10,12 +12,23 @@
 #include <string.h>
 #include <unistd.h>
 
+static void marca(const char* chamada, const char* quando, const char* caminho) {
+  const char* arquivo = getenv("MATA_NA_CHAMADA_MARCA");
+  if (!arquivo) return;
+  FILE* f = fopen(arquivo, "w");
+  if (!f) return;
+  fprintf(f, "%s:%s:%s", chamada, quando, caminho);
+  fclose(f);
+}
+
 static void confere(const char* chamada, const char* quando, const char* caminho) {
   const char* valor = getenv("MATA_NA_CHAMADA");
   const size_t c = strlen(chamada), q = strlen(quando);
   if (valor && strncmp(valor, chamada, c) == 0 && valor[c] == ':' && strncmp(valor + c + 1, quando, q) == 0 &&
-      valor[c + 1 + q] == ':' && strstr(caminho, valor + c + q + 2))
+      valor[c + 1 + q] == ':' && strstr(caminho, valor + c + q + 2)) {
+    marca(chamada, quando, caminho);
     raise(SIGKILL);
+  }
 }
 
 #define ORIGINAL(nome) \

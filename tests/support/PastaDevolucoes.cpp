@@ -15,8 +15,8 @@ void PastaDevolucoes::SetUp() {
 }
 
 void PastaDevolucoes::TearDown() {
-  RespostasTexto::desativa();
-  RespostasMensagem::desativa();
+  RespostasTexto::limpa();
+  RespostasMensagem::limpa();
   PastaInstalada::TearDown();
 }
 
