@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QProcess>
 #include <cstdio>
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   const QString noServidor = PastaPrograma() + QStringLiteral("ftp/Saida/") + nome;
   QFile::copy(pacotes + nome, noServidor);
 
+  // The desk has its fonts loaded long before a session; the first text drawn here would load them.
+  QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("0"));
   QElapsedTimer relogio;
   relogio.start();
   IniciaComunicacao(banco, PastaPrograma(), trabalho, nullptr, nullptr, nullptr, {}, false, false, true);
