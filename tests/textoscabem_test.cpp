@@ -476,6 +476,58 @@ class TextosCabem : public ::testing::Test {
                                              {"SERIE_DO_TITULO", 999.0},
                                              {"TIPO_DE_TITULO", 99.0},
                                              {"VALOR_DO_TITULO", 9999999.99}});
+    // A store's invoice with its item, batch and bill, the product it names, a return request
+    // of that item: the invoice browser, the returns window, the statistics and the product grid.
+    // The issue day is today, as the returns window shows only the last days' invoices.
+    using Valores = QList<QPair<const char*, QVariant>>;
+    const Valores nota{{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
+                       {"CODIGO_DA_ENT_COMERCIAL_2", 9999999},
+                       {"CODIGO_REDUZIDO", 999},
+                       {"NUMERO_NOTA_FISCAL_SAIDA", 88888888.0},
+                       {"DATA_EMISSAO_NF_SAIDA", QDateTime(QDate::currentDate(), QTime())}};
+    const Valores item = nota + Valores{{"CODIGO_DO_PRODUTO", 888888}};
+    insere(QStringLiteral("NOTAS_FISCAIS"), nota, 9999999.99);
+    insere(QStringLiteral("ITENS_DA_NOTA_FISCAL"),
+           item + Valores{{"QUANTIDADE", 99999},
+                          {"PERCENTUAL_REPASSE_ITEM", 99.99},
+                          {"PERCENTUAL_DESCONTO_PRECO", 99.99},
+                          {"PERCENTUAL_DESCONTO_ITEM", 99.99},
+                          {"PERCENTUAL_DESC_PADRAO", 99.99},
+                          {"PERCENTUAL_DESC_PROMOC", 99.99},
+                          {"ALIQUOTA_ICMS", 99.99},
+                          {"PERCENTUAL_IPI", 99.99}},
+           999999.99);
+    insere(QStringLiteral("LOTES_DO_PRODUTO"),
+           item + Valores{{"SEQUENCIA", 9999}, {"QUANTIDADE", 99999}});
+    insere(QStringLiteral("TITULOS_NOTA_FISCAL"),
+           nota + Valores{{"NUMERO_BASE_TITULO", 9999999999.0},
+                          {"SEQUENCIA_DO_TITULO", 99},
+                          {"PRAZO", 999},
+                          {"SERIE_DO_TITULO", 999.0}},
+           9999999.99);
+    const Valores produto{{"CODIGO_DO_PRODUTO", 888888},      {"GRUPO_DO_PRODUTO", 9999},
+                          {"QUANTIDADE_NA_EMBALAGEM", 9999},  {"QUANTIDADE_UNITARIA", 99999},
+                          {"CODIGO_DO_LABORATORIO", 9999},    {"PRAZO_DEVOLUCAO", 999},
+                          {"PERCENTUAL_DE_ICMS", 99.99}};
+    for (const char* tabela : {"PRODUTOS", "PRODUTOSRJ"}) insere(QLatin1String(tabela), produto, 999999.99);
+    const QPair<const char*, QVariant> solicitacao{"SOLICITACAO", 9999999999.0};
+    insere(QStringLiteral("DEVOLUCAO"), {solicitacao,
+                                         {"CODIGO_DA_ENT_COMERCIAL_2", 9999999},
+                                         {"SOLICITACAO_NORVA", 9999999999.0},
+                                         {"CODIGO_DEVOLUCAO", 999},
+                                         {"IDENTIFICADOR_EDI", 9999999999.0}},
+           9999999.99);
+    insere(QStringLiteral("ITENS_DA_NOTA_DEVOLUCAO"),
+           Valores{solicitacao} + item +
+               Valores{{"QUANTIDADE_DEVOL", 99999},
+                       {"ALIQUOTA_ICMS", 99.99},
+                       {"PERC_REPASSE", 99.99},
+                       {"PERC_DESCONTO_PRECO", 99.99},
+                       {"PERC_DESCONTO_ITEM", 99.99},
+                       {"PERC_DESCONTO_PADRAO", 99.99},
+                       {"PERC_DESCONTO_PROMOC", 99.99},
+                       {"CODIGO_DEVOLUCAO", 999}},
+           999999.99);
     completa(QStringLiteral("PARAMETROS_DO_SISTEMA"), {{"TIPO_DE_CONEXAO", "M"},
                                                        {"INTERVALO_LIMPEZA_DADOS", 100},
                                                        {"INTERVALO_CONEXAO", 100},
@@ -483,12 +535,13 @@ class TextosCabem : public ::testing::Test {
                                                        {"PROXY_PORTA", 65535.0}});
   }
 
-  // One row: every field at its longest by the data model, then the values given.
-  void insere(const QString& tabela, const QList<QPair<const char*, QVariant>>& valores) {
+  // One row: every field at its longest by the data model, each number at `numeros` when
+  // given, then the values given.
+  void insere(const QString& tabela, const QList<QPair<const char*, QVariant>>& valores, const QVariant& numeros = {}) {
     Table t(banco, tabela);
     t.open();
     t.append();
-    preenche(t, valores);
+    preenche(t, valores, numeros);
   }
   // The table's one row, as `insere` fills a new one.
   void completa(const QString& tabela, const QList<QPair<const char*, QVariant>>& valores) {
@@ -498,7 +551,7 @@ class TextosCabem : public ::testing::Test {
     t.edit();
     preenche(t, valores);
   }
-  void preenche(Table& t, const QList<QPair<const char*, QVariant>>& valores) {
+  void preenche(Table& t, const QList<QPair<const char*, QVariant>>& valores, const QVariant& numeros = {}) {
     const DefinicaoTabela* definicao = TabelaDoModelo(t.tableName());
     ASSERT_NE(definicao, nullptr) << t.tableName().toStdString();
     const QDateTime quando(QDate(2026, 12, 28), QTime(23, 58, 58));
@@ -507,6 +560,7 @@ class TextosCabem : public ::testing::Test {
       if (tipoTexto(c.tipo)) f.setAsString(texto(c.tamanho));
       else if (tipoDataHora(c.tipo)) f.setAsDateTime(quando);
       else if (c.tipo == TipoCampo::Logico) f.setAsBoolean(true);
+      else if (c.tipo == TipoCampo::Numero && numeros.isValid()) f.setAsFloat(numeros.toDouble());
     }
     for (const auto& [campo, valor] : valores) {
       Field& f = t.fieldByName(QLatin1String(campo));
@@ -647,12 +701,29 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
            new TfrmValidacaoPedido({{{"888888", "888888", texto(40), "99999", "99999"}},
                                     {{"888888", "888888", texto(40), "9.999.999,99", "9.999.999,99"}},
                                     {{"888888", "888888", texto(40)}}}),
-           new TfrmSelecaoDados(banco, lojas()), new TfrmEspelhoNF(banco, lojas()), new TfrmEstatisticasOL(banco, lojas()),
-           new TfrmTitPag(banco, lojas()), new TfrmTransmissaoMensagens(banco, lojas()), new TfrmDevolucoes(banco, lojas()),
+           new TfrmSelecaoDados(banco, lojas()), new TfrmEstatisticasOL(banco, lojas()),
+           new TfrmTitPag(banco, lojas()), new TfrmTransmissaoMensagens(banco, lojas()),
            new TfrmPromocoes(banco, lojas(), 9999999, 0),
            new TfrmPedidoTransmitir(banco, lojas(), 9999999, {}, {})}) {
     std::unique_ptr<QWidget> dona(janela);
     mede(*janela);
+  }
+  // The grids over the invoice, its item and the return request show their rows, the returns
+  // window on both its pages.
+  {
+    TfrmEspelhoNF espelho(banco, lojas());
+    mede(espelho);
+    for (QTableView* grade : {espelho.bvDBGrid1, espelho.bvDBGrid2})
+      EXPECT_GT(grade->model()->rowCount(), 0) << grade->objectName().toStdString();
+  }
+  {
+    TfrmDevolucoes devolucoes(banco, lojas());
+    mede(devolucoes);
+    devolucoes.pgcntrlDevolucoes->setCurrentWidget(devolucoes.tbshtDevolucoes);
+    QCoreApplication::processEvents();
+    confere(devolucoes);
+    for (QTableView* grade : {devolucoes.bvDBGrid1, devolucoes.bvDBGrid2, devolucoes.bvDBGrid3, devolucoes.bvDBGrid4})
+      EXPECT_GT(grade->model()->rowCount(), 0) << grade->objectName().toStdString();
   }
   {
     EstadoTransmissao estado;

@@ -20,7 +20,9 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/gui/Ajuda.h"
+#include "core/gui/DelegadoTextoInteiro.h"
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 #include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
@@ -48,7 +50,8 @@ const QList<ColunaDaGrade>& colunasNotas() {
 const QList<ColunaDaGrade>& colunasItens() {
   static const QList<ColunaDaGrade> c{
       {QStringLiteral("CODIGO_DO_PRODUTO"), QStringLiteral("Produto"), {}, 8},
-      {QStringLiteral("DESCRICAO_DO_PRODUTO"), QStringLiteral("Descrição"), {}, 36},
+      {QStringLiteral("DESCRICAO_DO_PRODUTO"), QStringLiteral("Descrição"), {},
+       CaracteresDoCampo(QStringLiteral("PRODUTOS"), QStringLiteral("DESCRICAO_DO_PRODUTO"))},
       {QStringLiteral("QUANTIDADE"), QStringLiteral("Qtd recb"), {}, 8},
       {QStringLiteral("QtdDev"), QStringLiteral("Qtd dev"), {}, 8},
       {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Valor unitário"), DinheiroItem, 12},
@@ -64,14 +67,14 @@ const QList<ColunaDaGrade>& colunasDevolucoes() {
       {QStringLiteral("MOTIVO_DEVOLUCAO"), QStringLiteral("Motivo para devolução"), {}, 50},
       {QStringLiteral("VALOR_TOTAL_PRODUTOS"), QStringLiteral("Vlr tot produtos"), Dinheiro, 14},
       {QStringLiteral("VALOR_TOTAL_NOTA"), QStringLiteral("Vlr tot nota"), Dinheiro, 14},
-      {QStringLiteral("VALOR_BASE_ST"), QStringLiteral("Vlr Base ST"), Dinheiro, 12},
-      {QStringLiteral("VALOR_ST"), QStringLiteral("Valor ST"), Dinheiro, 12},
-      {QStringLiteral("BASE_DE_CALCULO_ICMS"), QStringLiteral("Base cálc ICMS"), Dinheiro, 12},
-      {QStringLiteral("VALOR_ICMS"), QStringLiteral("Valor ICMS"), Dinheiro, 12},
-      {QStringLiteral("VALOR_DESCONTO_PRECO"), QStringLiteral("Desc. preço"), Dinheiro, 12},
-      {QStringLiteral("VALOR_DESCONTO_ITEM"), QStringLiteral("Desc. item"), Dinheiro, 12},
-      {QStringLiteral("VALOR_DESCONTO_PADRAO"), QStringLiteral("Desc. padrão"), Dinheiro, 12},
-      {QStringLiteral("VALOR_DESCONTO_PROMOC"), QStringLiteral("Desc. prom."), Dinheiro, 12},
+      {QStringLiteral("VALOR_BASE_ST"), QStringLiteral("Vlr Base ST"), Dinheiro, 14},
+      {QStringLiteral("VALOR_ST"), QStringLiteral("Valor ST"), Dinheiro, 14},
+      {QStringLiteral("BASE_DE_CALCULO_ICMS"), QStringLiteral("Base cálc ICMS"), Dinheiro, 14},
+      {QStringLiteral("VALOR_ICMS"), QStringLiteral("Valor ICMS"), Dinheiro, 14},
+      {QStringLiteral("VALOR_DESCONTO_PRECO"), QStringLiteral("Desc. preço"), Dinheiro, 14},
+      {QStringLiteral("VALOR_DESCONTO_ITEM"), QStringLiteral("Desc. item"), Dinheiro, 14},
+      {QStringLiteral("VALOR_DESCONTO_PADRAO"), QStringLiteral("Desc. padrão"), Dinheiro, 14},
+      {QStringLiteral("VALOR_DESCONTO_PROMOC"), QStringLiteral("Desc. prom."), Dinheiro, 14},
   };
   return c;
 }
@@ -244,6 +247,8 @@ QWidget* TfrmDevolucoes::criaPaginaDevolucoes() {
   tbshtDevolucoes = nomeia(new QWidget(this), "tbshtDevolucoes");
   auto* pagina = new QVBoxLayout(tbshtDevolucoes);
   bvDBGrid4 = grade(tbshtDevolucoes, "bvDBGrid4");
+  // The reason is a free text of up to 255 characters: read whole in its tooltip.
+  bvDBGrid4->setItemDelegateForColumn(1, new DelegadoTextoInteiro(bvDBGrid4));
   bvDBGrid3 = grade(tbshtDevolucoes, "bvDBGrid3");
   connect(bvDBGrid3, &QTableView::doubleClicked, this, &TfrmDevolucoes::bvDBGrid3DblClick);
   pagina->addWidget(bvDBGrid4, 1);

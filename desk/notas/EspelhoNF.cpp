@@ -7,6 +7,7 @@
 #include "core/Consultas.h"
 #include "core/Formatos.h"
 #include "core/db/ErroBanco.h"
+#include "core/gui/Medidas.h"
 #include "desk/comum/ListaLojas.h"
 #include "desk/relatorio/BandasPadrao.h"
 #include "desk/relatorio/RelNF.h"
@@ -79,7 +80,8 @@ const QList<ColunaDaGrade>& EspelhoNF::ColunasNotas() {
 const QList<ColunaDaGrade>& EspelhoNF::ColunasItens() {
   static const QList<ColunaDaGrade> colunas{
       {QStringLiteral("CODIGO_DO_PRODUTO"), QStringLiteral("Produto"), {}, 8},
-      {QStringLiteral("DESCRICAO_DO_PRODUTO"), QStringLiteral("Descrição"), {}, 36},
+      {QStringLiteral("DESCRICAO_DO_PRODUTO"), QStringLiteral("Descrição"), {},
+       CaracteresDoCampo(QStringLiteral("PRODUTOS"), QStringLiteral("DESCRICAO_DO_PRODUTO"))},
       {QStringLiteral("QUANTIDADE"), QStringLiteral("Qtde"), {}, 6},
       {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Valor unitário"), FormatoItem, 12},
       {QStringLiteral("VALOR_BRUTO"), QStringLiteral("Valor bruto"), FormatoItem, 12},

@@ -140,6 +140,15 @@ void PaginaProdutos::criaGrade() {
   gridProdutos->setAlternatingRowColors(true);
   gridProdutos->horizontalHeader()->setSectionsMovable(true);
   const QFontMetrics medidas = gridProdutos->fontMetrics();
+  // A text column shows its field's longest value; the item total, the longest quantity
+  // ("99999") times the longest price ("R$ 99.998.999.000,01").
+  QHeaderView* titulos = gridProdutos->horizontalHeader();
+  for (int c = 0; c < titulos->count(); ++c) {
+    const int caracteres =
+        c == ColunaTotal ? 20 : CaracteresDoCampo(QStringLiteral("PRODUTOS_TEMP"), ModeloProdutos::Campos()[c]);
+    if (caracteres > 0)
+      gridProdutos->setColumnWidth(c, qMax(titulos->sectionSizeHint(c), LarguraEmCaracteres(medidas, caracteres)));
+  }
   gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("DESCRICAO_DO_PRODUTO")),
                                LarguraEmCaracteres(medidas, 42));
   gridProdutos->setColumnWidth(ModeloProdutos::Coluna(QStringLiteral("CODIGO_DE_BARRAS")), LarguraEmCaracteres(medidas, 16));
