@@ -25,6 +25,11 @@ QString semExtensao(const QString& nome) { return nome.left(nome.lastIndexOf(u'.
 // " (store-number)", as the lines about an order name it.
 QString nomeDoPedido(const ChavePedido& chave) { return QStringLiteral(" (") + chave.loja + u'-' + chave.numero + u')'; }
 
+// The session's hold on the order whose key posicionaPedido found.
+PedidoEmTransmissao toma(const QVariantList& busca) {
+  return {busca[0].toInt(), qint64(busca[1].toDouble()), busca[2].toLongLong()};
+}
+
 const QString StatusEnviado = QStringLiteral("Pedido enviado");
 const QString StatusExcluido = QStringLiteral("Pedido excluído");
 }  // namespace
@@ -133,7 +138,7 @@ void EnviosSessao::enviaPedido(const QString& valor) {
     return;
   }
   // From its file to its recorded outcome the order is the session's: the desk leaves it alone.
-  const PedidoEmTransmissao tomado((*busca)[0].toInt(), qint64((*busca)[1].toDouble()), (*busca)[2].toLongLong());
+  const PedidoEmTransmissao tomado = toma(*busca);
   // The list is the session's copy of the marks: what the stored rows say now decides.
   if (temStatus(StatusExcluido)) {
     c_.Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": pedido excluído"));
@@ -167,7 +172,7 @@ void EnviosSessao::confereEnviosInterrompidos() {
   for (const QString& zip : EnviosInterrompidos(c_.DiretorioArquivos)) {
     const ChavePedido chave{zip.mid(3, 7), zip.mid(10, 7), zip.mid(17, 11)};
     if (const std::optional<QVariantList> busca = posicionaPedido(chave.filial, chave.loja, chave.numero)) {
-      const PedidoEmTransmissao tomado((*busca)[0].toInt(), qint64((*busca)[1].toDouble()), (*busca)[2].toLongLong());
+      const PedidoEmTransmissao tomado = toma(*busca);
       if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() &&
           servidorTemInteiro(c_.DiretorioArquivos + zip)) {
         registraEnvio();

@@ -44,12 +44,12 @@ const QHash<QString, int>& RelogioServidor::conhecidas() const {
 }
 
 void RelogioServidor::aprendeDoEnvio(const QString& nome) {
-  if (aprendido_) return;
+  if (perguntado_) return;
+  perguntado_ = true;
   // The machine's own clock, not the one the files sent carry: the server's is a real one.
   const QDateTime agora = QDateTime::currentDateTimeUtc();
   const std::optional<int> diferenca = Diferenca(ftp_.consulta(nome.toUtf8()).modificado, agora);
   if (!diferenca) return;
-  aprendido_ = true;
   if (conhecidas().value(servidor(), 0) == *diferenca) return;
   conhecidas_->insert(servidor(), *diferenca);
   ArquivoIni ini;

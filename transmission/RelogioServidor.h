@@ -33,5 +33,5 @@ class RelogioServidor {
 
   ConexaoFtp& ftp_;
   mutable std::optional<QHash<QString, int>> conhecidas_;  // read on first use
-  bool aprendido_ = false;
+  bool perguntado_ = false;
 };
