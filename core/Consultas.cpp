@@ -168,13 +168,25 @@ bool PedidoTemStatus(Database& Banco, int Filial, double Loja, double Numero, co
 }
 
 namespace {
-// One field of a product of the store's state table.
-QVariant campoDoProduto(Database& Banco, const QString& campo, const QString& Produto, double Loja) {
+// One field of the first product of the store's state table that meets the condition on :VALOR.
+QVariant campoDoPrimeiro(Database& Banco, const QString& campo, const QString& condicao, const QVariant& valor,
+                         double Loja) {
   Query q(Banco);
   q.setSQL(QStringLiteral("select ") + campo + QStringLiteral("   from ") + tabelaProdutos(Banco, Loja) +
-           QStringLiteral(" where CODIGO_DO_PRODUTO=:PRODUTO"));
-  q.setParam(QStringLiteral("PRODUTO"), Produto);
+           QStringLiteral(" where ") + condicao);
+  q.setParam(QStringLiteral("VALOR"), valor);
   return primeiroValor(q);
+}
+
+QVariant campoDoProduto(Database& Banco, const QString& campo, const QString& Produto, double Loja) {
+  return campoDoPrimeiro(Banco, campo, QStringLiteral("CODIGO_DO_PRODUTO=:VALOR"), Produto, Loja);
+}
+
+// Of the product whose barcode is those digits, however the catalogue wrote them: leading
+// zeros, blanks around, 13 or 14 digits.
+QVariant campoPorBarras(Database& Banco, const QString& campo, qint64 barras, double Loja) {
+  return campoDoPrimeiro(Banco, campo, QStringLiteral("ltrim(trim(CODIGO_DE_BARRAS), '0')=:VALOR"),
+                         QString::number(barras), Loja);
 }
 }  // namespace
 
@@ -183,17 +195,17 @@ QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja) {
 }
 
 QString DescricaoProduto(Database& Banco, const QString& Produto, const QString& CodigoBarras, double Loja) {
-  Query q(Banco);
-  q.setSQL(QStringLiteral("select DESCRICAO_DO_PRODUTO   from ") + tabelaProdutos(Banco, Loja));
-  if (!Produto.isEmpty()) {
-    q.addSQL(QStringLiteral(" where CODIGO_DO_PRODUTO=:CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), Produto);
-  } else {
-    // Bound as text: a barcode keeps its leading zeros.
-    q.addSQL(QStringLiteral(" where CODIGO_DE_BARRAS=:CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), CodigoBarras);
-  }
-  return primeiroValor(q).toString();
+  if (!Produto.isEmpty()) return campoDoProduto(Banco, QStringLiteral("DESCRICAO_DO_PRODUTO"), Produto, Loja).toString();
+  // The barcode is compared as a number; a text that is none finds nothing.
+  bool numero = false;
+  const qint64 barras = CodigoBarras.trimmed().toLongLong(&numero);
+  return numero ? campoPorBarras(Banco, QStringLiteral("DESCRICAO_DO_PRODUTO"), barras, Loja).toString() : QString();
+}
+
+std::optional<qint64> ProdutoDoCodigoDeBarras(Database& Banco, qint64 CodigoBarras, double Loja) {
+  const QVariant produto = campoPorBarras(Banco, QStringLiteral("CODIGO_DO_PRODUTO"), CodigoBarras, Loja);
+  if (produto.isNull()) return std::nullopt;
+  return produto.toLongLong();
 }
 
 double PrecoFabrica(Database& Banco, const QString& Produto, double Loja) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,13 +21,14 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
+#include "core/importacao/ImportaCatalogo.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
 #include "desk/principal/TfrmPrincipal.h"
 #include "desk/produtos/PaginaProdutos.h"
 #include "desk/produtos/TfrmItensEPromocoes.h"
 #include "desk/produtos/TfrmQtdeSolicitada.h"
+#include "tests/support/PastaImportacao.h"
 #include "tests/support/Perguntas.h"
-#include "tests/support/ProgramaDesk.h"
 
 namespace {
 using Acao = std::function<void(TfrmQtdeSolicitada&)>;
@@ -44,6 +46,7 @@ Acao enter() {
 }
 
 // The installed store (1234, RJ) with a catalogue of its own; two products share a description.
+// Received packages can be imported into its folder.
 class EntradaItens : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,7 +136,7 @@ class EntradaItens : public ::testing::Test {
            janela->findChild<QLabel*>("stctxtUnidades")->text();
   }
 
-  ProgramaDesk programa;
+  PastaImportacao programa;
   TfrmQtdeSolicitada prompt;
   std::unique_ptr<TfrmPrincipal> janela;
   bool abriu = false, esperando = false;
@@ -216,6 +219,48 @@ TEST_F(EntradaItens, LocalizaPorCodigoECodigoDeBarras) {
     tecla('1', digita(c.digitado, c.localizar));
     EXPECT_EQ(produtoAtual(), c.produto ? c.produto : 6);
     EXPECT_EQ(modelo().CodigoProdutoAtual(), janela->dados().tblPRODUTOS.fieldByName("CODIGO_DO_PRODUTO").asLargeInt());
+    EXPECT_EQ(PerguntasFeitas(), esperadas);
+  }
+  EXPECT_TRUE(itens().isEmpty());
+}
+
+// A barcode typed is found however the catalogue file carries it: 13 or 14 digits, leading zeros,
+// blanks before or after. A number that is only part of a barcode finds nothing.
+TEST_F(EntradaItens, CodigoDeBarrasDoCatalogoImportado) {
+  QFile arquivo(QStringLiteral(TEST_DATA_DIR "/pacotes/catalogo_produto.txt"));
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+  QStringList linhas = QString::fromLatin1(arquivo.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), 2);  // a group and a product
+  const QString linhaProduto = linhas.takeLast();
+  const struct {
+    int produto;
+    const char* noArquivo;
+  } catalogo[] = {{100011, "7891234567895 "}, {100012, " 7891000100019"}, {100013, "07891000200016"},
+                  {100014, "17891000300013"}, {100015, "00000012345670"}, {100016, "    12345687  "}};
+  for (const auto& c : catalogo)
+    linhas << QString(linhaProduto).replace(1, 6, QString::number(c.produto)).replace(7, 14, QLatin1String(c.noArquivo));
+  programa.pacote(QStringLiteral("40_CPC00010010000000RJ.ZIP"), (linhas.join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
+  ASSERT_EQ(programa.importa(QStringLiteral("40_CPC"), AtualizaCadastroProdutos), "");
+
+  abre();
+  novoPedido();
+  ASSERT_EQ(modelo().rowCount(), int(std::size(catalogo)));
+  const struct {
+    QString digitado;
+    qint64 produto;  // 0: not found, the grid stays
+  } casos[] = {{"7891234567895", 100011}, {"07891234567895", 100011}, {"7891000100019", 100012},
+               {"7891000200016", 100013}, {"17891000300013", 100014}, {"12345670", 100015},
+               {"12345687", 100016},      {"789123456789", 0},         {"78912345678950", 0},
+               {"1789100030001", 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado.toStdString());
+    vaiPara(0);
+    const qint64 antes = produtoAtual();
+    RespostasMensagem::enfileira(mrYes);
+    QStringList esperadas{"Quantidade solicitada: Confirma a quantidade " + c.digitado + "?"};
+    if (!c.produto) esperadas << "Pesquisa de produto: O item não foi localizado no cadastro";
+    tecla('1', digita(c.digitado));
+    EXPECT_EQ(produtoAtual(), c.produto ? c.produto : antes);
     EXPECT_EQ(PerguntasFeitas(), esperadas);
   }
   EXPECT_TRUE(itens().isEmpty());
