@@ -1,6 +1,7 @@
 #include "core/Consultas.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/AcessoBanco.h"
 #include "core/Formatos.h"
@@ -73,8 +74,15 @@ QString CarregaPromocoesVigentes(Database& Banco, QStringList& ItensEmPromocao, 
     q.open();
     ItensEmPromocao.clear();
     PromocoesAtivas.clear();
+    // Items join the promotions by code alone: a promotion that several stores take brings one
+    // row per store, and the list keeps one entry per text.
+    QSet<QString> itens;
     for (q.first(); !q.eof(); q.next()) {
-      ItensEmPromocao << linhaItem(q);
+      const QString item = linhaItem(q);
+      if (!itens.contains(item)) {
+        itens.insert(item);
+        ItensEmPromocao << item;
+      }
       if (!temNome(PromocoesAtivas, q.fieldByName(QStringLiteral("codigo_da_promocao")).asString()))
         PromocoesAtivas << linhaPromocao(q);
     }

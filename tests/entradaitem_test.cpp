@@ -124,6 +124,17 @@ class EntradaItens : public ::testing::Test {
     if (p->isVisible()) p->spdbtnCancelarClick();
   }
 
+  // The promotion picker, once it shows, is read into `linhas` (promotion and discount of each
+  // row) and answered by OK on the row `escolhida`.
+  static void escolheNoSeletor(TfrmItensEPromocoes& seletor, int escolhida, QStringList& linhas) {
+    QTimer::singleShot(0, [&seletor, escolhida, &linhas] {
+      for (int i = 0; i < seletor.ListView1->topLevelItemCount(); ++i)
+        linhas << seletor.ListView1->topLevelItem(i)->text(0) + ' ' + seletor.ListView1->topLevelItem(i)->text(2);
+      seletor.ListView1->setCurrentItem(seletor.ListView1->topLevelItem(escolhida));
+      QTest::mouseClick(seletor.spdbtnOK, Qt::LeftButton);
+    });
+  }
+
   QTableView* grade() { return janela->findChild<QTableView*>("gridProdutos"); }
   ModeloProdutos& modelo() { return janela->paginaProdutos->modelo(); }
   void vaiPara(int linha) { grade()->setCurrentIndex(modelo().index(linha, 0)); }
@@ -408,15 +419,10 @@ TEST_F(EntradaItens, PromocaoEscolhidaNoSeletorOuPelaVisao) {
   EXPECT_EQ(modelo().texto(2, ColunaPromocao), "*");
 
   QStringList linhasDoSeletor;
-  QTimer::singleShot(0, [&] {
-    for (int i = 0; i < seletor.ListView1->topLevelItemCount(); ++i)
-      linhasDoSeletor << seletor.ListView1->topLevelItem(i)->text(0);
-    seletor.ListView1->setCurrentItem(seletor.ListView1->topLevelItem(2));
-    QTest::mouseClick(seletor.spdbtnOK, Qt::LeftButton);
-  });
+  escolheNoSeletor(seletor, 2, linhasDoSeletor);
   vaiPara(2);
   tecla('\r', digita("2"));
-  EXPECT_EQ(linhasDoSeletor, (QStringList{"", "000777", "000778"}));
+  EXPECT_EQ(linhasDoSeletor, (QStringList{" ", "000777 5%", "000778 2,5%"}));
   EXPECT_EQ(itens(), QStringList{"3=2|000778|2,5"});
   EXPECT_EQ(modelo().texto(2, ColunaPromocao), "000778");
   EXPECT_EQ(resumo(), "20,00 / 1 / 2");
@@ -432,6 +438,26 @@ TEST_F(EntradaItens, PromocaoEscolhidaNoSeletorOuPelaVisao) {
   tecla('3', enter());
   EXPECT_EQ(itens(), (QStringList{"3=2|000778|2,5", "4=3|000778|10"}));
   EXPECT_TRUE(PerguntasFeitas().isEmpty());
+}
+
+// A promotion that two stores take is offered once for the product, with its discount.
+TEST_F(EntradaItens, PromocaoDeDuasLojasOferecidaUmaVez) {
+  for (const int loja : {ProgramaDesk::Loja, 5678}) {
+    executa("INSERT INTO PROMOCOES (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, DESCRICAO_DA_PROMOCAO) "
+            "VALUES (:L, '000310', 'PROMO 310')", {{"L", loja}});
+    executa("INSERT INTO ITENS_PROMOCAO (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, CODIGO_DO_PRODUTO, "
+            "PERCENTUAL_DE_DESCONTO) VALUES (:L, '000310', 3, 5)", {{"L", loja}});
+  }
+  TfrmItensEPromocoes seletor;
+  abre();
+  novoPedido();
+  QStringList linhasDoSeletor;
+  escolheNoSeletor(seletor, 1, linhasDoSeletor);
+  vaiPara(2);
+  ASSERT_EQ(produtoAtual(), 3);
+  tecla('\r', digita("2"));
+  EXPECT_EQ(linhasDoSeletor, (QStringList{" ", "000310 5%"}));
+  EXPECT_EQ(itens(), QStringList{"3=2|000310|5"});
 }
 
 // An empty catalogue or a state without a product table: keys open nothing and say nothing.
