@@ -3,6 +3,8 @@
 //                       items, the product table holding 50,000 rows; the median of 15 entries
 //   item_entry_ms_10    the same on an order of 10 items
 //   item_entry_ms_1000  the same on an order of 1,000 items
+//   barcode_lookup_ms   the product of a typed barcode, the last of the product table; the median
+//                       of 15 lookups
 // "--pequeno" gives a product table of 300 rows, for a quick run; the
 // orders then hold at most as many items as there are products.
 #include <QApplication>
@@ -13,8 +15,10 @@
 #include <vector>
 
 #include "bench/LojaBench.h"
+#include "bench/Mediana.h"
 #include "bench/Tamanho.h"
 #include "core/AcessoBanco.h"
+#include "core/Consultas.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/DadosInstalados.h"
@@ -121,8 +125,15 @@ int main(int argc, char** argv) {
   std::printf("item_entry_ms %.2f\n", padrao);
   std::printf("item_entry_ms_10 %.2f\n", pequeno);
   std::printf("item_entry_ms_1000 %.2f\n", grande);
+  const qint64 ultimo = 78900000000000LL + quantos - 1;
+  const int falhou = ImprimeMediana("barcode_lookup_ms", Medidas, [&] {
+    QElapsedTimer relogio;
+    relogio.start();
+    const std::optional<qint64> produto = ProdutoDoCodigoDeBarras(dados.dtbsOffLine, ultimo, Loja);
+    return produto == 100000 + quantos - 1 ? double(relogio.nsecsElapsed()) / 1e6 : -1.0;
+  });
   if (!RespostasMensagem::perguntas().isEmpty())
     std::fprintf(stderr, "mensagem: %s\n", qPrintable(RespostasMensagem::perguntas().first().texto));
   dados.dtbsOffLine.close();
-  return 0;
+  return falhou;
 }

@@ -1,6 +1,7 @@
 #include "core/Consultas.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/AcessoBanco.h"
 #include "core/Formatos.h"
@@ -73,8 +74,15 @@ QString CarregaPromocoesVigentes(Database& Banco, QStringList& ItensEmPromocao, 
     q.open();
     ItensEmPromocao.clear();
     PromocoesAtivas.clear();
+    // Items join the promotions by code alone: a promotion that several stores take brings one
+    // row per store, and the list keeps one entry per text.
+    QSet<QString> itens;
     for (q.first(); !q.eof(); q.next()) {
-      ItensEmPromocao << linhaItem(q);
+      const QString item = linhaItem(q);
+      if (!itens.contains(item)) {
+        itens.insert(item);
+        ItensEmPromocao << item;
+      }
       if (!temNome(PromocoesAtivas, q.fieldByName(QStringLiteral("codigo_da_promocao")).asString()))
         PromocoesAtivas << linhaPromocao(q);
     }
@@ -168,13 +176,25 @@ bool PedidoTemStatus(Database& Banco, int Filial, double Loja, double Numero, co
 }
 
 namespace {
-// One field of a product of the store's state table.
-QVariant campoDoProduto(Database& Banco, const QString& campo, const QString& Produto, double Loja) {
+// One field of the first product of the store's state table that meets the condition on :VALOR.
+QVariant campoDoPrimeiro(Database& Banco, const QString& campo, const QString& condicao, const QVariant& valor,
+                         double Loja) {
   Query q(Banco);
   q.setSQL(QStringLiteral("select ") + campo + QStringLiteral("   from ") + tabelaProdutos(Banco, Loja) +
-           QStringLiteral(" where CODIGO_DO_PRODUTO=:PRODUTO"));
-  q.setParam(QStringLiteral("PRODUTO"), Produto);
+           QStringLiteral(" where ") + condicao);
+  q.setParam(QStringLiteral("VALOR"), valor);
   return primeiroValor(q);
+}
+
+QVariant campoDoProduto(Database& Banco, const QString& campo, const QString& Produto, double Loja) {
+  return campoDoPrimeiro(Banco, campo, QStringLiteral("CODIGO_DO_PRODUTO=:VALOR"), Produto, Loja);
+}
+
+// Of the product whose barcode is those digits, however the catalogue wrote them: leading
+// zeros, blanks around, 13 or 14 digits.
+QVariant campoPorBarras(Database& Banco, const QString& campo, qint64 barras, double Loja) {
+  return campoDoPrimeiro(Banco, campo, QStringLiteral("ltrim(trim(CODIGO_DE_BARRAS), '0')=:VALOR"),
+                         QString::number(barras), Loja);
 }
 }  // namespace
 
@@ -183,17 +203,17 @@ QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja) {
 }
 
 QString DescricaoProduto(Database& Banco, const QString& Produto, const QString& CodigoBarras, double Loja) {
-  Query q(Banco);
-  q.setSQL(QStringLiteral("select DESCRICAO_DO_PRODUTO   from ") + tabelaProdutos(Banco, Loja));
-  if (!Produto.isEmpty()) {
-    q.addSQL(QStringLiteral(" where CODIGO_DO_PRODUTO=:CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), Produto);
-  } else {
-    // Bound as text: a barcode keeps its leading zeros.
-    q.addSQL(QStringLiteral(" where CODIGO_DE_BARRAS=:CODIGO"));
-    q.setParam(QStringLiteral("CODIGO"), CodigoBarras);
-  }
-  return primeiroValor(q).toString();
+  if (!Produto.isEmpty()) return campoDoProduto(Banco, QStringLiteral("DESCRICAO_DO_PRODUTO"), Produto, Loja).toString();
+  // The barcode is compared as a number; a text that is none finds nothing.
+  bool numero = false;
+  const qint64 barras = CodigoBarras.trimmed().toLongLong(&numero);
+  return numero ? campoPorBarras(Banco, QStringLiteral("DESCRICAO_DO_PRODUTO"), barras, Loja).toString() : QString();
+}
+
+std::optional<qint64> ProdutoDoCodigoDeBarras(Database& Banco, qint64 CodigoBarras, double Loja) {
+  const QVariant produto = campoPorBarras(Banco, QStringLiteral("CODIGO_DO_PRODUTO"), CodigoBarras, Loja);
+  if (produto.isNull()) return std::nullopt;
+  return produto.toLongLong();
 }
 
 double PrecoFabrica(Database& Banco, const QString& Produto, double Loja) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class Database;
 class Table;
@@ -36,6 +37,9 @@ bool PedidoTemStatus(Database& Banco, int Filial, double Loja, double Numero, co
 // Lookups in the product table of the store's state; empty (0) when not found or on failure.
 QString CodigoDeBarras(Database& Banco, const QString& Produto, double Loja);
 QString DescricaoProduto(Database& Banco, const QString& Produto, const QString& CodigoBarras, double Loja);
+// The code of the product whose barcode, read as a number, is CodigoBarras (leading zeros and
+// blanks around the stored digits do not count); none when no product has it.
+std::optional<qint64> ProdutoDoCodigoDeBarras(Database& Banco, qint64 CodigoBarras, double Loja);
 double PrecoFabrica(Database& Banco, const QString& Produto, double Loja);
 
 // The state of an active store in upper case: two letters A-Z, or empty (no such store, a deactivated store,

@@ -170,10 +170,15 @@ TEST_F(ConsultasTest, EstadoDaLojaEscolheATabelaDeProdutos) {
 TEST_F(ConsultasTest, ProdutoPorCodigoOuCodigoDeBarrasComoValores) {
   loja(1, "SP", "");
   produto("PRODUTOSSP", 100, "Dipirona", "00012345678901", 2.5);
-  produto("PRODUTOSSP", 200, "Paracetamol", "12345678901", 4);
+  produto("PRODUTOSSP", 200, "Paracetamol", " 7891234567895", 4);
 
+  // A barcode is those digits as a number, whatever zeros and blanks stand around them.
   EXPECT_EQ(DescricaoProduto(banco, "", "00012345678901", 1), "Dipirona");
-  EXPECT_EQ(DescricaoProduto(banco, "", "12345678901", 1), "Paracetamol");
+  EXPECT_EQ(DescricaoProduto(banco, "", "12345678901", 1), "Dipirona");
+  EXPECT_EQ(DescricaoProduto(banco, "", "07891234567895", 1), "Paracetamol");
+  EXPECT_EQ(DescricaoProduto(banco, "", "00789123456789", 1), "");
+  EXPECT_EQ(ProdutoDoCodigoDeBarras(banco, 7891234567895, 1), 200);
+  EXPECT_EQ(ProdutoDoCodigoDeBarras(banco, 78912345678950, 1), std::nullopt);
   EXPECT_EQ(DescricaoProduto(banco, "", "", 1), "");
   EXPECT_EQ(DescricaoProduto(banco, "300", "", 1), "");
   for (const QString& injetado : {QString("100 or 1=1"), QString("0 union select 'x'"), QString("'")}) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,13 +21,14 @@
 #include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
+#include "core/importacao/ImportaCatalogo.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
 #include "desk/principal/TfrmPrincipal.h"
 #include "desk/produtos/PaginaProdutos.h"
 #include "desk/produtos/TfrmItensEPromocoes.h"
 #include "desk/produtos/TfrmQtdeSolicitada.h"
+#include "tests/support/PastaImportacao.h"
 #include "tests/support/Perguntas.h"
-#include "tests/support/ProgramaDesk.h"
 
 namespace {
 using Acao = std::function<void(TfrmQtdeSolicitada&)>;
@@ -44,6 +46,7 @@ Acao enter() {
 }
 
 // The installed store (1234, RJ) with a catalogue of its own; two products share a description.
+// Received packages can be imported into its folder.
 class EntradaItens : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +124,17 @@ class EntradaItens : public ::testing::Test {
     if (p->isVisible()) p->spdbtnCancelarClick();
   }
 
+  // The promotion picker, once it shows, is read into `linhas` (promotion and discount of each
+  // row) and answered by OK on the row `escolhida`.
+  static void escolheNoSeletor(TfrmItensEPromocoes& seletor, int escolhida, QStringList& linhas) {
+    QTimer::singleShot(0, [&seletor, escolhida, &linhas] {
+      for (int i = 0; i < seletor.ListView1->topLevelItemCount(); ++i)
+        linhas << seletor.ListView1->topLevelItem(i)->text(0) + ' ' + seletor.ListView1->topLevelItem(i)->text(2);
+      seletor.ListView1->setCurrentItem(seletor.ListView1->topLevelItem(escolhida));
+      QTest::mouseClick(seletor.spdbtnOK, Qt::LeftButton);
+    });
+  }
+
   QTableView* grade() { return janela->findChild<QTableView*>("gridProdutos"); }
   ModeloProdutos& modelo() { return janela->paginaProdutos->modelo(); }
   void vaiPara(int linha) { grade()->setCurrentIndex(modelo().index(linha, 0)); }
@@ -133,7 +147,7 @@ class EntradaItens : public ::testing::Test {
            janela->findChild<QLabel*>("stctxtUnidades")->text();
   }
 
-  ProgramaDesk programa;
+  PastaImportacao programa;
   TfrmQtdeSolicitada prompt;
   std::unique_ptr<TfrmPrincipal> janela;
   bool abriu = false, esperando = false;
@@ -216,6 +230,48 @@ TEST_F(EntradaItens, LocalizaPorCodigoECodigoDeBarras) {
     tecla('1', digita(c.digitado, c.localizar));
     EXPECT_EQ(produtoAtual(), c.produto ? c.produto : 6);
     EXPECT_EQ(modelo().CodigoProdutoAtual(), janela->dados().tblPRODUTOS.fieldByName("CODIGO_DO_PRODUTO").asLargeInt());
+    EXPECT_EQ(PerguntasFeitas(), esperadas);
+  }
+  EXPECT_TRUE(itens().isEmpty());
+}
+
+// A barcode typed is found however the catalogue file carries it: 13 or 14 digits, leading zeros,
+// blanks before or after. A number that is only part of a barcode finds nothing.
+TEST_F(EntradaItens, CodigoDeBarrasDoCatalogoImportado) {
+  QFile arquivo(QStringLiteral(TEST_DATA_DIR "/pacotes/catalogo_produto.txt"));
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+  QStringList linhas = QString::fromLatin1(arquivo.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), 2);  // a group and a product
+  const QString linhaProduto = linhas.takeLast();
+  const struct {
+    int produto;
+    const char* noArquivo;
+  } catalogo[] = {{100011, "7891234567895 "}, {100012, " 7891000100019"}, {100013, "07891000200016"},
+                  {100014, "17891000300013"}, {100015, "00000012345670"}, {100016, "    12345687  "}};
+  for (const auto& c : catalogo)
+    linhas << QString(linhaProduto).replace(1, 6, QString::number(c.produto)).replace(7, 14, QLatin1String(c.noArquivo));
+  programa.pacote(QStringLiteral("40_CPC00010010000000RJ.ZIP"), (linhas.join(QStringLiteral("\r\n")) + "\r\n").toLatin1());
+  ASSERT_EQ(programa.importa(QStringLiteral("40_CPC"), AtualizaCadastroProdutos), "");
+
+  abre();
+  novoPedido();
+  ASSERT_EQ(modelo().rowCount(), int(std::size(catalogo)));
+  const struct {
+    QString digitado;
+    qint64 produto;  // 0: not found, the grid stays
+  } casos[] = {{"7891234567895", 100011}, {"07891234567895", 100011}, {"7891000100019", 100012},
+               {"7891000200016", 100013}, {"17891000300013", 100014}, {"12345670", 100015},
+               {"12345687", 100016},      {"789123456789", 0},         {"78912345678950", 0},
+               {"1789100030001", 0}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado.toStdString());
+    vaiPara(0);
+    const qint64 antes = produtoAtual();
+    RespostasMensagem::enfileira(mrYes);
+    QStringList esperadas{"Quantidade solicitada: Confirma a quantidade " + c.digitado + "?"};
+    if (!c.produto) esperadas << "Pesquisa de produto: O item não foi localizado no cadastro";
+    tecla('1', digita(c.digitado));
+    EXPECT_EQ(produtoAtual(), c.produto ? c.produto : antes);
     EXPECT_EQ(PerguntasFeitas(), esperadas);
   }
   EXPECT_TRUE(itens().isEmpty());
@@ -363,15 +419,10 @@ TEST_F(EntradaItens, PromocaoEscolhidaNoSeletorOuPelaVisao) {
   EXPECT_EQ(modelo().texto(2, ColunaPromocao), "*");
 
   QStringList linhasDoSeletor;
-  QTimer::singleShot(0, [&] {
-    for (int i = 0; i < seletor.ListView1->topLevelItemCount(); ++i)
-      linhasDoSeletor << seletor.ListView1->topLevelItem(i)->text(0);
-    seletor.ListView1->setCurrentItem(seletor.ListView1->topLevelItem(2));
-    QTest::mouseClick(seletor.spdbtnOK, Qt::LeftButton);
-  });
+  escolheNoSeletor(seletor, 2, linhasDoSeletor);
   vaiPara(2);
   tecla('\r', digita("2"));
-  EXPECT_EQ(linhasDoSeletor, (QStringList{"", "000777", "000778"}));
+  EXPECT_EQ(linhasDoSeletor, (QStringList{" ", "000777 5%", "000778 2,5%"}));
   EXPECT_EQ(itens(), QStringList{"3=2|000778|2,5"});
   EXPECT_EQ(modelo().texto(2, ColunaPromocao), "000778");
   EXPECT_EQ(resumo(), "20,00 / 1 / 2");
@@ -387,6 +438,26 @@ TEST_F(EntradaItens, PromocaoEscolhidaNoSeletorOuPelaVisao) {
   tecla('3', enter());
   EXPECT_EQ(itens(), (QStringList{"3=2|000778|2,5", "4=3|000778|10"}));
   EXPECT_TRUE(PerguntasFeitas().isEmpty());
+}
+
+// A promotion that two stores take is offered once for the product, with its discount.
+TEST_F(EntradaItens, PromocaoDeDuasLojasOferecidaUmaVez) {
+  for (const int loja : {ProgramaDesk::Loja, 5678}) {
+    executa("INSERT INTO PROMOCOES (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, DESCRICAO_DA_PROMOCAO) "
+            "VALUES (:L, '000310', 'PROMO 310')", {{"L", loja}});
+    executa("INSERT INTO ITENS_PROMOCAO (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, CODIGO_DO_PRODUTO, "
+            "PERCENTUAL_DE_DESCONTO) VALUES (:L, '000310', 3, 5)", {{"L", loja}});
+  }
+  TfrmItensEPromocoes seletor;
+  abre();
+  novoPedido();
+  QStringList linhasDoSeletor;
+  escolheNoSeletor(seletor, 1, linhasDoSeletor);
+  vaiPara(2);
+  ASSERT_EQ(produtoAtual(), 3);
+  tecla('\r', digita("2"));
+  EXPECT_EQ(linhasDoSeletor, (QStringList{" ", "000310 5%"}));
+  EXPECT_EQ(itens(), QStringList{"3=2|000310|5"});
 }
 
 // An empty catalogue or a state without a product table: keys open nothing and say nothing.

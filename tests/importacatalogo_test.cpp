@@ -242,7 +242,10 @@ TEST_F(ImportaCatalogo, CodigosDoArquivoViramOsTextosDaTabela) {
       {82, "0030", "QUANTIDADE_NA_EMBALAGEM", 30},
       {107, "0000030", "QUANTIDADE_UNITARIA", 30},
       {22, "  AAS INFANTIL 100MG                    ", "DESCRICAO_DO_PRODUTO", "AAS INFANTIL 100MG"},
-      {8, "7891234567    ", "CODIGO_DE_BARRAS", "7891234567"},
+      {8, "7891234567    ", "CODIGO_DE_BARRAS", "7891234567    "},  // as the file carries it
+      {8, " 7891234567895", "CODIGO_DE_BARRAS", " 7891234567895"},
+      {8, "00000012345670", "CODIGO_DE_BARRAS", "00000012345670"},
+      {8, "              ", "CODIGO_DE_BARRAS", QVariant()},  // no barcode
   };
   QStringList linhas{f[0], QStringLiteral("9 a record of a kind the desk does not read")};
   int codigo = 200000;

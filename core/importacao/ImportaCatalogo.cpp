@@ -48,6 +48,12 @@ std::optional<QString> categoria(QChar c) {
   return std::nullopt;
 }
 
+// As the file carries it, leading zeros and blanks kept; a field of blanks alone is no barcode.
+QString leCodigoDeBarras(const Linha& l) {
+  const QString barras = l.campo(8, 14);
+  return barras.trimmed().isEmpty() ? QString() : barras;
+}
+
 // A product record as the file gives it.
 struct Produto {
   qint64 codigo = 0, grupo = 0, embalagem = 0, unitaria = 0, prazo = 0;
@@ -60,7 +66,7 @@ struct Produto {
 Produto leProduto(const Linha& l) {
   Produto p;
   p.codigo = l.inteiro(2, 6);
-  p.codigoDeBarras = l.textoAparado(8, 14);
+  p.codigoDeBarras = leCodigoDeBarras(l);
   p.descricao = l.campo(22, 40).trimmed();
   p.monitorado = l.letra(62) == u'M';
   p.grupo = l.inteiro(63, 4);

@@ -1,5 +1,6 @@
 #include "desk/produtos/EntradaItem.h"
 
+#include "core/Consultas.h"
 #include "core/UMensagem.h"
 #include "core/db/Conversoes.h"
 #include "desk/comum/DadosPrincipal.h"
@@ -89,12 +90,11 @@ void EntradaItem::escolhePromocao(Item& item) {
 // A product looked up by code, or by barcode for a number too large to be a quantity, is
 // found by its code in the view: descriptions repeat.
 QChar EntradaItem::localiza(QChar Key, double numero) {
-  const bool achou =
+  const std::optional<qint64> produto =
       numero > MaiorQuantidade
-          ? modelo_.localizaProduto(QStringLiteral("CODIGO_DE_BARRAS"),
-                                    QStringLiteral("%1").arg(qint64(numero), 14, 10, QLatin1Char('0')))
-          : modelo_.localizaProduto(QStringLiteral("CODIGO_DO_PRODUTO"), qint64(numero));
-  if (!achou) {
+          ? ProdutoDoCodigoDeBarras(dados_.dtbsOffLine, qint64(numero), double(dados_.Pedido.ChaveDaLinha().loja))
+          : qint64(numero);
+  if (!produto || !modelo_.localizaProduto(QStringLiteral("CODIGO_DO_PRODUTO"), *produto)) {
     naoLocalizado();
     return Nenhuma;
   }
