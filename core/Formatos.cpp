@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "core/Arredondamento.h"
+
 const QDateTime DataReferencia(QDate(2000, 1, 1), QTime(0, 0));
 
 namespace {
@@ -112,7 +114,7 @@ QString FormataFloat(const QString& formato, double valor) {
     s = analisa(secoes[2]);
   }
   const bool negativo = valor < 0;
-  const QString numero = QString::number(std::fabs(valor), 'f', s.maxDecimais);
+  const QString numero = DigitosArredondados(std::fabs(valor), s.maxDecimais);
   QString inteiros = numero.section('.', 0, 0);
   QString decimais = numero.section('.', 1, 1);
   while (decimais.size() > s.minDecimais && decimais.endsWith('0')) decimais.chop(1);

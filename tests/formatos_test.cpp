@@ -46,3 +46,35 @@ TEST(Formatos, NumerosComVirgulaDecimal) {
   EXPECT_DOUBLE_EQ(v, 12.5);
   EXPECT_FALSE(ConverteNumero("abc", v));
 }
+
+// An amount is the decimal it stands for, rounded with halves away from zero, whatever binary
+// value a computation left just below or above the half.
+TEST(Formatos, MeioCentavoArredondaParaLongeDoZero) {
+  struct Caso {
+    const char* caso;
+    const char* formato;
+    double valor;
+    const char* esperado;
+  } casos[] = {
+      {"9,595", "#,##0.00", 9.595, "9,60"},
+      {"R$ 10,10 a 5%", "#,##0.00", 10.10 * (1 - 5 / 100.0), "9,60"},
+      {"19,995", "R$ ###,##0.00", 19.995, "R$ 20,00"},
+      {"5 x R$ 39,99 a 90%", "R$ ###,##0.00", 39.99 * 5 * (1 - 90 / 100.0), "R$ 20,00"},
+      {"negativo", "#,##0.00", 9.5 - 20.10 * (1 - 5 / 100.0), "-9,60"},
+      {"negativo em reais", "R$ ###,##0.00", -19.995, "-R$ 20,00"},
+      {"2,675", "#,##0.00", 2.675, "2,68"},
+      {"1,005", "#,##0.00", 1.005, "1,01"},
+      {"meio centavo", "#,##0.00", 0.005, "0,01"},
+      {"abaixo do meio", "#,##0.00", 9.594999, "9,59"},
+      {"negativo que some", "#,##0.00", -0.004, "0,00"},
+      {"milhares", "#,##0.00", 1234567.895, "1.234.567,90"},
+      {"três decimais", "#,##0.###", 1.0005, "1,001"},
+      {"inteiro", "0", 2.5, "3"},
+      {"inteiro negativo", "0", -2.5, "-3"},
+      {"percentual", "##0.00%", 12.345, "12,35%"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caso);
+    EXPECT_EQ(FormataFloat(c.formato, c.valor), c.esperado);
+  }
+}

@@ -181,6 +181,37 @@ TEST_F(MarcacaoPedidos, ValidacaoPelasRegrasDasPromocoes) {
   }
 }
 
+// An item whose total equals its promotion's minimum value reaches it, wherever price times
+// quantity lands in binary: every price from R$ 0,01 to R$ 50,00 in every quantity from 1 to 24,
+// one order per quantity, the total as item entry computes it (the catalogue's price in reais
+// times the quantity) and the minimum as the promotion package carries it (in cents). One cent
+// more than the total is listed.
+TEST_F(MarcacaoPedidos, ValorMinimoIgualAoTotalNaoEListado) {
+  const QString sequencias = QStringLiteral(
+      "with recursive c(p) as (select 1 union all select p + 1 from c where p < 5000),"
+      " q(n) as (select 1 union all select n + 1 from q where n < 24) ");
+  executa(sequencias +
+          "insert into ITENS_DOS_PEDIDOS_DE_VENDA (CODIGO_DA_ENT_COMERCIAL_1, CODIGO_DA_ENT_COMERCIAL_2,"
+          " NUMERO_DO_PEDIDO, CODIGO_DO_PRODUTO, DESCRICAO_DO_PRODUTO, QUANTIDADE_SOLICITADA,"
+          " CODIGO_DA_PROM_SOLICITADA, PRECO_TOTAL_ITEM_SOLICITA)"
+          " select 1001, 1234, n, p, 'PRODUTO', n, 'Q' || n, (p / 100.0) * n from c, q");
+  executa(sequencias +
+          "insert into ITENS_PROMOCAO (CODIGO_DO_CLIENTE, CODIGO_DA_PROMOCAO, CODIGO_DO_PRODUTO, QUANTIDADE_MINIMA,"
+          " VALOR_MINIMO, ITEM_OBRIGATORIO) select 1234, 'Q' || n, p, 0, (p * n) / 100.0, 0 from c, q");
+  for (int quantidade = 1; quantidade <= 24; ++quantidade) {
+    SCOPED_TRACE(quantidade);
+    int resultado = 0;
+    const Vista vista = respondendo(Resposta::Nao, [&] {
+      resultado = ValidaPedido(janela.dados().dtbsOffLine, 1001, 1234, quantidade);
+    });
+    EXPECT_EQ(resultado, mrYes);
+    EXPECT_FALSE(vista.abriu) << vista.valor.size() << " listados, o primeiro " << vista.valor.value(0).toStdString();
+  }
+  executa("update ITENS_PROMOCAO set VALOR_MINIMO = 0.22 where CODIGO_DA_PROMOCAO = 'Q3' and CODIGO_DO_PRODUTO = 7");
+  const Vista vista = respondendo(Resposta::Sim, [&] { ValidaPedido(janela.dados().dtbsOffLine, 1001, 1234, 3); });
+  EXPECT_EQ(vista.valor, QStringList{"Q3|7|PRODUTO|0,22|0,21"});
+}
+
 // Sent, empty and deleted orders are refused with their message, also for unmarking.
 TEST_F(MarcacaoPedidos, PedidosRecusadosNaoSaoMarcados) {
   pedido(1, {{123456, 1, "", 1}}, true);

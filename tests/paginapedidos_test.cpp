@@ -39,6 +39,17 @@ struct Outro : LinhaProduto {
   double PrecoFabrica() const override { return 1; }
 };
 
+// A product at the price the test gives it.
+struct ComPreco : LinhaProduto {
+  explicit ComPreco(double p) : preco(p) {}
+  bool Vazia() const override { return false; }
+  qint64 CodigoProduto() const override { return 555; }
+  QString DescricaoProduto() const override { return "AMOXICILINA 500MG"; }
+  QString CodigoDeBarras() const override { return {}; }
+  double PrecoFabrica() const override { return preco; }
+  double preco;
+};
+
 class PaginaPedidos : public ::testing::Test {
  protected:
   void SetUp() override { AbrePrincipal(janela, programa.dados()); }
@@ -103,6 +114,49 @@ TEST_F(PaginaPedidos, NovoPedidoItensEExclusaoNasGradesENoResumo) {
   EXPECT_EQ(janela.resumoPedido->stctxtItens->text(), "1");
   EXPECT_EQ(janela.resumoPedido->stctxtUnidades->text(), "3");
   EXPECT_EQ(janela.resumoPedido->stctxtStatusPedido->text(), "Pedido excluído");
+}
+
+// An amount on a half cent shows the cent away from zero, in the summary and in both grids of the
+// orders page: 10,10 at 5% is 9,595 and 5 x 39,99 at 90% is 19,995 as item entry computes them;
+// an order whose totals are below zero shows them with the minus sign.
+TEST_F(PaginaPedidos, MeioCentavoArredondaParaLongeDoZero) {
+  const struct {
+    const char* caso;
+    double preco;  // 0: no item, the totals below are stored on the order
+    int quantidade;
+    const char* desconto;
+    double brutoGravado, liquidoGravado;
+    const char *bruto, *liquido;
+    QStringList totalItens;
+  } casos[] = {
+      {"R$ 10,10 a 5%", 10.10, 1, "5", 0, 0, "10,10", "9,60", {"R$ 10,10"}},
+      {"5 x R$ 39,99 a 90%", 39.99, 5, "90", 0, 0, "199,95", "20,00", {"R$ 199,95"}},
+      {"totais negativos", 0, 0, "", 10 - 20.10, 9.5 - 20.10 * (1 - 5 / 100.0), "-10,10", "-9,60", {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    novoPedido();
+    if (c.preco > 0) {
+      ASSERT_TRUE(dados().Pedido.InsereItemPedido(ComPreco(c.preco), c.quantidade, "000345", c.desconto));
+    } else {
+      Table& pedidos = dados().tblPEDIDOS_DE_VENDA;
+      pedidos.edit();
+      pedidos.fieldByName("VALOR_TOTAL_DO_PEDIDO").setAsFloat(c.brutoGravado);
+      pedidos.fieldByName("VALOR_LIQUIDO_DO_PEDIDO").setAsFloat(c.liquidoGravado);
+      pedidos.post();
+    }
+    const QString numero = QString::number(dados().Pedido.NumeroPedidoAtual);
+    janela.btnPedidos->click();
+    const int linha = int(coluna(janela.gridPedidos, 0).indexOf(numero));
+    ASSERT_GE(linha, 0);
+    janela.gridPedidos->setCurrentIndex(janela.gridPedidos->model()->index(linha, 0));
+    EXPECT_EQ(coluna(janela.gridPedidos, 5).at(linha), c.bruto);
+    EXPECT_EQ(coluna(janela.gridPedidos, 6).at(linha), c.liquido);
+    EXPECT_EQ(coluna(janela.gridPEDITENS, 6), c.totalItens);
+    janela.btnProdutos->click();
+    EXPECT_EQ(janela.resumoPedido->stctxtValorBruto->text(), c.bruto);
+    EXPECT_EQ(janela.resumoPedido->stctxtValorLiquido->text(), c.liquido);
+  }
 }
 
 // A store with thousands of orders: the grid opens reading only the rows it shows, and a click

@@ -331,6 +331,46 @@ TEST_F(CamposMaisLongos, Devolucao) {
 
 // A normal day: a store, an order of two items, an invoice with a bill, an item and a batch, a
 // return of one item. Every text prints at the size it asks for and no band grows a line.
+// Amounts on a half cent print the cent away from zero, as the desk computed them: 10,10 at 5%,
+// 5 x 39,99 at 90%, and 10,00 at 5% less 20,10 at 5%; a rate of 1,005% prints 1,01%.
+TEST_F(RelatorioCamposTest, MeioCentavoArredondaParaLongeDoZero) {
+  const double centavoAcima = 10.10 * (1 - 5 / 100.0), vinteReais = 39.99 * 5 * (1 - 90 / 100.0),
+               negativo = 9.5 - 20.10 * (1 - 5 / 100.0);
+  loja(QStringLiteral("Farmácia Central"));
+  produto(QStringLiteral("AMOXICILINA 500MG"), QStringLiteral("07891234567890"), QStringLiteral("CX"));
+  insere("PEDIDOS_DE_VENDA", {{"CODIGO_DA_ENT_COMERCIAL_1", Filial},
+                              {"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                              {"NUMERO_DO_PEDIDO", Pedido},
+                              {"DATA_GERACAO_DO_PEDIDO", Geracao},
+                              {"VALOR_TOTAL_DO_PEDIDO", centavoAcima},
+                              {"VALOR_TOTAL_ATENDIDO", negativo}});
+  insere("ITENS_DOS_PEDIDOS_DE_VENDA", {{"CODIGO_DA_ENT_COMERCIAL_1", Filial},
+                                        {"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                                        {"NUMERO_DO_PEDIDO", Pedido},
+                                        {"CODIGO_DO_PRODUTO", Produto},
+                                        {"DESCRICAO_DO_PRODUTO", "AMOXICILINA 500MG"},
+                                        {"QUANTIDADE_SOLICITADA", 1},
+                                        {"PRECO_TOTAL_ITEM_SOLICITA", vinteReais},
+                                        {"QUANTIDADE_ATENDIDA", 0},
+                                        {"PRECO_TOTAL_ITEM_ATENDIDO", negativo},
+                                        {"DESCONTO_CLIENTE", 1.005}});
+  const struct {
+    const char* nome;
+    std::function<Relatorio()> monta;
+    QStringList esperados;
+  } casos[] = {
+      {"pedidos",
+       [&] { return MontaRelPedido(banco, sqlPedidos(), {}); },
+       {"Valor solicitado R$ 9,60 Valor atendido -R$ 9,60",
+        "Preço total solicitado R$ 20,00 Qtde atendida 0 Preço total atendido -R$ 9,60", "Desc cliente 1,01%"}},
+      {"faltas", [&] { return MontaRelFaltas(banco, sqlPedidos(), {}); }, {"Valor unitário R$ 20,00 Quantidade 1"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    confereNasLinhas(imprime(c.monta()), c.esperados);
+  }
+}
+
 TEST_F(RelatorioCamposTest, DiaNormalSemTextoReduzidoNemQuebrado) {
   const QString nome = QStringLiteral("Farmácia Central");
   loja(nome);

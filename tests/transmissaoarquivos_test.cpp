@@ -59,6 +59,33 @@ TEST_F(ArquivosEnviados, PedidoComItensByteAByte) {
                   "90000005"}));
 }
 
+// The unit price in cents and the discount are the decimals they stand for, rounded with halves
+// away from zero, however the division left them in binary.
+TEST_F(ArquivosEnviados, PrecoEDescontoNoMeioArredondamParaCima) {
+  const struct {
+    double total;
+    int quantidade;
+    double desconto;
+    const char* precoEDesconto;
+  } casos[] = {
+      {0.29, 2, 0, "000000015" "00000"},  // 14,5 cents
+      {0.21, 2, 0, "000000011" "00000"},  // 10,5 cents
+      {10.0, 3, 1.005, "000000333" "00101"},
+      {0.28, 2, 12.5, "000000014" "01250"},
+  };
+  qint64 numero = 60;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.precoEDesconto);
+    pasta.criaPedido(++numero, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", c.quantidade},
+                                 {"PRECO_TOTAL_ITEM_SOLICITA", c.total}, {"DESCONTO_PROMOCAO_SOLIC", c.desconto}}});
+    ASSERT_TRUE(salva(numero));
+    const QStringList linhas =
+        QString::fromLatin1(PastaTransmissao::leArquivo(arquivo())).split(QStringLiteral("\r\n"));
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas[2].mid(65), c.precoEDesconto);
+  }
+}
+
 TEST_F(ArquivosEnviados, PedidoSemItensSemDataDeCatalogoENomesDeComputador) {
   pasta.criaPedido(12345678901, {});
   struct Caso {

@@ -5,6 +5,8 @@
 #include <QStringEncoder>
 #include <cmath>
 
+#include "core/Arredondamento.h"
+
 QString ComZeros(qint64 valor, int largura) {
   const QString digitos = QString::number(valor < 0 ? -valor : valor).rightJustified(largura, u'0');
   return valor < 0 ? u'-' + digitos : digitos;
@@ -14,7 +16,7 @@ QString ComZeros(const QString& codigo, int largura) { return codigo.rightJustif
 
 qint64 Arredonda(double valor) {
   if (!std::isfinite(valor)) throw ErroArquivoEnviado(QStringLiteral("valor inválido"));
-  return std::llround(valor);
+  return Arredondado(valor, 0);
 }
 
 qint64 LeNumero(const QString& texto, const QString& campo) {

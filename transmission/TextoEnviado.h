@@ -16,7 +16,7 @@ class ErroArquivoEnviado : public std::runtime_error {
 QString ComZeros(qint64 valor, int largura);
 // A code given as text (digits), with leading zeros up to `largura`.
 QString ComZeros(const QString& codigo, int largura);
-// Rounded to the nearest whole number, halves away from zero.
+// Rounded to the nearest whole number as amounts are (15 significant digits, halves away from zero).
 qint64 Arredonda(double valor);
 // A text read as a whole number (blanks around it allowed); throws ErroArquivoEnviado.
 qint64 LeNumero(const QString& texto, const QString& campo);

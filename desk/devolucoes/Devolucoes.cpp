@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/AcessoBanco.h"
+#include "core/Arredondamento.h"
 #include "core/Consultas.h"
 #include "core/Formatos.h"
 #include "core/ImportacaoEmCurso.h"
@@ -66,7 +67,7 @@ bool fimDeSemana(const QDate& dia) { return dia.dayOfWeek() >= Qt::Saturday; }
 
 // Zero-filled to the pattern's width, wider when the value needs it.
 QString zeros(qint64 valor, int largura) { return QStringLiteral("%1").arg(valor, largura, 10, QLatin1Char('0')); }
-QString centavos(double valor, int largura) { return zeros(qRound64(valor * 100), largura); }
+QString centavos(double valor, int largura) { return zeros(Centavos(valor), largura); }
 
 double descontos(const DataSet& linha) {
   return campo(linha, "VALOR_DESCONTO_PRECO").asFloat() + campo(linha, "VALOR_DESCONTO_ITEM").asFloat() +

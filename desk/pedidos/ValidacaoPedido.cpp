@@ -1,5 +1,8 @@
 #include "desk/pedidos/ValidacaoPedido.h"
 
+#include <functional>
+
+#include "core/Arredondamento.h"
 #include "core/Consultas.h"
 #include "core/db/Query.h"
 
@@ -16,8 +19,9 @@ const QString DoPedido = QStringLiteral(
     "from ITENS_DOS_PEDIDOS_DE_VENDA where CODIGO_DA_ENT_COMERCIAL_1 = :ENT1"
     " and CODIGO_DA_ENT_COMERCIAL_2 = :ENT2 and NUMERO_DO_PEDIDO = :NUMERO");
 
-// Every row of the query as the texts of its fields.
-QList<QStringList> linhas(Database& banco, const QString& sql, int ent1, qint64 ent2, qint64 numero) {
+// Every row of the query that `fica` keeps, as the texts of its fields.
+QList<QStringList> linhas(Database& banco, const QString& sql, int ent1, qint64 ent2, qint64 numero,
+                          const std::function<bool(const Query&)>& fica = {}) {
   Query q(banco);
   q.setSQL(sql);
   q.setParam(QStringLiteral("ENT1"), ent1);
@@ -26,6 +30,7 @@ QList<QStringList> linhas(Database& banco, const QString& sql, int ent1, qint64 
   q.open();
   QList<QStringList> resultado;
   for (q.first(); !q.eof(); q.next()) {
+    if (fica && !fica(q)) continue;
     QStringList linha;
     for (int i = 0; i < q.fieldCount(); ++i) linha << q.field(i).asString();
     resultado << linha;
@@ -46,8 +51,12 @@ AchadosValidacao VerificaPedido(Database& Banco, int Ent1, qint64 Ent2, qint64 N
       Banco,
       QStringLiteral("select itpr.CODIGO_DA_PROMOCAO, itpv.CODIGO_DO_PRODUTO, itpv.DESCRICAO_DO_PRODUTO,"
                      " itpr.VALOR_MINIMO, itpv.PRECO_TOTAL_ITEM_SOLICITA ") +
-          ItensComRegra + QStringLiteral(" and itpr.VALOR_MINIMO > itpv.PRECO_TOTAL_ITEM_SOLICITA order by 1, 2"),
-      Ent1, Ent2, Numero);
+          ItensComRegra +
+          QStringLiteral(" and itpr.VALOR_MINIMO is not null and itpv.PRECO_TOTAL_ITEM_SOLICITA is not null"
+                         " order by 1, 2"),
+      Ent1, Ent2, Numero,
+      // Amounts compare to the cent: a total stored a binary hair below its minimum reaches it.
+      [](const Query& q) { return Centavos(q.field(3).asFloat()) > Centavos(q.field(4).asFloat()); });
   // UFDaLoja gives two letters A-Z or nothing: the table name it makes is safe in the text.
   const QString produtos = QStringLiteral("PRODUTOS") + UFDaLoja(Banco, double(Ent2));
   achados.itensObrigatorios = linhas(
