@@ -811,8 +811,8 @@ TEST_F(Atualizacao, SemLinksAAtualizacaoSeCompleta) {
 }
 
 // Whatever fails before the first swap (a refused instruction line, a program file that cannot be
-// written, a full disk at the last write or at the close of a program file, or of the copy that
-// keeps the second table's old file where links are refused) leaves every table and program as
+// written, a full disk for the instruction file, at the last write or at the close of a program
+// file, or of the copy that keeps the second table's old file where links are refused) leaves every table and program as
 // it was. A full disk is told as such and keeps the package for a retry; anything else sets it
 // aside with the reason.
 TEST_F(Atualizacao, FalhaAntesDaTrocaNaoTrocaNada) {
@@ -829,6 +829,10 @@ TEST_F(Atualizacao, FalhaAntesDaTrocaNaoTrocaNada) {
       {"linha recusada", {"Novidades.txt=C:\\e-Norva\\"}, {}, "Linha de instrucoes.ini recusada", false},
       {"programa sobre uma pasta", {"LEIAME=" + programasWindows()}, {},
        "Arquivo LEIAME não foi atualizado: " + pasta() + "LEIAME é uma pasta", false},
+      {"instruções sem espaço", {}, {{"LD_PRELOAD", preload}, {"DISCO_CHEIO", "instrucoes.ini"}},
+       "Pacote de atualização " + Pacote + " sem instrucoes.ini legível: Arquivo " + Pacote +
+           ": instrucoes.ini não foi extraído: disco cheio",
+       true},
       {"programa na última escrita", {},
        {{"LD_PRELOAD", preload}, {"DISCO_CHEIO", "/PCaravela."}, {"DISCO_CHEIO_ESPACO", "8192"}},
        "Arquivo PCaravela não foi atualizado: Arquivo " + Pacote + ": PCaravela não foi extraído: disco cheio", true},
