@@ -80,13 +80,13 @@ bool ArquivoInteiro::grava(const char* dados, qint64 tamanho) {
   return true;
 }
 
-bool ArquivoInteiro::conclui(qint64 tamanho) {
+bool ArquivoInteiro::conclui() {
   if (fd_ < 0) return erro_.isEmpty() ? falha(EBADF) : false;
   if (::fsync(fd_) != 0) return falha(errno);
   struct stat gravado;
   if (::fstat(fd_, &gravado) != 0) return falha(errno);
-  // A size short of what was meant is data the disk did not take.
-  if (gravado.st_size != gravados_ || (tamanho >= 0 && gravados_ != tamanho)) return falha(ENOSPC);
+  // A size short of what was written is data the disk did not take.
+  if (gravado.st_size != gravados_) return falha(ENOSPC);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return falha(errno);
@@ -98,7 +98,7 @@ bool ArquivoInteiro::conclui(qint64 tamanho) {
 
 QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados) {
   ArquivoInteiro arquivo(destino);
-  if (arquivo.abre() && arquivo.grava(dados)) arquivo.conclui(dados.size());
+  if (arquivo.abre() && arquivo.grava(dados)) arquivo.conclui();
   return arquivo.erro();
 }
 

@@ -23,9 +23,8 @@ class ArquivoInteiro {
   bool abre();
   bool grava(const char* dados, qint64 tamanho);
   bool grava(const QByteArray& dados) { return grava(dados.constData(), dados.size()); }
-  // The passing file takes the target's name when it holds `tamanho` bytes (what was written when
-  // negative).
-  bool conclui(qint64 tamanho = -1);
+  // The passing file takes the target's name once the disk holds every byte written to it.
+  bool conclui();
 
   const QString& erro() const { return erro_; }
 

@@ -77,7 +77,7 @@ void ArquivoZip::extrai(int i, const QString& destino, const QByteArray& senha) 
   }
   // A wrong password that passed the header check, or damaged data, shows up here (CRC).
   if (lidos < 0) throw ArquivoDanificado(textoErro(zip_file_get_error(e.get())));
-  if (!saida.conclui(qint64(total))) throw ErroZip(saida.erro());
+  if (!saida.conclui()) throw ErroZip(saida.erro());
   if (info.valid & ZIP_STAT_MTIME) defineHora(destino, info.mtime);
 }
 
