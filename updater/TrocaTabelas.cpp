@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
@@ -17,11 +16,10 @@
 namespace {
 bool ocupada(const ErroBanco& e) { return e.codigo() == CodigoErro::TabelaOcupada; }
 
-// The engine's message and its cause ("General SQL error." and "database or disk is full"), a full
-// disk told as such.
+// The engine's message and its cause ("General SQL error." and "database or disk is full (disco
+// cheio)").
 QString textoDaFalha(const std::exception& e) {
-  const QString texto = TextoDaFalha(e).split('\n').mid(0, 2).join(' ');
-  return texto.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))) ? texto + QStringLiteral(" (disco cheio)") : texto;
+  return TextoDaFalha(e).split('\n').mid(0, 2).join(' ');
 }
 }  // namespace
 
