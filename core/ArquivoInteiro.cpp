@@ -51,10 +51,11 @@ bool ArquivoInteiro::falha(int erro) {
   return false;
 }
 
-// The file in place keeps its permissions, as a replaced file would.
+// The file in place keeps its permissions, as a replaced file would; a new one takes the usual.
 bool ArquivoInteiro::abre() {
   struct stat atual;
-  const mode_t modo = ::stat(nativo(destino_).constData(), &atual) == 0 ? (atual.st_mode & 07777) : 0666;
+  const bool substitui = ::stat(nativo(destino_).constData(), &atual) == 0;
+  const mode_t modo = substitui ? (atual.st_mode & 07777) : 0666;
   for (int tentativa = 0; fd_ < 0; ++tentativa) {
     passagem_ = destino_ + '.' + QString::number(QRandomGenerator::global()->generate() % 1000000, 36);
     fd_ = ::open(nativo(passagem_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
@@ -63,7 +64,7 @@ bool ArquivoInteiro::abre() {
       return falha(errno);
     }
   }
-  if (::fchmod(fd_, modo) != 0) return falha(errno);
+  if (substitui && ::fchmod(fd_, modo) != 0) return falha(errno);
   return true;
 }
 

@@ -103,12 +103,13 @@ TEST(ArquivoInteiro, DiscoCheioEFalhaComACausaENadaSeApaga) {
   }
 }
 
-// A file in place is replaced whole and keeps its permissions; no passing file stays behind, and a
-// file that cannot be written leaves the one in place untouched.
+// A file in place is replaced whole and keeps its permissions, a new one is not open to all; no
+// passing file stays behind.
 TEST(ArquivoInteiro, SubstituiInteiroEMantemAsPermissoes) {
   QTemporaryDir dir;
   const QString arquivo = dir.filePath("PCaravela.ini");
   ASSERT_EQ(GravaArquivoInteiro(arquivo, "antes"), "");
+  EXPECT_FALSE(QFileInfo(arquivo).permissions() & QFile::WriteOther);
   ASSERT_TRUE(QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   EXPECT_EQ(GravaArquivoInteiro(arquivo, "depois"), "");
   EXPECT_EQ(le(arquivo), "depois");
