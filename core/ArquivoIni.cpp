@@ -1,8 +1,8 @@
 #include "core/ArquivoIni.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "core/ArquivoInteiro.h"
 #include "core/importacao/ArquivoRecebido.h"
 
 namespace {
@@ -20,10 +20,9 @@ bool ArquivoIni::carrega(const QString& caminho) {
 }
 
 bool ArquivoIni::grava(const QString& caminho) const {
-  QSaveFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::WriteOnly)) return false;
-  for (const QString& linha : linhas_) arquivo.write((linha + QStringLiteral("\r\n")).toUtf8());
-  return arquivo.commit();
+  QByteArray dados;
+  for (const QString& linha : linhas_) dados += (linha + QStringLiteral("\r\n")).toUtf8();
+  return GravaArquivoInteiro(caminho, dados).isEmpty();
 }
 
 void ArquivoIni::definePrimeiraLinha(const QString& texto) {

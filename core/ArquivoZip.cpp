@@ -2,11 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
+
+#include "core/ArquivoInteiro.h"
 
 namespace {
 QString textoErro(zip_error_t* erro) { return QString::fromUtf8(zip_error_strerror(erro)); }
@@ -62,8 +63,8 @@ void ArquivoZip::extrai(int i, const QString& destino, const QByteArray& senha) 
   if (zip_stat_index(zip_, i, 0, &info) != 0) throw ArquivoDanificado(ultimoErro());
   Entrada e(zip_fopen_index_encrypted(zip_, i, 0, senha.constData()));
   if (!e) throw ArquivoDanificado(ultimoErro());
-  QSaveFile saida(destino);
-  if (!saida.open(QIODevice::WriteOnly)) throw ErroZip(saida.errorString());
+  ArquivoInteiro saida(destino);
+  if (!saida.abre()) throw ErroZip(saida.erro());
   char bloco[65536];
   zip_int64_t lidos;
   zip_uint64_t total = 0;
@@ -72,11 +73,11 @@ void ArquivoZip::extrai(int i, const QString& destino, const QByteArray& senha) 
     total += zip_uint64_t(lidos);
     if ((info.valid & ZIP_STAT_SIZE) && total > info.size)
       throw ArquivoDanificado(QStringLiteral("a entrada traz mais dados do que declara"));
-    if (saida.write(bloco, lidos) != lidos) throw ErroZip(saida.errorString());
+    if (!saida.grava(bloco, lidos)) throw ErroZip(saida.erro());
   }
   // A wrong password that passed the header check, or damaged data, shows up here (CRC).
   if (lidos < 0) throw ArquivoDanificado(textoErro(zip_file_get_error(e.get())));
-  if (!saida.commit()) throw ErroZip(saida.errorString());
+  if (!saida.conclui()) throw ErroZip(saida.erro());
   if (info.valid & ZIP_STAT_MTIME) defineHora(destino, info.mtime);
 }
 

@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoInteiro.h"
 #include "core/Arquivos.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
@@ -17,7 +17,6 @@
 
 namespace {
 const QString SufixoDiario = QStringLiteral("-journal");
-constexpr qint64 TamanhoBloco = 1 << 20;
 
 QString comBarra(const QString& pasta) { return pasta.endsWith('/') ? pasta : pasta + '/'; }
 
@@ -33,20 +32,8 @@ QString falhaCopia(const QString& origem, const QString& destino, const QString&
 
 // The target is replaced only once the whole copy is written.
 QString copiaArquivo(const QString& origem, const QString& destino) {
-  QFile entrada(origem);
-  if (!entrada.open(QIODevice::ReadOnly)) return falhaCopia(origem, destino, entrada.errorString());
-  QSaveFile saida(destino);
-  if (!saida.open(QIODevice::WriteOnly)) return falhaCopia(origem, destino, saida.errorString());
-  while (!entrada.atEnd()) {
-    const QByteArray bloco = entrada.read(TamanhoBloco);
-    if (bloco.isEmpty() || saida.write(bloco) != bloco.size()) {
-      const QString motivo = bloco.isEmpty() ? entrada.errorString() : saida.errorString();
-      saida.cancelWriting();
-      return falhaCopia(origem, destino, motivo);
-    }
-  }
-  if (!saida.commit()) return falhaCopia(origem, destino, saida.errorString());
-  return {};
+  const QString erro = CopiaArquivoInteiro(origem, destino);
+  return erro.isEmpty() ? QString() : falhaCopia(origem, destino, erro);
 }
 
 // A table file's rollback journal belongs to that very file: it goes with it, and the target's

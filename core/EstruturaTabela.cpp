@@ -1,12 +1,12 @@
 #include "core/EstruturaTabela.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
 
+#include "core/ArquivoInteiro.h"
 #include "core/PerguntaTexto.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
@@ -164,21 +164,19 @@ QList<EstruturaTabela> LeArquivoEstrutura(const QString& arquivo) {
 QString GravaEstruturaTabelas(Table& Tabela, const QStringList& Tabelas, const QString& arquivo) {
   // A partial file would be read as the whole list of tables: the old file stays until every
   // record is written.
-  QSaveFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly)) throw ErroArquivoEstrutura(f.errorString());
+  ArquivoInteiro f(arquivo);
+  if (!f.abre()) throw ErroArquivoEstrutura(f.erro());
   for (const QString& nome : Tabelas) {
     try {
       Tabela.close();
       Tabela.setIndexName(QString());
       Tabela.setTableName(nome);
       abrePedindoSenha(Tabela, nome);
-      const QByteArray r = EstruturaTabela::daDefinicao(Tabela.definition(), nome).registro();
-      if (f.write(r) != r.size()) throw ErroArquivoEstrutura(f.errorString());
+      if (!f.grava(EstruturaTabela::daDefinicao(Tabela.definition(), nome).registro())) throw ErroArquivoEstrutura(f.erro());
     } catch (const std::exception& e) {
-      f.cancelWriting();
       return QStringLiteral("Tabela %1: %2").arg(nome, TextoDaFalha(e));
     }
   }
-  if (!f.commit()) return f.errorString();
+  if (!f.conclui()) return f.erro();
   return {};
 }

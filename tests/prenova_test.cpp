@@ -38,7 +38,10 @@ const QString Pacote = "40_CAX00000000000000-0000004071.ZIP";
 const QString Mensagens = "MENSAGENS_RECEBIMENTO";
 const QString Sucesso = "O sistema foi atualizado e será reiniciado";
 const QString Falha =
-    "A atualização não foi concluída. Os detalhes estão no log de ocorrências.\rO sistema será reiniciado";
+    "A atualização não foi concluída e nada foi alterado. Os detalhes estão no log de ocorrências.\rO sistema será reiniciado";
+const QString FalhaPorDiscoCheio =
+    "A atualização não foi concluída e nada foi alterado. Disco cheio: o pacote fica para uma nova tentativa. Os detalhes "
+    "estão no log de ocorrências.\rO sistema será reiniciado";
 const QString OutraAtualizacao =
     "Outra atualização de versão está em andamento. Esta foi encerrada sem alterar nada; o sistema será reiniciado "
     "ao fim daquela";
@@ -285,7 +288,7 @@ TEST_F(Atualizacao, QuedaNaTrocaDoProgramaDeixaOPrograma) {
   grava(noPacote("PCaravela"), "versão 4.0.7.1");
   const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows()});
 
-  ASSERT_TRUE(caiNaChamada(zip, "link:depois:PCaravela.OLD"));
+  ASSERT_TRUE(caiNaChamada(zip, "rename:depois:PCaravela.OLD"));
   EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
   EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
   EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
@@ -377,7 +380,7 @@ TEST_F(Atualizacao, LinhasHostisSaoRecusadasENadaMuda) {
     QDir(pasta() + "Rejeitados").removeRecursively();
     EXPECT_EQ(retrato(pasta()), antes);
     const QStringList novas = log().mid(linhasDoLog);
-    EXPECT_EQ(novas.filter("Linha de instrucoes.ini recusada").size(), 1) << novas.join('\n').toStdString();
+    EXPECT_EQ(novas.filter(QRegularExpression("^Linha de instrucoes.ini recusada")).size(), 1) << novas.join('\n').toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(pasta() + "../fora"));
   EXPECT_EQ(linhasDaTabela(Mensagens), 2);
@@ -426,7 +429,7 @@ TEST_F(Atualizacao, TabelaRuimNoPacoteDeixaAViva) {
     EXPECT_FALSE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"})));
     EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
     EXPECT_EQ(retrato(dados()), antes);
-    EXPECT_EQ(log().mid(linhasDoLog).filter("Tabela " + Mensagens + " não foi atualizada").size(), 1);
+    EXPECT_EQ(log().mid(linhasDoLog).filter(QRegularExpression("^Tabela " + Mensagens + " não foi atualizada")).size(), 1);
     EXPECT_EQ(linhasDaTabela(Mensagens), 2);
   }
 }
@@ -453,37 +456,50 @@ TEST_F(Atualizacao, PacoteDanificadoOuSemInstrucoes) {
   EXPECT_FALSE(existe("PCaravela"));
 }
 
-// Old rows that the new table refuses, a key it holds already, are skipped, counted and logged by
-// position; the others arrive whole, the old file keeps them all and the update is not concluded.
-TEST_F(Atualizacao, LinhasRecusadasSaoContadasEAsOutrasChegam) {
+// Old rows that the new table refuses (a key it holds already, a new required field they leave
+// blank) stop the update as a changed value does: the first refused rows are logged by position,
+// and neither the table nor the program changes; the package is set aside with the reason.
+TEST_F(Atualizacao, LinhasRecusadasDeixamTudoComoEstava) {
   const struct {
     const char* nome;
     std::function<void(DefinicaoTabela&)> muda;
-    int copiadas;
     QString recusa;  // of each refused row's log line
+    int recusadas;
   } casos[] = {
       {"chave só da loja",
        [](DefinicaoTabela& def) { def.indices = {DefinicaoIndice{QString(), "CODIGO_DA_ENT_COMERCIAL_2", ixPrimario | ixUnico}}; },
-       1, "registro ([2-9]|10) recusado: Key violation"},
+       "registro ([2-9]|10) recusado: Key violation", 9},
+      {"campo novo obrigatório", [](DefinicaoTabela& def) { def.campos.last().obrigatorio = true; },
+       "registro ([1-9]|10) recusado: ", 10},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     recomeca();
     mensagensNaLoja(10);  // "Mensagem 1" to "Mensagem 10"
+    grava(pasta() + "PCaravela", "versão 4.0.7.0");
+    grava(noPacote("PCaravela"), "versão 4.0.7.1");
     DefinicaoTabela def = mensagensComCampoNovo();
     c.muda(def);
     tabelaNoPacote(def);
-    EXPECT_FALSE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"})));
+    const QMap<QString, QString> antes = retrato(dados());
+    const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]", Mensagens + "=UPDATE"});
+    EXPECT_FALSE(executa(zip));
     EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
-    EXPECT_EQ(linhasDaTabela(Mensagens), c.copiadas);
-    EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 10);
+    EXPECT_EQ(retrato(dados()), antes);
+    EXPECT_EQ(linhasDaTabela(Mensagens), 10);
+    EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
+    EXPECT_FALSE(existe("PCaravela.OLD"));
     const QStringList log = this->log();
-    EXPECT_TRUE(log.contains(QString("Tabela %1 teve %2 registros importados de um total de 10").arg(Mensagens).arg(c.copiadas)))
+    EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + ": " + c.recusa)).size(), c.recusadas)
         << log.join('\n').toStdString();
-    EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + ": " + c.recusa)).size(), 10 - c.copiadas);
-    EXPECT_TRUE(log.contains(QString("Resultado da importação da tabela %1: %2 registros recusados, mantidos em %1_ant.DB")
-                                 .arg(Mensagens)
-                                 .arg(10 - c.copiadas)));
+    const QString motivo = QString("Tabela %1 não foi atualizada: %2 de 10 registros recusados pela nova tabela; ela fica como estava")
+                               .arg(Mensagens)
+                               .arg(c.recusadas);
+    EXPECT_TRUE(log.contains(motivo)) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("Resultado da importação").size(), 0);
+    EXPECT_FALSE(QFile::exists(zip));
+    EXPECT_EQ(rejeitados(), QStringList{Pacote});
+    EXPECT_EQ(log.filter("Pacote " + Pacote + " rejeitado (" + motivo + ")").size(), 1);
   }
 }
 
@@ -552,27 +568,26 @@ TEST_F(Atualizacao, QuedaEmCadaPassoDaTrocaNaoPerdeATabela) {
   }
 }
 
-// Package entries named as a repair's set-aside file, in any case, are skipped and logged: the rows
-// the repair kept stay where it left them, the table is updated and the run is not concluded.
-TEST_F(Atualizacao, EntradaComNomeDeArquivoAfastadoEIgnorada) {
+// Package entries named as a repair's set-aside file, in any case, are refused and logged: the rows
+// the repair kept stay where it left them, and the table stays as it was.
+TEST_F(Atualizacao, EntradaComNomeDeArquivoAfastadoERecusada) {
   mensagensNaLoja(3);
   grava(dados() + Mensagens + ".DB.erro.db", "reparo");
   tabelaNoPacote(mensagensComCampoNovo());
   const QStringList entradas{Mensagens + ".DB.erro.db", "Mensagens_Recebimento.db.ERRO.1.DB"};
   for (const QString& entrada : entradas) grava(noPacote(entrada), "do pacote");
+  const QMap<QString, QString> antes = retrato(dados());
 
   EXPECT_FALSE(executa(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"})));
   EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Falha);
-  EXPECT_EQ(le(dados() + Mensagens + ".DB.erro.db"), "reparo");
+  EXPECT_EQ(retrato(dados()), antes);
   EXPECT_FALSE(existe("Dados/" + entradas[1]));
-  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
-  EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
   const QStringList log = this->log();
   for (const QString& entrada : entradas)
     EXPECT_TRUE(log.contains("Tabela " + Mensagens + ": arquivo " + entrada +
                              " do pacote ignorado: é o nome de um arquivo afastado pelo reparo"))
         << log.join('\n').toStdString();
-  EXPECT_TRUE(log.contains("Resultado da importação da tabela " + Mensagens + ": OK"));
+  EXPECT_EQ(log.filter("Resultado da importação").size(), 0);
 }
 
 // The wait: only a live process that runs the named program is waited for.
@@ -770,52 +785,137 @@ TEST_F(Atualizacao, SegundaExecucaoNaoMexeEmNada) {
 }
 
 // Where the file system refuses hard links, the old program and table are kept by a copy and the
-// new ones still take their names in one rename: the update is whole. When that copy finds the disk
-// full, the table stays as it was and the program goes back to its old version.
-TEST_F(Atualizacao, SemLinksAAtualizacaoSeCompletaOuOProgramaVolta) {
+// new ones still take their names in one rename: the update is whole.
+TEST_F(Atualizacao, SemLinksAAtualizacaoSeCompleta) {
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
-  for (const bool discoCheio : {false, true}) {
-    SCOPED_TRACE(discoCheio ? "disco cheio na cópia da tabela" : "sem links");
+  mensagensNaLoja(3);
+  grava(pasta() + "PCaravela", "versão 4.0.7.0");
+  QFile::setPermissions(pasta() + "PCaravela", QFile::permissions(pasta() + "PCaravela") | QFileDevice::ExeOwner);
+  grava(noPacote("PCaravela"), "versão 4.0.7.1");
+  tabelaNoPacote(mensagensComCampoNovo());
+  tabelaNoPacote(*TabelaDoModelo("ITENS_NOVOS"));
+  const auto renova = iniciaRenova(pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]",
+                                           Mensagens + "=UPDATE", "ITENS_NOVOS=UPDATE"}),
+                                   {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"SEM_LINKS", "1"}});
+  ASSERT_TRUE(renova->waitForFinished(120000));
+  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + Sucesso + "\n")
+      << log().join('\n').toStdString();
+  EXPECT_EQ(preparos(dados()), QStringList{});
+  EXPECT_EQ(preparos(pasta()), QStringList{});
+  EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
+  EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
+  EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+  EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
+  EXPECT_EQ(linhasDaTabela(dados() + "ITENS_NOVOS_ant.DB"), 0);
+}
+
+// Whatever fails before the first swap (a refused instruction line, a program file that cannot be
+// written, a full disk for the instruction file, at the last write or at the close of a program
+// file, or of the copy that keeps the second table's old file where links are refused) leaves every table and program as
+// it was. A full disk is told as such and keeps the package for a retry; anything else sets it
+// aside with the reason.
+TEST_F(Atualizacao, FalhaAntesDaTrocaNaoTrocaNada) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  using Ambiente = QList<QPair<QString, QString>>;
+  const QString preload = FALHAS_DE_ARQUIVO;
+  const struct {
+    const char* nome;
+    QStringList linhas;  // more program lines
+    Ambiente ambiente;
+    QString falha;  // the start of the log's line
+    bool mantido;   // the package stays for a retry
+  } casos[] = {
+      {"linha recusada", {"Novidades.txt=C:\\e-Norva\\"}, {}, "Linha de instrucoes.ini recusada", false},
+      {"programa sobre uma pasta", {"LEIAME=" + programasWindows()}, {},
+       "Arquivo LEIAME não foi atualizado: " + pasta() + "LEIAME é uma pasta", false},
+      {"instruções sem espaço", {}, {{"LD_PRELOAD", preload}, {"DISCO_CHEIO", "instrucoes.ini"}},
+       "Pacote de atualização " + Pacote + " sem instrucoes.ini legível: Arquivo " + Pacote +
+           ": instrucoes.ini não foi extraído: disco cheio",
+       true},
+      {"programa na última escrita", {},
+       {{"LD_PRELOAD", preload}, {"DISCO_CHEIO", "/PCaravela."}, {"DISCO_CHEIO_ESPACO", "8192"}},
+       "Arquivo PCaravela não foi atualizado: Arquivo " + Pacote + ": PCaravela não foi extraído: disco cheio", true},
+      {"programa ao fechar", {}, {{"LD_PRELOAD", preload}, {"DISCO_CHEIO", "/PCaravela."}, {"DISCO_CHEIO_AO_FECHAR", "1"}},
+       "Arquivo PCaravela não foi atualizado: Arquivo " + Pacote + ": PCaravela não foi extraído: disco cheio", true},
+      {"cópia da segunda tabela na última escrita", {},
+       {{"LD_PRELOAD", preload}, {"SEM_LINKS", "1"}, {"DISCO_CHEIO", "ITENS_NOVOS_ant.DB"}, {"DISCO_CHEIO_ESPACO", "4096"}},
+       "Tabela ITENS_NOVOS não foi atualizada: não foi possível guardar o arquivo anterior: disco cheio", true},
+      {"cópia da segunda tabela ao fechar", {},
+       {{"LD_PRELOAD", preload}, {"SEM_LINKS", "1"}, {"DISCO_CHEIO", "ITENS_NOVOS_ant.DB"}, {"DISCO_CHEIO_AO_FECHAR", "1"}},
+       "Tabela ITENS_NOVOS não foi atualizada: não foi possível guardar o arquivo anterior: disco cheio", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
     recomeca();
     QFile::remove(pasta() + "PCaravela.OLD");
+    QDir(pasta()).mkpath("LEIAME");
     mensagensNaLoja(3);
-    grava(pasta() + "PCaravela", "versão 4.0.7.0");
-    QFile::setPermissions(pasta() + "PCaravela", QFile::permissions(pasta() + "PCaravela") | QFileDevice::ExeOwner);
-    grava(noPacote("PCaravela"), "versão 4.0.7.1");
+    {
+      Database banco(dados());
+      banco.addPassword(SenhaSessao());
+      insere(banco, "ITENS_NOVOS", {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DO_PRODUTO", 123456}}});
+    }
+    const QByteArray antigo(12000, 'a'), novo(12000, 'n');
+    grava(pasta() + "PCaravela", antigo);
+    grava(noPacote("PCaravela"), novo);
+    grava(noPacote("LEIAME"), "leia-me");
     tabelaNoPacote(mensagensComCampoNovo());
     tabelaNoPacote(*TabelaDoModelo("ITENS_NOVOS"));
-    QList<QPair<QString, QString>> ambiente{{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"SEM_LINKS", "1"}};
-    if (discoCheio) ambiente << qMakePair(QString("DISCO_CHEIO"), Mensagens + "_ant.DB.copia");
-    const auto renova = iniciaRenova(pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]",
-                                             Mensagens + "=UPDATE", "ITENS_NOVOS=UPDATE"}),
-                                     ambiente);
+    const QMap<QString, QString> antes = retrato(dados());
+    const QString zip = pacote(QStringList{"cabeçalho", "PCaravela=" + programasWindows()} + c.linhas +
+                               QStringList{"", "[TABELAS]", Mensagens + "=UPDATE", "ITENS_NOVOS=SUBSTITUI"});
+
+    const auto renova = iniciaRenova(zip, c.ambiente);
     ASSERT_TRUE(renova->waitForFinished(120000));
-    const QString saida = QString::fromUtf8(renova->readAllStandardOutput());
     const QStringList log = this->log();
-    EXPECT_EQ(QDir(dados()).entryList({"*.copia"}, QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()),
+              "Atualização de versão: " + QString(c.mantido ? FalhaPorDiscoCheio : Falha).replace('\r', ' ') + "\n")
+        << log.join('\n').toStdString();
+    const QStringList falhas = log.filter(QRegularExpression("^" + QRegularExpression::escape(c.falha)));
+    EXPECT_EQ(falhas.size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(retrato(dados()), antes);
+    EXPECT_EQ(linhasDaTabela("ITENS_NOVOS"), 1);
+    EXPECT_EQ(le(pasta() + "PCaravela"), antigo);
+    EXPECT_FALSE(existe("PCaravela.OLD"));
+    EXPECT_EQ(log.filter(" atualizado, SHA-256 ").size(), 0);
     EXPECT_EQ(preparos(dados()), QStringList{});
-    EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
-    if (discoCheio) {
-      EXPECT_EQ(saida, "Atualização de versão: " + QString(Falha).replace('\r', ' ') + "\n");
-      EXPECT_EQ(log.filter("Tabela " + Mensagens + " não foi atualizada: não foi possível guardá-la em " + dados() + Mensagens +
-                           "_ant.DB: ")
-                    .size(),
-                1)
-          << log.join('\n').toStdString();
-      EXPECT_TRUE(log.contains("Arquivo " + pasta() + "PCaravela voltou à versão anterior"));
-      EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
-      EXPECT_FALSE(existe("PCaravela.OLD"));
-      EXPECT_EQ(linhasDaTabela(Mensagens), 3);
-      EXPECT_FALSE(existe("Dados/" + Mensagens + "_ant.DB"));
-      continue;
-    }
-    EXPECT_EQ(saida, "Atualização de versão: " + Sucesso + "\n") << log.join('\n').toStdString();
-    EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
-    EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
-    EXPECT_EQ(linhasDaTabela(Mensagens), 3);
-    EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
-    EXPECT_EQ(linhasDaTabela(dados() + "ITENS_NOVOS_ant.DB"), 0);
+    EXPECT_EQ(preparos(pasta()), QStringList{});
+    EXPECT_EQ(QFile::exists(zip), c.mantido);
+    EXPECT_EQ(rejeitados(), c.mantido ? QStringList{} : QStringList{Pacote});
+    if (c.mantido)
+      EXPECT_TRUE(log.contains("Pacote " + Pacote + " mantido para uma nova tentativa: disco cheio"));
+    else
+      EXPECT_EQ(log.filter("Pacote " + Pacote + " rejeitado (" + falhas.value(0) + ")").size(), 1);
+    QFile::remove(zip);
   }
+}
+
+// A swap that still fails midway (the second table's new file refused its name) puts back every
+// table and program file of the run.
+TEST_F(Atualizacao, TrocaQueFalhaNoMeioDesfazTudo) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  mensagensNaLoja(3);
+  grava(pasta() + "PCaravela", "versão 4.0.7.0");
+  grava(noPacote("PCaravela"), "versão 4.0.7.1");
+  tabelaNoPacote(mensagensComCampoNovo());
+  tabelaNoPacote(*TabelaDoModelo("ITENS_NOVOS"));
+  const QMap<QString, QString> antes = retrato(dados());
+  const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]", Mensagens + "=UPDATE",
+                              "ITENS_NOVOS=UPDATE"});
+  const auto renova =
+      iniciaRenova(zip, {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"RECUSA_ESCRITA", "EACCES:" + dados() + "ITENS_NOVOS.DB"}});
+  ASSERT_TRUE(renova->waitForFinished(120000));
+  const QStringList log = this->log();
+  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + QString(Falha).replace('\r', ' ') + "\n")
+      << log.join('\n').toStdString();
+  EXPECT_EQ(log.filter(QRegularExpression("^Tabela ITENS_NOVOS não foi atualizada: ")).size(), 1);
+  EXPECT_TRUE(log.contains("Tabela " + Mensagens + " voltou à versão anterior"));
+  EXPECT_TRUE(log.contains("Arquivo " + pasta() + "PCaravela voltou à versão anterior"));
+  EXPECT_EQ(retrato(dados()), antes);
+  EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.0");
+  EXPECT_EQ(preparos(dados()), QStringList{});
+  EXPECT_EQ(rejeitados(), QStringList{Pacote});
 }
 
 // A swap that a run of another package left cut short is dropped, not finished: the table keeps
@@ -872,7 +972,7 @@ TEST_F(Atualizacao, PastaQueNaoAceitaGravacaoNaoMudaNada) {
     const auto renova = iniciaRenova(zip, {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"RECUSA_ESCRITA", c.recusa}});
     ASSERT_TRUE(renova->waitForFinished(120000));
     const QString saida = QString::fromUtf8(renova->readAllStandardOutput());
-    EXPECT_TRUE(QRegularExpression("^Atualização de versão: A atualização não foi concluída\\. Não é possível gravar na pasta " +
+    EXPECT_TRUE(QRegularExpression("^Atualização de versão: A atualização não foi concluída e nada foi alterado\\. Não é possível gravar na pasta " +
                                    QRegularExpression::escape(dados()) + " \\(.+\\)\\. O sistema será reiniciado\n$")
                     .match(saida)
                     .hasMatch())
@@ -884,21 +984,23 @@ TEST_F(Atualizacao, PastaQueNaoAceitaGravacaoNaoMudaNada) {
   }
 }
 
-// A full disk is logged with its cause; the table keeps its rows.
+// A full disk is logged with its cause; the table keeps its rows and the package stays for a retry.
 TEST_F(Atualizacao, DiscoCheioNoLogComACausa) {
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
   mensagensNaLoja(3);
   tabelaNoPacote(mensagensComCampoNovo());
   const QMap<QString, QString> antes = retrato(dados());
-  const auto renova = iniciaRenova(pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"}),
-                                   {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"DISCO_CHEIO", Mensagens + ".DB-journal"}});
+  const QString zip = pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE"});
+  const auto renova = iniciaRenova(zip, {{"LD_PRELOAD", FALHAS_DE_ARQUIVO}, {"DISCO_CHEIO", Mensagens + ".DB-journal"}});
   ASSERT_TRUE(renova->waitForFinished(120000));
-  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + QString(Falha).replace('\r', ' ') + "\n");
+  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()),
+            "Atualização de versão: " + QString(FalhaPorDiscoCheio).replace('\r', ' ') + "\n");
   const QStringList log = this->log();
-  EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + " não foi atualizada: .*database or disk is full")).size(), 1)
+  EXPECT_EQ(log.filter(QRegularExpression("^Tabela " + Mensagens + " não foi atualizada: .*database or disk is full \\(disco cheio\\)$")).size(), 1)
       << log.join('\n').toStdString();
   EXPECT_EQ(retrato(dados()), antes);
   EXPECT_EQ(linhasDaTabela(Mensagens), 3);
-  EXPECT_EQ(rejeitados(), QStringList{Pacote});
+  EXPECT_EQ(rejeitados(), QStringList{});
+  EXPECT_TRUE(QFile::exists(zip));
 }
 }  // namespace

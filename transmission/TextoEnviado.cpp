@@ -1,10 +1,10 @@
 #include "transmission/TextoEnviado.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <cmath>
 
+#include "core/ArquivoInteiro.h"
 #include "core/Arredondamento.h"
 
 QString ComZeros(qint64 valor, int largura) {
@@ -34,10 +34,8 @@ QByteArray LinhasWindows1252(const QStringList& linhas) {
 }
 
 void GravaArquivo(const QString& caminho, const QByteArray& bytes) {
-  QSaveFile arquivo(caminho);
-  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
-    throw ErroArquivoEnviado(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": ") +
-                             arquivo.errorString());
+  if (const QString erro = GravaArquivoInteiro(caminho, bytes); !erro.isEmpty())
+    throw ErroArquivoEnviado(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": ") + erro);
 }
 
 QByteArray LeArquivo(const QString& caminho) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/ArquivoInteiro.h"
 #include "core/Pacotes.h"
 
 namespace {
@@ -80,32 +81,18 @@ bool LiberaNome(const QString& caminho) {
 
 namespace {
 bool semLinks(int erro) { return erro == EPERM || erro == EOPNOTSUPP || erro == ENOSYS || erro == EMLINK || erro == EXDEV; }
-
-// Written under a passing name and synced before it takes its own: a name never holds half a copy.
-// Empty when done, else why not.
-QString copiaInteira(const QString& de, const QString& para) {
-  const QString passagem = para + QStringLiteral(".copia");
-  QFile origem(de), copia(passagem);
-  QString erro;
-  if (!origem.open(QIODevice::ReadOnly)) erro = origem.errorString();
-  else if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate)) erro = copia.errorString();
-  for (QByteArray bloco; erro.isEmpty() && !(bloco = origem.read(1 << 20)).isEmpty();)
-    if (copia.write(bloco) != bloco.size()) erro = copia.errorString();
-  if (erro.isEmpty() && origem.error() != QFileDevice::NoError) erro = origem.errorString();
-  if (erro.isEmpty() && (!copia.flush() || ::fsync(copia.handle()) != 0)) erro = copia.errorString();
-  copia.setPermissions(origem.permissions());
-  copia.close();
-  if (erro.isEmpty() && !SubstituiArquivo(passagem, para)) erro = QString::fromLocal8Bit(std::strerror(errno));
-  if (!erro.isEmpty()) QFile::remove(passagem);
-  return erro;
-}
 }  // namespace
 
 QString GuardaAnterior(const QString& arquivo, const QString& guarda) {
   if (!LiberaNome(guarda)) return QStringLiteral("o nome está ocupado e não pôde ser liberado");
   if (::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(guarda).constData()) == 0) return {};
-  if (!semLinks(errno)) return QString::fromLocal8Bit(std::strerror(errno));
-  return copiaInteira(arquivo, guarda);
+  if (!semLinks(errno)) return TextoErroArquivo(errno);
+  return CopiaArquivoInteiro(arquivo, guarda);
+}
+
+QString PoeAnterior(const QString& guardado, const QString& guarda) {
+  if (!LiberaNome(guarda)) return QStringLiteral("o nome está ocupado e não pôde ser liberado");
+  return SubstituiArquivo(guardado, guarda) ? QString() : TextoErroArquivo(errno);
 }
 
 QString RecusaGravacao(const QString& pasta) {

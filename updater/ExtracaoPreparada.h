@@ -41,5 +41,9 @@ bool LiberaNome(const QString& caminho);
 // is freed first. Empty when done, else why not.
 QString GuardaAnterior(const QString& arquivo, const QString& guarda);
 
+// Puts a file kept earlier by GuardaAnterior under the set-aside name, which is freed first: a
+// rename, which needs no room on the disk. Empty when done, else why not.
+QString PoeAnterior(const QString& guardado, const QString& guarda);
+
 // Why a file cannot be created in the folder; empty when it can.
 QString RecusaGravacao(const QString& pasta);

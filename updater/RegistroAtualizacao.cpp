@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoInteiro.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
@@ -29,6 +30,7 @@ void RegistroAtualizacao::loga(const QString& texto) {
 
 void RegistroAtualizacao::falha(const QString& texto) {
   if (primeiraFalha_.isEmpty()) primeiraFalha_ = texto;
+  faltouEspaco_ = faltouEspaco_ || FaltouEspaco(texto);
   loga(texto);
 }
 

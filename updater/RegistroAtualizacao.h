@@ -18,6 +18,8 @@ class RegistroAtualizacao {
   void falha(const QString& texto);  // a step that did not succeed
   bool falhou() const { return !primeiraFalha_.isEmpty(); }
   const QString& primeiraFalha() const { return primeiraFalha_; }
+  // Whether a step failed for a full disk: the same package may succeed once there is room.
+  bool faltouEspaco() const { return faltouEspaco_; }
   bool logCompleto() const { return logCompleto_; }
 
   // The SHA-256 of a file in hexadecimal; empty when it cannot be read.
@@ -28,5 +30,6 @@ class RegistroAtualizacao {
 
   std::unique_ptr<Database> banco_;
   QString primeiraFalha_;
+  bool faltouEspaco_ = false;
   bool logCompleto_ = true;
 };

@@ -29,12 +29,6 @@ QString identidade(const QString& caminho) {
   return QStringLiteral("%1:%2:%3.%4").arg(s.st_ino).arg(s.st_size).arg(s.st_mtim.tv_sec).arg(s.st_mtim.tv_nsec);
 }
 
-bool mesmoArquivo(const QString& a, const QString& b) {
-  struct stat sa, sb;
-  return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 bool nomeSimples(const QString& nome) {
   return !nome.isEmpty() && !nome.contains('/') && nome != QLatin1String(".") && nome != QLatin1String("..");
 }
@@ -59,7 +53,10 @@ bool TrocaDeTabela::afastadoPeloReparo(const QString& nome) {
 QString TrocaDeTabela::executa() {
   if (!gravaMarcador()) return QStringLiteral("não foi possível gravar %1").arg(pastaDados_ + Marcador);
   const QString erro = passos();
-  // A failed swap leaves the old table live and whole: there is nothing to finish.
+  // A failed swap leaves the old table live and whole: there is nothing to finish, and the
+  // "_ant.DB" it put in place goes back to where it was kept.
+  const QString anterior = guardada(pastaDados_, tabela_), guardado = guardada(pastaNova_, tabela_);
+  if (!erro.isEmpty() && guardaAnterior_ && !existe(guardado) && existe(anterior)) SubstituiArquivo(anterior, guardado);
   Sincroniza(pastaDados_);
   QFile::remove(pastaDados_ + Marcador);
   return erro;
@@ -85,9 +82,9 @@ bool TrocaDeTabela::gravaMarcador() const {
 // Each step checks what is done: the last one, the rename of the new file, ends the swap.
 QString TrocaDeTabela::passos() const {
   if (!existe(nova())) return {};
-  const QString anterior = pastaDados_ + tabela_ + QStringLiteral("_ant.DB");
-  if (guardaAnterior_ && existe(viva()) && !mesmoArquivo(viva(), anterior))
-    if (const QString erro = GuardaAnterior(viva(), anterior); !erro.isEmpty())
+  const QString anterior = guardada(pastaDados_, tabela_), guardado = guardada(pastaNova_, tabela_);
+  if (guardaAnterior_ && existe(guardado))
+    if (const QString erro = PoeAnterior(guardado, anterior); !erro.isEmpty())
       return QStringLiteral("não foi possível guardá-la em %1: %2").arg(anterior, erro);
   apagaCompanheiros();
   for (const QString& nome : companheiros_)

@@ -16,7 +16,8 @@
 namespace {
 bool ocupada(const ErroBanco& e) { return e.codigo() == CodigoErro::TabelaOcupada; }
 
-// The engine's message and its cause ("General SQL error." and "database or disk is full").
+// The engine's message and its cause ("General SQL error." and "database or disk is full (disco
+// cheio)").
 QString textoDaFalha(const std::exception& e) {
   return TextoDaFalha(e).split('\n').mid(0, 2).join(' ');
 }
@@ -49,7 +50,7 @@ bool TrocaTabelas::prepara(const TabelaAtualizada& tabela) {
   const QString novo = extracao->pasta() + nome + QStringLiteral(".DB");
   if (extraido != novo && !QFile::rename(extraido, novo)) return recusa(QStringLiteral("não foi possível preparar o arquivo"));
 
-  Preparada preparada{nome, nullptr, {}, {}, {}};
+  Preparada preparada{nome, nullptr, {}, {}, {}, QFileInfo(banco_.tableFile(nome)).isFile(), false};
   {
     Database banco(extracao->pasta());
     banco.addPassword(SenhaSessao());
@@ -61,19 +62,35 @@ bool TrocaTabelas::prepara(const TabelaAtualizada& tabela) {
       return recusa(textoDaFalha(e));
     }
   }
+  // A refused row would live on only in the old file: the table stays as it is.
+  if (const Carga& carga = preparada.carga; carga.recusadas > 0) {
+    for (const QString& exemplo : carga.exemplos) registro_.loga(QStringLiteral("Tabela %1: %2").arg(nome, exemplo));
+    return recusa(QStringLiteral("%1 de %2 registros recusados pela nova tabela; ela fica como estava")
+                      .arg(carga.recusadas)
+                      .arg(carga.copiadas + carga.recusadas));
+  }
   preparada.companheiros = companheiros(nome, *extracao);
   preparada.extracao = std::move(extracao);
+  if (preparada.existia)
+    if (const QString erro = guarda(preparada); !erro.isEmpty())
+      return recusa(QStringLiteral("não foi possível guardar o arquivo anterior: ") + erro);
   preparadas_.push_back(std::move(preparada));
   return true;
+}
+
+// The old file is kept in the extraction folder now, so that the swap needs no room and can be
+// undone. No connection of this process may hold the file while it is read for a copy.
+QString TrocaTabelas::guarda(const Preparada& preparada) {
+  banco_.close();
+  return GuardaAnterior(banco_.tableFile(preparada.tabela), TrocaDeTabela::guardada(preparada.extracao->pasta(), preparada.tabela));
 }
 
 // The live tables were held through their own lock since they were prepared: the connection can go.
 bool TrocaTabelas::troca() {
   banco_.close();
-  bool trocadas = true;
-  for (Preparada& preparada : preparadas_) trocadas = troca(preparada) && trocadas;
-  preparadas_.clear();
-  return trocadas;
+  for (Preparada& preparada : preparadas_)
+    if (!troca(preparada)) return false;
+  return true;
 }
 
 bool TrocaTabelas::troca(Preparada& preparada) {
@@ -81,15 +98,36 @@ bool TrocaTabelas::troca(Preparada& preparada) {
   const QString viva = banco_.tableFile(nome);
   TrocaDeTabela troca(banco_.pasta(), nome, preparada.extracao->pasta(), QFileInfo(pacote_).fileName(),
                       preparada.carga.feita, preparada.companheiros);
-  const QString erro = troca.executa();
-  preparada.trava.libera();
-  if (!erro.isEmpty()) {
+  if (const QString erro = troca.executa(); !erro.isEmpty()) {
     falha(nome, erro);
     return false;
   }
+  preparada.trocada = true;
   registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(viva, RegistroAtualizacao::resumo(viva)));
   logaCarga(nome, preparada.carga);
   return true;
+}
+
+bool TrocaTabelas::desfaz() {
+  bool desfeitas = true;
+  for (auto p = preparadas_.rbegin(); p != preparadas_.rend(); ++p)
+    if (p->trocada) desfeitas = desfaz(*p) && desfeitas;
+  Sincroniza(banco_.pasta());
+  return desfeitas;
+}
+
+// The old file is back under its name: from the extraction folder, or from "_ant.DB" for UPDATE.
+bool TrocaTabelas::desfaz(const Preparada& preparada) {
+  const QString viva = banco_.tableFile(preparada.tabela);
+  const QString guardado = TrocaDeTabela::guardada(preparada.extracao->pasta(), preparada.tabela);
+  const QString anterior = TrocaDeTabela::guardada(banco_.pasta(), preparada.tabela);
+  const bool desfeita = !preparada.existia ? QFile::remove(viva)
+                                           : SubstituiArquivo(QFileInfo::exists(guardado) ? guardado : anterior, viva);
+  if (desfeita)
+    registro_.loga(QStringLiteral("Tabela %1 voltou à versão anterior").arg(preparada.tabela));
+  else
+    registro_.falha(QStringLiteral("Tabela %1 não pôde voltar à versão anterior").arg(preparada.tabela));
+  return desfeita;
 }
 
 // One table of its name that reads whole.
@@ -147,16 +185,8 @@ QStringList TrocaTabelas::companheiros(const QString& tabela, const ExtracaoPrep
 
 void TrocaTabelas::logaCarga(const QString& tabela, const Carga& carga) {
   if (!carga.feita) return;
-  registro_.loga(QStringLiteral("Tabela %1 teve %2 registros importados de um total de %3")
-                     .arg(tabela)
-                     .arg(carga.copiadas)
-                     .arg(carga.copiadas + carga.recusadas));
-  for (const QString& exemplo : carga.exemplos) registro_.loga(QStringLiteral("Tabela %1: %2").arg(tabela, exemplo));
-  const QString resultado = QStringLiteral("Resultado da importação da tabela ") + tabela + QStringLiteral(": ");
-  if (carga.recusadas == 0)
-    registro_.loga(resultado + QStringLiteral("OK"));
-  else
-    registro_.falha(resultado + QStringLiteral("%1 registros recusados, mantidos em %2_ant.DB").arg(carga.recusadas).arg(tabela));
+  registro_.loga(QStringLiteral("Tabela %1 teve %2 registros importados de um total de %2").arg(tabela).arg(carga.copiadas));
+  registro_.loga(QStringLiteral("Resultado da importação da tabela ") + tabela + QStringLiteral(": OK"));
 }
 
 void TrocaTabelas::falha(const QString& tabela, const QString& motivo) {

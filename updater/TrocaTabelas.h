@@ -1,10 +1,12 @@
 #pragma once
 // Tables of an update. Each package table file is extracted aside and must open with the engine,
-// as one table of its name; for UPDATE the old rows are carried into it there. Every table is so
-// prepared, each live table held exclusively from then on, before any file of the update changes:
-// one that cannot be leaves every table and program as it was. Only then is each swapped in, the
-// old file kept as "_ant.DB" for UPDATE, and let go once the new file holds its name: the desk
-// never restarts into a missing or half-filled table, nor writes into a file being replaced.
+// as one table of its name; for UPDATE the old rows are carried into it there, and a row the new
+// table refuses stops the update as a changed value does. Every table is so prepared, each live
+// table held exclusively from then on and kept aside in its extraction folder (linked, or copied
+// where links are refused), before any file of the update changes: one that cannot be leaves every
+// table and program as it was. Only then is each swapped in, the old file kept as "_ant.DB" for
+// UPDATE; the tables stay held until the run ends, so the ones swapped can still be put back: the
+// desk never restarts into a missing or half-filled table, nor writes into a file being replaced.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,8 +26,12 @@ class TrocaTabelas {
   ~TrocaTabelas();
   // False when any table could not be prepared; the tables prepared so far are let go.
   bool prepara(const QList<TabelaAtualizada>& tabelas);
-  // False when any prepared table could not be swapped in; it stays as it was.
+  // False when a prepared table could not be swapped in; it stays as it was, and those before it
+  // until desfaz().
   bool troca();
+  // The tables swapped in get their old files back; those new to the folder go. False when one
+  // could not.
+  bool desfaz();
 
  private:
   struct Carga {
@@ -39,11 +45,15 @@ class TrocaTabelas {
     TravaTabela trava;
     Carga carga;
     QStringList companheiros;
+    bool existia = false;  // a live table was there
+    bool trocada = false;
   };
   bool prepara(const TabelaAtualizada& tabela);
   void confere(Table& nova, const QString& tabela) const;
   Carga preparaViva(const TabelaAtualizada& tabela, Table& nova, TravaTabela& trava);
   bool troca(Preparada& preparada);
+  bool desfaz(const Preparada& preparada);
+  QString guarda(const Preparada& preparada);
   QStringList companheiros(const QString& tabela, const ExtracaoPreparada& extracao);
   void logaCarga(const QString& tabela, const Carga& carga);
   void falha(const QString& tabela, const QString& motivo);

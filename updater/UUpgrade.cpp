@@ -119,14 +119,17 @@ bool AtualizacaoVersao::leInstrucoes(QStringList& linhas) {
   return true;
 }
 
-// Every table is ready, and held, before any file changes, and a table that still fails its swap
-// takes the program files back: a program never runs newer than its tables.
+// Every instruction line, table and program file is checked and prepared, room included, before
+// any file changes: one that fails leaves them all as they were. A swap that still fails puts back
+// every table and program file of the run: a program never runs on tables of another version.
 void AtualizacaoVersao::aplica(const InstrucoesAtualizacao& instrucoes) {
+  if (registro_.falhou()) return;
   TrocaTabelas tabelas(pacote_, NorvaOffLine, registro_);
-  if (!tabelas.prepara(instrucoes.tabelas())) return;
   TrocaArquivos arquivos(pacote_, registro_);
-  for (const ArquivoPrograma& arquivo : instrucoes.arquivos()) arquivos.instala(arquivo);
-  if (!tabelas.troca()) arquivos.desfaz();
+  if (!tabelas.prepara(instrucoes.tabelas()) || registro_.falhou() || !arquivos.prepara(instrucoes.arquivos())) return;
+  if (arquivos.troca() && tabelas.troca()) return;
+  const bool tabelasDesfeitas = tabelas.desfaz();
+  desfeita_ = arquivos.desfaz() && tabelasDesfeitas;
 }
 
 // The desk hands over the newest package; one left behind would be a downgrade at its next import.
@@ -138,19 +141,28 @@ void AtualizacaoVersao::rejeitaPacotesAnteriores() {
       RejeitaPacote(pasta + nome, QStringLiteral("versão anterior a ") + pacote.fileName());
 }
 
+QString AtualizacaoVersao::mensagemDeFalha() const {
+  const QString inicio = desfeita_ ? QStringLiteral("A atualização não foi concluída e nada foi alterado. ")
+                                   : QStringLiteral("A atualização não foi concluída e não pôde ser desfeita por inteiro. ");
+  // The log is pointed at only when it holds every reason.
+  QString detalhe = registro_.logCompleto() ? QStringLiteral("Os detalhes estão no log de ocorrências.")
+                                            : registro_.primeiraFalha() + '.';
+  if (registro_.faltouEspaco()) detalhe = QStringLiteral("Disco cheio: o pacote fica para uma nova tentativa. ") + detalhe;
+  return inicio + detalhe + QStringLiteral("\rO sistema será reiniciado");
+}
+
 void AtualizacaoVersao::encerra() {
   rejeitaPacotesAnteriores();
   if (atualizou()) {
     QFile::remove(pacote_);
     MostraMensagem(TituloAtualizacao, QStringLiteral("O sistema foi atualizado e será reiniciado"), mtInformation, mbOK);
   } else {
-    if (QFileInfo::exists(pacote_)) RejeitaPacote(pacote_, QStringLiteral("a atualização não foi concluída"));
-    // The log is pointed at only when it holds every reason.
-    const QString detalhe = registro_.logCompleto() ? QStringLiteral("Os detalhes estão no log de ocorrências.")
-                                                    : registro_.primeiraFalha() + '.';
-    MostraMensagem(TituloAtualizacao,
-                   QStringLiteral("A atualização não foi concluída. ") + detalhe + QStringLiteral("\rO sistema será reiniciado"),
-                   mtWarning, mbOK);
+    // A full disk may have room the next time: the desk hands the package over again.
+    if (registro_.faltouEspaco())
+      registro_.loga(QStringLiteral("Pacote %1 mantido para uma nova tentativa: disco cheio").arg(QFileInfo(pacote_).fileName()));
+    else if (QFileInfo::exists(pacote_))
+      RejeitaPacote(pacote_, registro_.primeiraFalha());
+    MostraMensagem(TituloAtualizacao, mensagemDeFalha(), mtWarning, mbOK);
   }
   if (!chamador_.isEmpty() && !Processo::inicia(chamador_))
     registro_.loga(QStringLiteral("Não foi possível reiniciar o programa ") + chamador_);

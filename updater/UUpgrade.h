@@ -28,9 +28,11 @@ class AtualizacaoVersao {
   bool leInstrucoes(QStringList& linhas);
   void aplica(const InstrucoesAtualizacao& instrucoes);
   void rejeitaPacotesAnteriores();
+  QString mensagemDeFalha() const;
   void encerra();
 
   QString pastaDados_, configuracao_, pacote_, processo_, chamador_;
   Database NorvaOffLine;
   RegistroAtualizacao registro_;
+  bool desfeita_ = true;  // every change of a failed run was put back
 };

@@ -122,7 +122,8 @@ void ErroSqlite(sqlite3* db, int rc, const QString& contexto) {
     case CodigoErro::ValorObrigatorio: msg = QStringLiteral("Field value required."); break;
     default: msg = QStringLiteral("General SQL error.");
   }
-  const QString detalhe = QString::fromUtf8(sqlite3_errmsg(db));
+  // The user is told a full disk in words of their own.
+  const QString detalhe = QString::fromUtf8(sqlite3_errmsg(db)) + ((rc & 0xFF) == SQLITE_FULL ? QStringLiteral(" (disco cheio)") : QString());
   throw ErroBanco(codigo, msg + '\n' + detalhe + (contexto.isEmpty() ? QString() : '\n' + contexto));
 }
 

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoInteiro.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/db/Database.h"
@@ -397,9 +397,8 @@ QString AtualizaEspelhoNFe(ImportacaoPacotes& Importacao, const ArquivosPacote& 
   QDir pasta(PastaPrograma());
   if (!pasta.mkpath(QStringLiteral("NFe"))) throw ErroPassageiro(falha + QStringLiteral("a pasta NFe não pôde ser criada"));
   // Written aside and renamed, so a failure never leaves a copy in part.
-  QSaveFile destino(pasta.filePath(QStringLiteral("NFe/") + espelho));
-  if (!destino.open(QIODevice::WriteOnly) || destino.write(origem.readAll()) < 0 || !destino.commit())
-    throw ErroPassageiro(falha + destino.errorString());
+  if (const QString erro = GravaArquivoInteiro(pasta.filePath(QStringLiteral("NFe/") + espelho), origem.readAll()); !erro.isEmpty())
+    throw ErroPassageiro(falha + erro);
 
   GravaLog(QStringLiteral("Espelho de nota eletrônica ") + espelho + QStringLiteral(" da loja ") + loja +
            QStringLiteral(" recebido"));

@@ -5,6 +5,11 @@
 //   RECUSA_ESCRITA=<err>:<dir>  every change under the folder <dir> fails with <err>, "EROFS" (a
 //                               read-only file system) or "EACCES" (a folder the user may not write);
 //   DISCO_CHEIO=<text>          writes to a file whose path holds <text> fail with ENOSPC;
+//   DISCO_CHEIO_ESPACO=<bytes>  with DISCO_CHEIO, such a file takes writes until it holds that many
+//                               bytes: the write that passes the mark is cut short there and the
+//                               next one fails, as on a disk that fills;
+//   DISCO_CHEIO_AO_FECHAR=1     with DISCO_CHEIO, writes to such a file pass and its close fails
+//                               with ENOSPC, as a network file system reports a full disk;
 //   PAUSA_NA_CHAMADA=<call>:<when>:<text>, PAUSA_SINAL=<file>
 //                               at the first such call ("rename" or "link", "antes" or "depois", as
 //                               for mata_na_chamada) the process creates <file> and waits, for at
@@ -184,26 +189,46 @@ int linkat(int pastaDe, const char* de, int pastaPara, const char* para, int fla
   return original(pastaDe, de, pastaPara, para, flags);
 }
 
+// How many of n bytes written at this position the disk takes; -1 when it takes none.
+static ssize_t espaco(int fd, off_t posicao, size_t n) {
+  if (!cheio(fd) || getenv("DISCO_CHEIO_AO_FECHAR")) return (ssize_t)n;
+  const char* valor = getenv("DISCO_CHEIO_ESPACO");
+  const off_t livre = (valor ? atoll(valor) : 0) - posicao;
+  if (n > 0 && livre <= 0) return falha(ENOSPC);
+  return (size_t)livre < n ? (ssize_t)livre : (ssize_t)n;
+}
+
 ssize_t write(int fd, const void* dados, size_t n) {
   ORIGINAL(write);
-  if (cheio(fd)) return falha(ENOSPC);
-  return original(fd, dados, n);
+  const ssize_t cabe = espaco(fd, cheio(fd) ? lseek(fd, 0, SEEK_CUR) : 0, n);
+  return cabe < 0 ? -1 : original(fd, dados, (size_t)cabe);
 }
 
 ssize_t pwrite(int fd, const void* dados, size_t n, off_t posicao) {
   ORIGINAL(pwrite);
-  if (cheio(fd)) return falha(ENOSPC);
-  return original(fd, dados, n, posicao);
+  const ssize_t cabe = espaco(fd, posicao, n);
+  return cabe < 0 ? -1 : original(fd, dados, (size_t)cabe, posicao);
 }
 
 ssize_t pwrite64(int fd, const void* dados, size_t n, off64_t posicao) {
   ORIGINAL(pwrite64);
-  if (cheio(fd)) return falha(ENOSPC);
-  return original(fd, dados, n, posicao);
+  const ssize_t cabe = espaco(fd, posicao, n);
+  return cabe < 0 ? -1 : original(fd, dados, (size_t)cabe, posicao);
 }
 
+// Parts are taken whole or not at all.
 ssize_t writev(int fd, const struct iovec* partes, int n) {
   ORIGINAL(writev);
-  if (cheio(fd)) return falha(ENOSPC);
-  return original(fd, partes, n);
+  size_t total = 0;
+  for (int i = 0; i < n; ++i) total += partes[i].iov_len;
+  const ssize_t cabe = espaco(fd, cheio(fd) ? lseek(fd, 0, SEEK_CUR) : 0, total);
+  if (cabe >= 0 && (size_t)cabe < total) return falha(ENOSPC);
+  return cabe < 0 ? -1 : original(fd, partes, n);
+}
+
+int close(int fd) {
+  ORIGINAL(close);
+  const int falhaAoFechar = getenv("DISCO_CHEIO_AO_FECHAR") && cheio(fd);
+  const int resultado = original(fd);
+  return falhaAoFechar && resultado == 0 ? falha(ENOSPC) : resultado;
 }

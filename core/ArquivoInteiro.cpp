@@ -1,0 +1,119 @@
+#include "core/ArquivoInteiro.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const QString DiscoCheio = QStringLiteral("disco cheio");
+constexpr qint64 TamanhoBloco = 1 << 20;
+
+QByteArray nativo(const QString& caminho) { return QFile::encodeName(caminho); }
+
+// A folder's entries on disk; a file system that cannot sync folders has nothing more to do.
+int sincronizaPasta(const QString& pasta) {
+  const int fd = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int erro = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+  ::close(fd);
+  return erro;
+}
+}  // namespace
+
+QString TextoErroArquivo(int erro) {
+  if (erro == ENOSPC || erro == EDQUOT) return DiscoCheio;
+  return QString::fromLocal8Bit(std::strerror(erro));
+}
+
+bool FaltouEspaco(const QString& texto) { return texto.contains(DiscoCheio); }
+
+ArquivoInteiro::ArquivoInteiro(const QString& destino) : destino_(destino) {}
+
+ArquivoInteiro::~ArquivoInteiro() { descarta(); }
+
+void ArquivoInteiro::descarta() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!passagem_.isEmpty()) ::unlink(nativo(passagem_).constData());
+  passagem_.clear();
+}
+
+bool ArquivoInteiro::falha(int erro) {
+  if (erro_.isEmpty()) erro_ = TextoErroArquivo(erro);
+  descarta();
+  return false;
+}
+
+// The file in place keeps its permissions, as a replaced file would; a new one takes the usual.
+bool ArquivoInteiro::abre() {
+  struct stat atual;
+  const bool substitui = ::stat(nativo(destino_).constData(), &atual) == 0;
+  const mode_t modo = substitui ? (atual.st_mode & 07777) : 0666;
+  for (int tentativa = 0; fd_ < 0; ++tentativa) {
+    passagem_ = destino_ + '.' + QString::number(QRandomGenerator::global()->generate() % 1000000, 36);
+    fd_ = ::open(nativo(passagem_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+    if (fd_ < 0 && (errno != EEXIST || tentativa == 100)) {
+      passagem_.clear();
+      return falha(errno);
+    }
+  }
+  if (substitui && ::fchmod(fd_, modo) != 0) return falha(errno);
+  return true;
+}
+
+bool ArquivoInteiro::grava(const char* dados, qint64 tamanho) {
+  if (fd_ < 0) return erro_.isEmpty() ? falha(EBADF) : false;
+  while (tamanho > 0) {
+    const ssize_t n = ::write(fd_, dados, size_t(tamanho));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return falha(n < 0 ? errno : ENOSPC);
+    dados += n;
+    tamanho -= n;
+    gravados_ += n;
+  }
+  return true;
+}
+
+bool ArquivoInteiro::conclui() {
+  if (fd_ < 0) return erro_.isEmpty() ? falha(EBADF) : false;
+  if (::fsync(fd_) != 0) return falha(errno);
+  struct stat gravado;
+  if (::fstat(fd_, &gravado) != 0) return falha(errno);
+  // A size short of what was written is data the disk did not take.
+  if (gravado.st_size != gravados_) return falha(ENOSPC);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return falha(errno);
+  if (std::rename(nativo(passagem_).constData(), nativo(destino_).constData()) != 0) return falha(errno);
+  passagem_.clear();
+  if (const int erro = sincronizaPasta(QFileInfo(destino_).absolutePath()); erro != 0) return falha(erro);
+  return true;
+}
+
+QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados) {
+  ArquivoInteiro arquivo(destino);
+  if (arquivo.abre() && arquivo.grava(dados)) arquivo.conclui();
+  return arquivo.erro();
+}
+
+QString CopiaArquivoInteiro(const QString& origem, const QString& destino) {
+  QFile entrada(origem);
+  if (!entrada.open(QIODevice::ReadOnly)) return entrada.errorString();
+  ArquivoInteiro saida(destino);
+  if (!saida.abre()) return saida.erro();
+  while (!entrada.atEnd()) {
+    const QByteArray bloco = entrada.read(TamanhoBloco);
+    if (bloco.isEmpty()) return entrada.errorString();
+    if (!saida.grava(bloco)) return saida.erro();
+  }
+  if (!saida.conclui()) return saida.erro();
+  QFile::setPermissions(destino, entrada.permissions());
+  return {};
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A file written whole or not at all. The data go to a passing file beside the target; only once
+// every byte is written, its size is what was meant and it is synced to the disk does it take the
+// target's name, and the folder is synced after. A buffered write, a flush or a close can each be
+// the one that meets a full disk: every one of them is checked, so a file that counts as written
+// holds all it should. A full disk is told as such ("disco cheio").
+#include <QByteArray>
+#include <QString>
+
+// What a file call's error number means to the user.
+QString TextoErroArquivo(int erro);
+// Whether an error text tells of a full disk.
+bool FaltouEspaco(const QString& texto);
+
+class ArquivoInteiro {
+ public:
+  explicit ArquivoInteiro(const QString& destino);
+  ~ArquivoInteiro();  // an unfinished passing file goes
+  ArquivoInteiro(const ArquivoInteiro&) = delete;
+  ArquivoInteiro& operator=(const ArquivoInteiro&) = delete;
+
+  // Each false with erro() set; after a failure the rest do nothing and fail too.
+  bool abre();
+  bool grava(const char* dados, qint64 tamanho);
+  bool grava(const QByteArray& dados) { return grava(dados.constData(), dados.size()); }
+  // The passing file takes the target's name once the disk holds every byte written to it.
+  bool conclui();
+
+  const QString& erro() const { return erro_; }
+
+ private:
+  bool falha(int erro);
+  void descarta();
+
+  QString destino_, passagem_;
+  int fd_ = -1;
+  qint64 gravados_ = 0;
+  QString erro_;
+};
+
+// The data as the whole file `destino`; empty when done, else why not.
+QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados);
+// A copy of `origem` as the whole file `destino`, which takes the origin's permissions; empty when
+// done, else why not.
+QString CopiaArquivoInteiro(const QString& origem, const QString& destino);
