@@ -1,6 +1,10 @@
 // A transmission against the sample distributor on loopback: the orders sent byte for byte,
 // their send date and status rows written only for what the server accepted, the failures of
 // the server and the login, the stop button, dial-up through the stand-in, and the entry's rules.
+#include <dlfcn.h>
+#include <netdb.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +20,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <cstring>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
@@ -28,6 +34,23 @@
 #include "tests/support/PastaTransmissao.h"
 #include "transmission/TfrmComunicacao.h"
 #include "transmission/UComunicacao.h"
+
+namespace {
+// A name that the name server does not answer: its lookups are held 20 s, after the first
+// `buscasRespondidas`, which find 127.0.0.1.
+const char* const NomeLento = "distribuidor.lento.invalid";
+std::atomic<int> buscasRespondidas{0};
+std::atomic<bool> soltaBuscas{false};
+}  // namespace
+
+extern "C" int getaddrinfo(const char* nome, const char* servico, const addrinfo* dicas, addrinfo** lista) {
+  static const auto original = reinterpret_cast<int (*)(const char*, const char*, const addrinfo*, addrinfo**)>(
+      dlsym(RTLD_NEXT, "getaddrinfo"));
+  if (!nome || std::strcmp(nome, NomeLento) != 0) return original(nome, servico, dicas, lista);
+  if (buscasRespondidas.fetch_sub(1) > 0) return original("127.0.0.1", servico, dicas, lista);
+  for (int i = 0; i < 2000 && !soltaBuscas; ++i) ::usleep(10000);
+  return EAI_AGAIN;
+}
 
 namespace {
 const QString Pedido57 = QStringLiteral("0001001;0001234;00000000057");
@@ -861,4 +884,41 @@ TEST_F(TransmissaoPorProxy, PararDuranteOSilencioDoProxy) {
   EXPECT_EQ(frmComunicacao, nullptr);
   EXPECT_FALSE(logTodo().contains(QStringLiteral("Exceção ao conectar"))) << logTodo().toStdString();
   EXPECT_EQ(situacao(pedido), QStringLiteral("|"));
+}
+
+// A name server that never answers: "Parar" 300 ms into the lookup of the server's name, or of the
+// proxy's in its login dialogue, ends the session within 2 s, without a message.
+TEST_F(TransmissaoPorProxy, PararDuranteUmaBuscaDeNomeEncerraLogo) {
+  struct Caso {
+    const char* nome;
+    bool proxy;
+  } casos[] = {{"nome do servidor", false}, {"nome do proxy", true}};
+  prepara({});
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ArquivoIni ini;
+    const QString arquivo = pasta.pasta() + QStringLiteral("e-Norva.ini");
+    ini.carrega(arquivo);
+    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Servidor"),
+                    caso.proxy ? QStringLiteral("127.0.0.1") : QString::fromLatin1(NomeLento));
+    ini.grava(arquivo);
+    // libcurl looks the proxy up first and finds it; the login dialogue's own lookup is held.
+    buscasRespondidas = caso.proxy ? 1 : 0;
+    if (caso.proxy)
+      definePorProxy({QStringLiteral("Transparente"), QString::fromLatin1(NomeLento), DistribuidorLocal::portaLivre(),
+                      QStringLiteral("px"), QStringLiteral("segredo-do-proxy")});
+    QElapsedTimer desdeParar;
+    QTimer::singleShot(300, [&desdeParar] {
+      desdeParar.start();
+      frmComunicacao->spdbtnParar->click();
+    });
+    transmite({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(desdeParar.isValid());
+    EXPECT_LT(desdeParar.elapsed(), 2000);
+    EXPECT_LT(buscasRespondidas.load(), 0);  // the held lookup had begun
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+    if (frmComunicacao) fecha();
+  }
+  soltaBuscas = true;
 }

@@ -138,6 +138,8 @@ void ConexaoFtp::preparaHandle() {
   curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT, EsperaServidorS.load());
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, EsperaServidorS.load());
+  // A step cut during a name lookup leaves the lookup's thread behind instead of waiting for it.
+  curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, descarta);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, descarta);
   // The server's answers, for the texts of failures; what goes out (the password) is not kept.
