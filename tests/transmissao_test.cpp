@@ -29,6 +29,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/DiscadorSimulado.h"
+#include "transmission/ConexaoFtp.h"
 #include "transmission/EstadoTransmissao.h"
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaTransmissao.h"
@@ -576,6 +577,76 @@ TEST_F(Transmissao, EnvioSemRespostaValeSeOServidorTemOArquivoInteiro) {
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Pedido enviado (0001234-00000000057)"))) << logTodo().toStdString();
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao enviar pedido (0001234-00000000058): ")));
   EXPECT_EQ(frmComunicacao, nullptr);
+}
+
+// An upload that ends in doubt with the whole file on the server (cut by "Parar" or the window's
+// close while the server holds its 226, or left without it until the time-out) keeps its ZIP and
+// says so in the log; the order stays not sent. The next session, with the order marked again,
+// asks the server: found whole, the order is recorded sent and does not go again; found partial,
+// it goes again.
+TEST_F(Transmissao, EnvioEmDuvidaEConferidoNaSessaoSeguinte) {
+  enum class Corte { parar, fechar, tempo };
+  struct Caso {
+    const char* nome;
+    Corte corte;
+    bool parcial;
+  } casos[] = {
+      {"Parar", Corte::parar, false},
+      {"janela fechada", Corte::fechar, false},
+      {"sem 226 até o fim da espera", Corte::tempo, false},
+      {"arquivo parcial no servidor", Corte::parar, true},
+  };
+  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+  qint64 numero = 700;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++numero;
+    const QString digitos = QString::number(numero).rightJustified(11, u'0');
+    const QString chave = QStringLiteral("0001001;0001234;") + digitos;
+    const QString zip = QStringLiteral("CPD00010010001234") + digitos + QStringLiteral(".ZIP");
+    pasta.criaPedido(numero, {item});
+    const QString comandos = pasta.pasta() + QStringLiteral("comandos-") + digitos + QStringLiteral(".txt");
+    QStringList opcoes{"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos};
+    if (caso.parcial) opcoes << QStringLiteral("--trunca") << QStringLiteral("CPD*.ZIP");
+    prepara(opcoes);
+    const QString segurando = distribuidor->pasta() + QStringLiteral("../segurando-stor");
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!QFile::exists(segurando)) return;
+      vigia.stop();
+      if (caso.corte == Corte::parar) frmComunicacao->spdbtnParar->click();
+      if (caso.corte == Corte::fechar) frmComunicacao->close();
+    });
+    vigia.start(5);
+    const int espera = caso.corte == Corte::tempo ? ConexaoFtp::defineEsperaServidor(1) : 0;
+    transmite({chave});
+    if (espera) ConexaoFtp::defineEsperaServidor(espera);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Stopped, the session ends quietly. Timed out, the server is not asked again in the
+    // session: the downloads fail, and the window stays with "Fechar".
+    EXPECT_EQ(frmComunicacao != nullptr, caso.corte == Corte::tempo);
+    if (frmComunicacao) fecha();
+    ASSERT_TRUE(QFile::exists(segurando));
+    EXPECT_EQ(situacao(numero), QStringLiteral("|Erro ao enviar pedido"));
+    EXPECT_EQ(pasta.log().filter(QStringLiteral("Erro ao enviar pedido (0001234-") + digitos + u')')
+                  .filter(QStringLiteral("envio em dúvida")).size(), 1)
+        << logTodo().toStdString();
+    EXPECT_TRUE(QFile::exists(pasta.trabalho() + zip));
+
+    transmite({chave});
+    EXPECT_EQ(situacao(numero), PastaTransmissao::Agora.toString(Qt::ISODateWithMs) +
+                                    QStringLiteral("|Erro ao enviar pedido,Pedido enviado"));
+    EXPECT_FALSE(QFile::exists(pasta.trabalho() + zip));
+    EXPECT_EQ(entrada(), QStringList{zip});
+    const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), caso.parcial ? 2 : 1) << recebidos.toStdString();
+    if (!caso.parcial) {
+      const QString saida = distribuidor->saida(zip + QStringLiteral(" respondido"), 20000);
+      EXPECT_EQ(saida.count(zip + QStringLiteral(" respondido")), 1) << saida.toStdString();
+    }
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  }
 }
 
 TEST_F(Transmissao, PedidoDeImportacaoMensagemEEntradasSemPedido) {

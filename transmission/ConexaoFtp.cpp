@@ -460,7 +460,7 @@ QString ConexaoFtp::mudaPasta(const QString& pasta) {
 }
 
 QString ConexaoFtp::envia(const QString& arquivo) {
-  semResposta_ = false;
+  envioEmDuvida_ = false;
   QFile origem(arquivo);
   if (!origem.open(QIODevice::ReadOnly)) return QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" não encontrado!");
   preparaHandle();
@@ -472,10 +472,9 @@ QString ConexaoFtp::envia(const QString& arquivo) {
   const QString erro = executa(Passo::comPrazo);
   curl_off_t enviados = 0;
   curl_easy_getinfo(easy_, CURLINFO_SIZE_UPLOAD_T, &enviados);
-  // A refusal in words (4xx, 5xx) is a failure; silence after the whole file is not known. A
-  // cut or a time-out is a failure too: the file goes again under its name.
-  semResposta_ = !erro.isEmpty() && !abortado_ && perdida_.isEmpty() && enviados == origem.size() &&
-                 ultimoCodigo_ < 400;
+  // A refusal in words (4xx, 5xx) is a failure; a cut, a time-out or a dropped connection once
+  // bytes went out leaves it unknown, since the kernel still delivers what was queued.
+  envioEmDuvida_ = !erro.isEmpty() && enviados > 0 && ultimoCodigo_ < 400;
   return erro;
 }
 

@@ -62,9 +62,9 @@ class ConexaoFtp {
   // The text of the failure, empty when the server accepted the whole file. The stop flag cuts
   // an upload only after PrazoAposPararMs, so that one under way may end.
   QString envia(const QString& arquivo);
-  // The last upload went whole but the server closed without a reply: it may hold the file all
-  // the same. Never after a cut or a time-out.
-  bool semResposta() const { return semResposta_; }
+  // The last upload failed after its first byte went out, and the server refused nothing: cut,
+  // timed out or dropped, it may hold the file, whole or not.
+  bool envioEmDuvida() const { return envioEmDuvida_; }
   // Each login of the connection has its own number: what was seen on one may differ on the next.
   int login() const { return login_; }
 
@@ -157,7 +157,7 @@ class ConexaoFtp {
   CURL* easy_ = nullptr;
   bool conectado_ = false;
   bool semMlsd_ = false;  // the server refused MLSD: it lists by LIST
-  bool semResposta_ = false;
+  bool envioEmDuvida_ = false;
   QString pastaLogin_, pasta_;
   QString ultimaResposta_;
   int ultimoCodigo_ = 0;
