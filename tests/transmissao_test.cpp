@@ -1,6 +1,10 @@
 // A transmission against the sample distributor on loopback: the orders sent byte for byte,
 // their send date and status rows written only for what the server accepted, the failures of
 // the server and the login, the stop button, dial-up through the stand-in, and the entry's rules.
+#include <dlfcn.h>
+#include <netdb.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +20,8 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <cstring>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
@@ -23,11 +29,29 @@
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/DiscadorSimulado.h"
+#include "transmission/ConexaoFtp.h"
 #include "transmission/EstadoTransmissao.h"
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaTransmissao.h"
 #include "transmission/TfrmComunicacao.h"
 #include "transmission/UComunicacao.h"
+
+namespace {
+// A name that the name server does not answer: its lookups are held 20 s, after the first
+// `buscasRespondidas`, which find 127.0.0.1.
+const char* const NomeLento = "distribuidor.lento.invalid";
+std::atomic<int> buscasRespondidas{0};
+std::atomic<bool> soltaBuscas{false};
+}  // namespace
+
+extern "C" int getaddrinfo(const char* nome, const char* servico, const addrinfo* dicas, addrinfo** lista) {
+  static const auto original = reinterpret_cast<int (*)(const char*, const char*, const addrinfo*, addrinfo**)>(
+      dlsym(RTLD_NEXT, "getaddrinfo"));
+  if (!nome || std::strcmp(nome, NomeLento) != 0) return original(nome, servico, dicas, lista);
+  if (buscasRespondidas.fetch_sub(1) > 0) return original("127.0.0.1", servico, dicas, lista);
+  for (int i = 0; i < 2000 && !soltaBuscas; ++i) ::usleep(10000);
+  return EAI_AGAIN;
+}
 
 namespace {
 const QString Pedido57 = QStringLiteral("0001001;0001234;00000000057");
@@ -555,6 +579,76 @@ TEST_F(Transmissao, EnvioSemRespostaValeSeOServidorTemOArquivoInteiro) {
   EXPECT_EQ(frmComunicacao, nullptr);
 }
 
+// An upload that ends in doubt with the whole file on the server (cut by "Parar" or the window's
+// close while the server holds its 226, or left without it until the time-out) keeps its ZIP and
+// says so in the log; the order stays not sent. The next session, with the order marked again,
+// asks the server: found whole, the order is recorded sent and does not go again; found partial,
+// it goes again.
+TEST_F(Transmissao, EnvioEmDuvidaEConferidoNaSessaoSeguinte) {
+  enum class Corte { parar, fechar, tempo };
+  struct Caso {
+    const char* nome;
+    Corte corte;
+    bool parcial;
+  } casos[] = {
+      {"Parar", Corte::parar, false},
+      {"janela fechada", Corte::fechar, false},
+      {"sem 226 até o fim da espera", Corte::tempo, false},
+      {"arquivo parcial no servidor", Corte::parar, true},
+  };
+  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+  qint64 numero = 700;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++numero;
+    const QString digitos = QString::number(numero).rightJustified(11, u'0');
+    const QString chave = QStringLiteral("0001001;0001234;") + digitos;
+    const QString zip = QStringLiteral("CPD00010010001234") + digitos + QStringLiteral(".ZIP");
+    pasta.criaPedido(numero, {item});
+    const QString comandos = pasta.pasta() + QStringLiteral("comandos-") + digitos + QStringLiteral(".txt");
+    QStringList opcoes{"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos};
+    if (caso.parcial) opcoes << QStringLiteral("--trunca") << QStringLiteral("CPD*.ZIP");
+    prepara(opcoes);
+    const QString segurando = distribuidor->pasta() + QStringLiteral("../segurando-stor");
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!QFile::exists(segurando)) return;
+      vigia.stop();
+      if (caso.corte == Corte::parar) frmComunicacao->spdbtnParar->click();
+      if (caso.corte == Corte::fechar) frmComunicacao->close();
+    });
+    vigia.start(5);
+    const int espera = caso.corte == Corte::tempo ? ConexaoFtp::defineEsperaServidor(1) : 0;
+    transmite({chave});
+    if (espera) ConexaoFtp::defineEsperaServidor(espera);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Stopped, the session ends quietly. Timed out, the server is not asked again in the
+    // session: the downloads fail, and the window stays with "Fechar".
+    EXPECT_EQ(frmComunicacao != nullptr, caso.corte == Corte::tempo);
+    if (frmComunicacao) fecha();
+    ASSERT_TRUE(QFile::exists(segurando));
+    EXPECT_EQ(situacao(numero), QStringLiteral("|Erro ao enviar pedido"));
+    EXPECT_EQ(pasta.log().filter(QStringLiteral("Erro ao enviar pedido (0001234-") + digitos + u')')
+                  .filter(QStringLiteral("envio em dúvida")).size(), 1)
+        << logTodo().toStdString();
+    EXPECT_TRUE(QFile::exists(pasta.trabalho() + zip));
+
+    transmite({chave});
+    EXPECT_EQ(situacao(numero), PastaTransmissao::Agora.toString(Qt::ISODateWithMs) +
+                                    QStringLiteral("|Erro ao enviar pedido,Pedido enviado"));
+    EXPECT_FALSE(QFile::exists(pasta.trabalho() + zip));
+    EXPECT_EQ(entrada(), QStringList{zip});
+    const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), caso.parcial ? 2 : 1) << recebidos.toStdString();
+    if (!caso.parcial) {
+      const QString saida = distribuidor->saida(zip + QStringLiteral(" respondido"), 20000);
+      EXPECT_EQ(saida.count(zip + QStringLiteral(" respondido")), 1) << saida.toStdString();
+    }
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  }
+}
+
 TEST_F(Transmissao, PedidoDeImportacaoMensagemEEntradasSemPedido) {
   prepara({QStringLiteral("--recusa"), QStringLiteral("CTE*00000002.ZIP")});
   const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
@@ -861,4 +955,41 @@ TEST_F(TransmissaoPorProxy, PararDuranteOSilencioDoProxy) {
   EXPECT_EQ(frmComunicacao, nullptr);
   EXPECT_FALSE(logTodo().contains(QStringLiteral("Exceção ao conectar"))) << logTodo().toStdString();
   EXPECT_EQ(situacao(pedido), QStringLiteral("|"));
+}
+
+// A name server that never answers: "Parar" 300 ms into the lookup of the server's name, or of the
+// proxy's in its login dialogue, ends the session within 2 s, without a message.
+TEST_F(TransmissaoPorProxy, PararDuranteUmaBuscaDeNomeEncerraLogo) {
+  struct Caso {
+    const char* nome;
+    bool proxy;
+  } casos[] = {{"nome do servidor", false}, {"nome do proxy", true}};
+  prepara({});
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ArquivoIni ini;
+    const QString arquivo = pasta.pasta() + QStringLiteral("e-Norva.ini");
+    ini.carrega(arquivo);
+    ini.defineValor(QStringLiteral("Distribuidor"), QStringLiteral("Servidor"),
+                    caso.proxy ? QStringLiteral("127.0.0.1") : QString::fromLatin1(NomeLento));
+    ini.grava(arquivo);
+    // libcurl looks the proxy up first and finds it; the login dialogue's own lookup is held.
+    buscasRespondidas = caso.proxy ? 1 : 0;
+    if (caso.proxy)
+      definePorProxy({QStringLiteral("Transparente"), QString::fromLatin1(NomeLento), DistribuidorLocal::portaLivre(),
+                      QStringLiteral("px"), QStringLiteral("segredo-do-proxy")});
+    QElapsedTimer desdeParar;
+    QTimer::singleShot(300, [&desdeParar] {
+      desdeParar.start();
+      frmComunicacao->spdbtnParar->click();
+    });
+    transmite({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(desdeParar.isValid());
+    EXPECT_LT(desdeParar.elapsed(), 2000);
+    EXPECT_LT(buscasRespondidas.load(), 0);  // the held lookup had begun
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+    if (frmComunicacao) fecha();
+  }
+  soltaBuscas = true;
 }

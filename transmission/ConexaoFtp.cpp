@@ -1,8 +1,10 @@
 #include "transmission/ConexaoFtp.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -21,7 +23,7 @@ namespace {
 // end a wait sooner when they are due.
 constexpr int EsperaMaximaMs = 100;
 // A server that stays silent this long, at the connection, at a reply or in a transfer, is gone.
-constexpr long EsperaServidorS = 30;
+std::atomic<long> EsperaServidorS{30};
 // The reply to QUIT is a courtesy: the connection closes without it after this.
 constexpr int EsperaQuitMs = 10000;
 constexpr qsizetype MaximoListagemBytes = qsizetype(64) << 20;
@@ -78,6 +80,12 @@ bool respostaCabe(const QByteArray& comando, int codigo) {
 struct IniciaCurl {
   IniciaCurl() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
+
+// Two descriptors of one open socket: a number closed since, or taken by another file, is not.
+bool mesmoSocket(int a, int b) {
+  struct stat x {}, y {};
+  return ::fstat(a, &x) == 0 && ::fstat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
 }  // namespace
 
 ConexaoFtp::ConexaoFtp(const std::atomic<bool>& parar) : parar_(parar) {
@@ -88,7 +96,10 @@ ConexaoFtp::ConexaoFtp(const std::atomic<bool>& parar) : parar_(parar) {
 ConexaoFtp::~ConexaoFtp() {
   if (easy_) curl_easy_cleanup(easy_);
   if (multi_) curl_multi_cleanup(multi_);
+  esqueceFechados();
 }
+
+int ConexaoFtp::defineEsperaServidor(int segundos) { return int(EsperaServidorS.exchange(segundos)); }
 
 void ConexaoFtp::defineAcesso(const AcessoFtp& acesso) { acesso_ = acesso; }
 
@@ -123,10 +134,12 @@ void ConexaoFtp::preparaHandle() {
   curl_easy_setopt(easy_, CURLOPT_PASSWORD, acesso_.senha.toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, erro_);
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, EsperaServidorS);
-  curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT, EsperaServidorS);
+  curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, EsperaServidorS.load());
+  curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT, EsperaServidorS.load());
   curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, EsperaServidorS);
+  curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, EsperaServidorS.load());
+  // A step cut during a name lookup leaves the lookup's thread behind instead of waiting for it.
+  curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, descarta);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, descarta);
   // The server's answers, for the texts of failures; what goes out (the password) is not kept.
@@ -167,23 +180,49 @@ int ConexaoFtp::abreSocket(void* eu, int, curl_sockaddr* endereco) {
     socket = conexao->entregue_ = std::exchange(conexao->logado_, -1);
   }
   if (socket < 0) return CURL_SOCKET_BAD;
-  const bool guardado = semExcecao(
-      [&] {
-        std::lock_guard trava(conexao->sockets_mutex_);
-        conexao->sockets_.insert(socket);
-        return true;
-      },
-      false);
-  if (guardado) return socket;
+  if (conexao->guarda(socket)) return socket;
   ::close(socket);
   return CURL_SOCKET_BAD;
 }
 
+bool ConexaoFtp::guarda(int socket) {
+  const int copia = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+  if (copia < 0) return false;
+  const bool guardada = semExcecao(
+      [&] {
+        std::lock_guard trava(sockets_mutex_);
+        // The number came back from libcurl without fechaSocket: the copy of that socket goes.
+        if (const auto antiga = sockets_.constFind(socket); antiga != sockets_.cend()) ::close(*antiga);
+        sockets_.insert(socket, copia);
+        return true;
+      },
+      false);
+  if (!guardada) ::close(copia);
+  return guardada;
+}
+
 int ConexaoFtp::fechaSocket(void* eu, int socket) {
   auto* conexao = static_cast<ConexaoFtp*>(eu);
-  std::lock_guard trava(conexao->sockets_mutex_);
-  conexao->sockets_.remove(socket);
+  {
+    std::lock_guard trava(conexao->sockets_mutex_);
+    if (const auto s = conexao->sockets_.find(socket); s != conexao->sockets_.end()) {
+      ::close(*s);
+      conexao->sockets_.erase(s);
+    }
+  }
   return ::close(socket);
+}
+
+void ConexaoFtp::esqueceFechados() {
+  std::lock_guard trava(sockets_mutex_);
+  for (auto s = sockets_.begin(); s != sockets_.end();) {
+    if (mesmoSocket(s.key(), *s)) {
+      ++s;
+    } else {
+      ::close(*s);
+      s = sockets_.erase(s);
+    }
+  }
 }
 
 // Asked right after abreSocket; the number is forgotten then, since a later socket may reuse it.
@@ -194,12 +233,13 @@ int ConexaoFtp::opcoesSocket(void* eu, int socket, int) {
   return CURL_SOCKOPT_ALREADY_CONNECTED;
 }
 
-// Ends every wait of libcurl's on the connection's sockets at once; they stay open until libcurl
-// closes them, so no other file takes their numbers meanwhile. Called on either thread.
+// Ends every wait of libcurl's on the connection's sockets at once. The copies are shut down, so
+// a socket libcurl closed unseen is the only other one reached, and it is ours. Called on either
+// thread.
 void ConexaoFtp::derruba() {
   novaConexao_ = true;
   std::lock_guard trava(sockets_mutex_);
-  for (const int socket : std::as_const(sockets_)) ::shutdown(socket, SHUT_RDWR);
+  for (const int copia : std::as_const(sockets_)) ::shutdown(copia, SHUT_RDWR);
 }
 
 void ConexaoFtp::corta() {
@@ -352,6 +392,7 @@ QString ConexaoFtp::corre() {
   while (CURLMsg* m = curl_multi_info_read(multi_, &restantes))
     if (m->msg == CURLMSG_DONE && m->easy_handle == easy_) resultado = m->data.result;
   curl_multi_remove_handle(multi_, easy_);
+  esqueceFechados();
   resultado_ = resultado;
   if (resultado == CURLE_ABORTED_BY_CALLBACK || cortado_) abortado_ = true;
   if (abortado_) return QStringLiteral("Transmissão abortada");
@@ -393,6 +434,7 @@ void ConexaoFtp::desconecta() {
           if (parar_) derruba();
           if (easy_) curl_easy_cleanup(easy_);
           if (multi_) curl_multi_cleanup(multi_);
+          esqueceFechados();
         },
         [this, &espera] { return parar_ || espera.elapsed() >= EsperaQuitMs; });
   }
@@ -418,7 +460,7 @@ QString ConexaoFtp::mudaPasta(const QString& pasta) {
 }
 
 QString ConexaoFtp::envia(const QString& arquivo) {
-  semResposta_ = false;
+  envioEmDuvida_ = false;
   QFile origem(arquivo);
   if (!origem.open(QIODevice::ReadOnly)) return QStringLiteral("Arquivo ") + arquivo + QStringLiteral(" não encontrado!");
   preparaHandle();
@@ -430,10 +472,9 @@ QString ConexaoFtp::envia(const QString& arquivo) {
   const QString erro = executa(Passo::comPrazo);
   curl_off_t enviados = 0;
   curl_easy_getinfo(easy_, CURLINFO_SIZE_UPLOAD_T, &enviados);
-  // A refusal in words (4xx, 5xx) is a failure; silence after the whole file is not known. A
-  // cut or a time-out is a failure too: the file goes again under its name.
-  semResposta_ = !erro.isEmpty() && !abortado_ && perdida_.isEmpty() && enviados == origem.size() &&
-                 ultimoCodigo_ < 400;
+  // A refusal in words (4xx, 5xx) is a failure; a cut, a time-out or a dropped connection once
+  // bytes went out leaves it unknown, since the kernel still delivers what was queued.
+  envioEmDuvida_ = !erro.isEmpty() && enviados > 0 && ultimoCodigo_ < 400;
   return erro;
 }
 

@@ -3,12 +3,14 @@
 // a multi handle, run on a thread of the connection's own (TrabalhadorFtp): libcurl waits for
 // some replies with blocking calls, and the window thread goes on processing its events while it
 // waits for the step. The window thread decides when a step is cut (the stop flag, the end of a
-// QUIT's wait) and cuts it by shutting its sockets down, which ends any wait of libcurl's at once.
+// QUIT's wait) and cuts it by shutting its sockets down, which ends any wait of libcurl's at once;
+// what it shuts down is a copy of each socket libcurl holds, never a number libcurl gave back.
 // The connection stays open between steps (the handle's connection cache). Every path is named
 // from the login folder, so a new connection lands in the same folder as the old one.
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -60,14 +62,17 @@ class ConexaoFtp {
   // The text of the failure, empty when the server accepted the whole file. The stop flag cuts
   // an upload only after PrazoAposPararMs, so that one under way may end.
   QString envia(const QString& arquivo);
-  // The last upload went whole but the server closed without a reply: it may hold the file all
-  // the same. Never after a cut or a time-out.
-  bool semResposta() const { return semResposta_; }
+  // The last upload failed after its first byte went out, and the server refused nothing: cut,
+  // timed out or dropped, it may hold the file, whole or not.
+  bool envioEmDuvida() const { return envioEmDuvida_; }
   // Each login of the connection has its own number: what was seen on one may differ on the next.
   int login() const { return login_; }
 
   // How long a step that is not interrompivel goes on after the stop flag.
   static constexpr int PrazoAposPararMs = 1000;
+  // How long a silent server is waited for, at the connection, at a reply or in a transfer
+  // (30 s); tests make it short. The wait it replaces.
+  static int defineEsperaServidor(int segundos);
 
   // The files of the current folder, by MLSD, or by LIST where the server has no MLSD; a failure
   // leaves the list empty and says why, with the server's reply, in erro. A listing of more than
@@ -111,6 +116,10 @@ class ConexaoFtp {
   bool paradoHaMais(int ms);
   void derruba();
   void corta();
+  // Keeps a copy of a socket libcurl takes; false when it cannot, and the socket must not be used.
+  bool guarda(int socket);
+  // Closes the copies of the sockets libcurl no longer holds; called while libcurl is idle.
+  void esqueceFechados();
   bool conexaoCaiu(int codigo) const;
   QString listaCom(const char* comando, QByteArray& resposta);
   QString textoDaFalha(int codigo) const;
@@ -125,7 +134,10 @@ class ConexaoFtp {
   QElapsedTimer paradoDesde_;  // window thread: since the stop flag was first seen
   std::atomic<bool> cortado_{false};
   std::mutex sockets_mutex_;
-  QSet<int> sockets_;  // opened by libcurl through abreSocket and not yet closed
+  // Each socket opened through abreSocket, with our copy of it. libcurl may close a socket without
+  // fechaSocket (7.88 does so with a connect not yet finished); the copy keeps the socket, and
+  // its number, ours until esqueceFechados sees that.
+  QHash<int, int> sockets_;
   std::atomic<qint64> feito_{0};
   bool abortado_ = false;
   QString perdida_;  // the server stopped answering: every later step fails with this text
@@ -145,7 +157,7 @@ class ConexaoFtp {
   CURL* easy_ = nullptr;
   bool conectado_ = false;
   bool semMlsd_ = false;  // the server refused MLSD: it lists by LIST
-  bool semResposta_ = false;
+  bool envioEmDuvida_ = false;
   QString pastaLogin_, pasta_;
   QString ultimaResposta_;
   int ultimoCodigo_ = 0;

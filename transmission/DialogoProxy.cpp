@@ -1,6 +1,7 @@
 #include "transmission/DialogoProxy.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,11 +9,16 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/importacao/ArquivoRecebido.h"
 
@@ -22,6 +28,48 @@ constexpr int PassoMs = 10;
 constexpr qint64 EsperaMaximaMs = 120000;
 
 QString textoErrno(int codigo) { return QString::fromLocal8Bit(std::strerror(codigo)); }
+
+// The addresses of a name, looked up on a thread of its own: a name server that never answers
+// holds that thread, which the stop leaves behind, never the session. None when stopped.
+std::optional<QList<QHostAddress>> enderecosDe(const QString& nome, const std::atomic<bool>& parar) {
+  struct Busca {
+    std::mutex mutex;
+    bool pronta = false;
+    std::vector<sockaddr_storage> enderecos;
+  };
+  auto busca = std::make_shared<Busca>();
+  std::thread([busca, nome = nome.toStdString()] {
+    addrinfo dicas{};
+    dicas.ai_family = AF_UNSPEC;
+    dicas.ai_socktype = SOCK_STREAM;
+    addrinfo* lista = nullptr;
+    std::vector<sockaddr_storage> enderecos;
+    if (::getaddrinfo(nome.c_str(), nullptr, &dicas, &lista) == 0) {
+      for (const addrinfo* a = lista; a; a = a->ai_next) {
+        sockaddr_storage endereco{};
+        std::memcpy(&endereco, a->ai_addr, std::min<size_t>(a->ai_addrlen, sizeof endereco));
+        enderecos.push_back(endereco);
+      }
+      ::freeaddrinfo(lista);
+    }
+    std::lock_guard trava(busca->mutex);
+    busca->enderecos = std::move(enderecos);
+    busca->pronta = true;
+  }).detach();
+  while (!parar) {
+    {
+      std::lock_guard trava(busca->mutex);
+      if (busca->pronta) {
+        QList<QHostAddress> enderecos;
+        for (const sockaddr_storage& e : busca->enderecos)
+          if (const QHostAddress a(reinterpret_cast<const sockaddr*>(&e)); !enderecos.contains(a)) enderecos << a;
+        return enderecos;
+      }
+    }
+    QThread::msleep(PassoMs);
+  }
+  return std::nullopt;
+}
 
 // A whole answer at the start of dados: one line "123 text", or "123-text" lines up to "123 ...".
 std::optional<std::pair<int, std::pair<QByteArray, qsizetype>>> respostaInteira(const QByteArray& dados) {
@@ -105,17 +153,17 @@ bool DialogoProxy::conectaEndereco(const QHostAddress& endereco, int porta, QStr
 }
 
 bool DialogoProxy::conecta(const QString& servidor, int porta, QString& erro) {
-  QList<QHostAddress> enderecos;
+  std::optional<QList<QHostAddress>> enderecos;
   if (QHostAddress direto; direto.setAddress(servidor))
-    enderecos << direto;
+    enderecos = QList<QHostAddress>{direto};
   else
-    enderecos = QHostInfo::fromName(servidor).addresses();
-  if (parar_) {
+    enderecos = enderecosDe(servidor, parar_);
+  if (!enderecos || parar_) {
     erro = QStringLiteral("Transmissão abortada");
     return false;
   }
   QString falha = QStringLiteral("endereço não encontrado");
-  for (const QHostAddress& endereco : std::as_const(enderecos)) {
+  for (const QHostAddress& endereco : std::as_const(*enderecos)) {
     if (conectaEndereco(endereco, porta, falha)) return true;
     if (parar_) break;
   }

@@ -32,6 +32,7 @@ PedidoEmTransmissao toma(const QVariantList& busca) {
 
 const QString StatusEnviado = QStringLiteral("Pedido enviado");
 const QString StatusExcluido = QStringLiteral("Pedido excluído");
+const QString StatusErro = QStringLiteral("Erro ao enviar pedido");
 }  // namespace
 
 EnviosSessao::EnviosSessao(ContextoSessao& contexto) : c_(contexto) {}
@@ -49,17 +50,26 @@ QString EnviosSessao::envia(const QString& arquivo) {
   c_.janela.MostraArquivo(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
   QString erro = c_.ftp.envia(arquivo);
-  // No reply came after the whole file: what the server holds decides, so that a file it has is
-  // not sent again.
-  if (!erro.isEmpty() && c_.ftp.semResposta() && servidorTemInteiro(arquivo)) erro.clear();
+  // Bytes went out and no refusal came: what the server holds decides, so that a file it has is
+  // not sent again. Cut or timed out, the connection cannot ask: the next session does.
+  emDuvida_ = false;
+  if (!erro.isEmpty() && c_.ftp.envioEmDuvida()) {
+    const NoServidor tem = confereNoServidor(arquivo);
+    if (tem == NoServidor::inteiro) erro.clear();
+    emDuvida_ = tem == NoServidor::semResposta;
+  }
   if (erro.isEmpty()) c_.relogio.aprendeDoEnvio(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
   return erro;
 }
 
-// Part of the upload, the question is not cut by the stop flag either.
-bool EnviosSessao::servidorTemInteiro(const QString& arquivo) {
-  return c_.ftp.consulta(QFileInfo(arquivo).fileName().toUtf8(), false).tamanho == QFileInfo(arquivo).size();
+// Part of the upload, the question is not cut by the stop flag either. A refusal (550: no such
+// file) says the file is not there; silence, a cut or a lost connection say nothing.
+EnviosSessao::NoServidor EnviosSessao::confereNoServidor(const QString& arquivo) {
+  const QFileInfo local(arquivo);
+  const qint64 tamanho = c_.ftp.consulta(local.fileName().toUtf8(), false).tamanho;
+  if (tamanho >= 0) return tamanho == local.size() ? NoServidor::inteiro : NoServidor::faltando;
+  return c_.ftp.ultimoCodigo() >= 500 ? NoServidor::faltando : NoServidor::semResposta;
 }
 
 void EnviosSessao::enviaInstalacao() {
@@ -158,27 +168,41 @@ void EnviosSessao::enviaPedido(const QString& valor) {
     aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
     registraResultado(QStringLiteral("Pedido enviado") + pedido, StatusEnviado);
   } else {
-    registraResultado(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + erro,
-                      QStringLiteral("Erro ao enviar pedido"));
+    registraResultado(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + erro +
+                          (emDuvida_ ? QStringLiteral(" - envio em dúvida: a próxima sessão confere se o servidor "
+                                                      "recebeu o pedido antes de enviá-lo de novo")
+                                     : QString()),
+                      StatusErro);
   }
-  // Only now: until the outcome is recorded the ZIP is the trace of the attempt.
-  QFile::remove(c_.DiretorioArquivos + zip);
+  // Only now: until the outcome is recorded the ZIP is the trace of the attempt. In doubt it stays
+  // for the next session, which asks the server for it.
+  if (!emDuvida_) QFile::remove(c_.DiretorioArquivos + zip);
 }
 
-// A ZIP left by a session cut short after its upload began: the server may hold it, answered or
-// not. Found there whole, the order was sent and is recorded so, not sent again; otherwise it
-// stays as it was and goes when it is marked again.
+// A ZIP left by an upload that ended in doubt (cut, timed out, or the session killed): the server
+// may hold it, answered or not. Found there whole, the order was sent and is recorded so, not sent
+// again; absent or partial, it stays as it was and goes when it is marked again. A server that
+// does not say keeps the question, and the order, for a later session.
 void EnviosSessao::confereEnviosInterrompidos() {
   for (const QString& zip : EnviosInterrompidos(c_.DiretorioArquivos)) {
     const ChavePedido chave{zip.mid(3, 7), zip.mid(10, 7), zip.mid(17, 11)};
     if (const std::optional<QVariantList> busca = posicionaPedido(chave.filial, chave.loja, chave.numero)) {
       const PedidoEmTransmissao tomado = toma(*busca);
-      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() &&
-          servidorTemInteiro(c_.DiretorioArquivos + zip)) {
-        registraEnvio();
-        aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
-        c_.estado.ComandosTransmissao.removeAll(QStringLiteral("PEDIDO_ENORVA=") + chave.filial + u';' + chave.loja +
-                                                u';' + chave.numero);
+      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull()) {
+        const NoServidor tem = confereNoServidor(c_.DiretorioArquivos + zip);
+        const QString entrada =
+            QStringLiteral("PEDIDO_ENORVA=") + chave.filial + u';' + chave.loja + u';' + chave.numero;
+        if (tem == NoServidor::semResposta) {
+          if (c_.estado.ComandosTransmissao.removeAll(entrada) > 0)
+            c_.Informa(QStringLiteral("Erro ao enviar pedido") + nomeDoPedido(chave) +
+                       QStringLiteral(": o servidor não disse se recebeu o envio anterior, que ficou em dúvida"));
+          continue;
+        }
+        if (tem == NoServidor::inteiro) {
+          registraEnvio();
+          aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
+          c_.estado.ComandosTransmissao.removeAll(entrada);
+        }
       }
       // Cut short between the send date and its status row: the row completes the record.
       if (!pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !temStatus(StatusEnviado))

@@ -35,8 +35,9 @@ class EnviosSessao {
   bool temStatus(const QString& status);
   void enviaPedido(const QString& valor);
   void confereEnviosInterrompidos();
-  // The server holds a file of that name and size in the current folder.
-  bool servidorTemInteiro(const QString& arquivo);
+  // What the current server folder holds of a file of the work folder, by name and size.
+  enum class NoServidor { inteiro, faltando, semResposta };
+  NoServidor confereNoServidor(const QString& arquivo);
   // The send date of the order on which the order table stands, committed.
   void registraEnvio();
   // Shows the outcome of the upload of the order on which the order table stands, and records it.
@@ -54,4 +55,5 @@ class EnviosSessao {
 
   ContextoSessao& c_;
   std::unique_ptr<Table> pedidos_, itens_, status_, logs_;
+  bool emDuvida_ = false;  // the last upload failed, and the server, not asked, may hold the file
 };
