@@ -1,24 +1,33 @@
 // Sales statistics: sums per OL program over real invoice tables, the marks of the pie and the
-// window offscreen.
+// window offscreen. This program brings its own main so that the offscreen platform starts with
+// the screen of a common pharmacy PC, 1024x768.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
+#include <QGraphicsTextItem>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
 #include "desk/notas/EstatisticasOL.h"
 #include "desk/notas/TfrmEstatisticasOL.h"
 #include "tests/support/PastaInstalada.h"
+#include "tests/support/TelaOffscreen.h"
 
 namespace {
 using Fatia = EstatisticasOL::Fatia;
+
+// The screen of a common pharmacy PC.
+constexpr QSize Tela(1024, 768);
 
 constexpr int LojaA = 1234;
 constexpr int LojaB = 5678;
@@ -92,9 +101,14 @@ TEST_F(EstatisticasOLTest, MarksOfEveryStyle) {
   const QStringList esperados = {"1.234,5",         "61,73 %",         "X",
                                  "X 61,73 %",       "X 1.234,5",       "1.234,5 X",
                                  "61,73 % de 2.000", "X 61,73 % de 2.000"};
+  // The legend names the program above a mark that does not.
+  const QStringList legendas = {"X\n1.234,5", "X\n61,73 %", "X", "X 61,73 %", "X 1.234,5", "1.234,5 X",
+                                "X\n61,73 % de 2.000", "X 61,73 % de 2.000"};
   for (int exibir = 0; exibir < esperados.size(); ++exibir) {
     SCOPED_TRACE(exibir);
-    EXPECT_EQ(EstatisticasOL::Rotulo("X", 1234.5, 2000, exibir), esperados[exibir]);
+    const QString rotulo = EstatisticasOL::Rotulo("X", 1234.5, 2000, exibir);
+    EXPECT_EQ(rotulo, esperados[exibir]);
+    EXPECT_EQ(EstatisticasOL::Legenda({"X", 1234.5, rotulo}, exibir), legendas[exibir]);
   }
   EXPECT_EQ(EstatisticasOL::Rotulo("X", 1234.5, 2000, 8), esperados.last());
   EXPECT_EQ(EstatisticasOL::Rotulo("X", 1234.5, 2000, -1), esperados.last());
@@ -159,4 +173,91 @@ TEST_F(EstatisticasOLTest, WindowChartsAndRedrawsWithoutQuerying) {
   EXPECT_EQ(janela.Series1->count(), 3);
 }
 
+// A text the chart view draws, with its rectangle in the view; cut when the view or an item that
+// clips its children leaves part of it out.
+struct TextoDesenhado {
+  QString texto;
+  QRectF area;
+  bool cortado = false;
+  QFont fonte;
+};
+
+QList<TextoDesenhado> textosDesenhados(const QChartView& vista) {
+  QList<TextoDesenhado> textos;
+  const QRectF tela = vista.viewport()->rect();
+  for (QGraphicsItem* item : vista.scene()->items()) {
+    const auto* texto = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!texto || !texto->isVisible() || texto->toPlainText().isEmpty()) continue;
+    const QRectF cena = texto->sceneBoundingRect();
+    bool cortado = !tela.contains(vista.viewportTransform().mapRect(cena));
+    for (const QGraphicsItem* pai = texto->parentItem(); pai; pai = pai->parentItem())
+      if (pai->flags() & QGraphicsItem::ItemClipsChildrenToShape) cortado |= !pai->sceneBoundingRect().contains(cena);
+    textos << TextoDesenhado{texto->toPlainText(), vista.viewportTransform().mapRect(cena), cortado, texto->font()};
+  }
+  return textos;
+}
+
+QString semEspacos(QString texto) { return texto.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// Room for every line of the text at its font.
+bool cabe(const TextoDesenhado& desenho) {
+  const QFontMetricsF metricas(desenho.fonte);
+  const QStringList linhas = desenho.texto.split('\n');
+  for (const QString& linha : linhas)
+    if (metricas.horizontalAdvance(linha) > desenho.area.width()) return false;
+  return linhas.size() * metricas.height() <= desenho.area.height();
+}
+
+// Programs named as long as the invoice table allows, one of them a single word, each billed at
+// the widest amount of the invoice file.
+TEST_F(EstatisticasOLTest, EveryMarkDrawnWholeInTheChartAtTheLongestNames) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), Tela);
+  constexpr int LojaC = 9999999;
+  const QString resto = QStringLiteral(" MEDICAMENTOS GENERICOS DERMOCOSMETICOS MANIPULADOS HOSPITALARES");
+  const QStringList programas = {(QStringLiteral("PROGRAMA FARMACIA POPULAR") + resto).left(60),
+                                 (QStringLiteral("OL DERMOCOSMETICOS") + resto).left(60),
+                                 (QStringLiteral("PROGRAMA DE RELACIONAMENTO") + resto).left(60),
+                                 (QStringLiteral("DESCONTO DO LABORATORIO") + resto).left(60),
+                                 (QStringLiteral("CONVENIO DE REDES ASSOCIADAS") + resto).left(60), QString(60, 'W')};
+  const double valores[] = {9999999999.99, 8765432109.87, 7654321098.76, 6543210987.65, 5432109876.54, 432109876.54};
+  for (int i = 0; i < programas.size(); ++i) nota(LojaC, 100 + i, 12, programas[i], valores[i], valores[i]);
+
+  TfrmEstatisticasOL janela(banco, lojas() << EntradaLoja{QStringLiteral("Norva RJ - 9999999 - Farmácia Três"), LojaC});
+  janela.cmbxCliente->setCurrentIndex(3);
+  ASSERT_EQ(janela.Series1->count(), programas.size());
+  struct Tamanho {
+    const char* nome;
+    bool maximizada;
+  };
+  for (const Tamanho& tamanho : {Tamanho{"its own size", false}, Tamanho{"maximised", true}}) {
+    SCOPED_TRACE(tamanho.nome);
+    if (tamanho.maximizada) janela.showMaximized();
+    else janela.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isMaximized() == tamanho.maximizada; }, 2000));
+    QApplication::processEvents();
+    for (int exibir = 0; exibir < janela.cmbxExibir->count(); ++exibir) {
+      janela.cmbxExibir->setCurrentIndex(exibir);
+      SCOPED_TRACE(janela.cmbxExibir->currentText().toStdString());
+      QApplication::processEvents();
+      const QList<TextoDesenhado> textos = textosDesenhados(*janela.dbchrtOL);
+      QList<QRectF> areas;
+      for (const Fatia& fatia : janela.regras().Fatias(EstatisticasOL::ValorBruto, exibir)) {
+        SCOPED_TRACE(fatia.rotulo.toStdString());
+        auto desenho = std::find_if(textos.begin(), textos.end(), [&](const TextoDesenhado& t) {
+          return semEspacos(t.texto).contains(semEspacos(fatia.programa));
+        });
+        ASSERT_NE(desenho, textos.end()) << "the program's whole name drawn";
+        EXPECT_TRUE(semEspacos(desenho->texto).contains(semEspacos(fatia.rotulo))) << desenho->texto.toStdString();
+        EXPECT_FALSE(desenho->cortado) << desenho->texto.toStdString();
+        EXPECT_TRUE(cabe(*desenho)) << desenho->texto.toStdString();
+        for (const QRectF& outra : std::as_const(areas)) EXPECT_TRUE(outra.intersected(desenho->area).isEmpty());
+        areas << desenho->area;
+      }
+    }
+    janela.showNormal();
+  }
+}
+
 }  // namespace
+
+int main(int argc, char** argv) { return ExecutaTestesNaTela(argc, argv, Tela); }

@@ -17,6 +17,7 @@
 #include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
+#include "core/db/TravaTabela.h"
 #include "core/gui/TfrmMensagem.h"
 #include "desk/principal/TfrmPrincipal.h"
 #include "desk/principal/TfrmSplash.h"
@@ -291,6 +292,34 @@ TEST_F(InicioDesk, TabelaOcupadaInformaOCodigoEAValidacaoEncerra) {
   EXPECT_TRUE(janela->inicio().Encerrando());
   EXPECT_FALSE(BancoDadosOK);
   EXPECT_EQ(janela->cmbxCliente->count(), 0);
+}
+
+// The updater holds its run and the tables it replaces: a desk started meanwhile says, in the
+// user's language, that an update is being applied, and leaves without touching a table, the
+// marker of an unclean shutdown as it found it.
+TEST_F(InicioDesk, AtualizacaoEmAndamentoPedeQueSeAguardeSemTocarNasTabelas) {
+  for (const bool marcaAnterior : {false, true}) {
+    SCOPED_TRACE(marcaAnterior ? "last run ended unclean" : "last run ended clean");
+    RespostasMensagem::limpa();
+    if (marcaAnterior) programa.escreve("PCaravela.CTL", " \r\n");
+    else QFile::remove(programa.pasta() + "PCaravela.CTL");
+    const TravaTabela execucao(PastaPrograma() + "PRenova", true);
+    Database atualizador(programa.dados());
+    atualizador.addPassword(SenhaSessao());
+    Table clientes(atualizador, "CLIENTES");
+    clientes.setExclusive(true);
+    clientes.open();
+    inicia();
+    EXPECT_EQ(titulos(), QStringList{"Atualização de versão"});
+    EXPECT_EQ(texto("Atualização de versão"),
+              "Uma atualização de versão do sistema está sendo aplicada.\rAguarde o seu término: o sistema será "
+              "reiniciado em seguida");
+    EXPECT_EQ(RespostasMensagem::perguntas().value(0).tipo, mtInformation);
+    EXPECT_TRUE(janela->inicio().Encerrando());
+    EXPECT_FALSE(dados().tblCLIENTES.active());
+    janela.reset();
+    EXPECT_EQ(programa.existe("PCaravela.CTL"), marcaAnterior);
+  }
 }
 
 TEST_F(InicioDesk, NenhumaLojaRodaOInstaladorEListaSoAAusencia) {

@@ -4,11 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -19,6 +17,7 @@
 #include "desk/relatorio/BandasPadrao.h"
 #include "desk/relatorio/ImpressaoRelatorio.h"
 #include "desk/relatorio/Relatorio.h"
+#include "tests/support/TelaOffscreen.h"
 
 namespace {
 constexpr QSize Tela(1024, 768);
@@ -94,19 +93,4 @@ TEST(VisualizacaoRelatorio, AbreNaTelaTodaComAPaginaLegivelEOBotaoDeImprimir) {
   }
 }
 
-int main(int argc, char** argv) {
-  QTemporaryDir pasta;
-  const QString configuracao = pasta.filePath(QStringLiteral("tela.json"));
-  QFile arquivo(configuracao);
-  if (!arquivo.open(QIODevice::WriteOnly)) return 2;
-  arquivo.write(QStringLiteral(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1, "height": %2}]})")
-                    .arg(Tela.width())
-                    .arg(Tela.height())
-                    .toUtf8());
-  arquivo.close();
-  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + configuracao.toUtf8());
-  QApplication app(argc, argv);
-  RespostasMensagem::ativa();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return ExecutaTestesNaTela(argc, argv, Tela); }

@@ -101,3 +101,8 @@ QString EstatisticasOL::Rotulo(const QString& Programa, double Valor, double Tot
     default: return ante + percentual(Valor, Total) + deTotal;
   }
 }
+
+QString EstatisticasOL::Legenda(const Fatia& fatia, int Exibir) {
+  const bool nomeia = Exibir != ExibeValor && Exibir != ExibePercentual && Exibir != ExibePercentualTotal;
+  return nomeia ? fatia.rotulo : fatia.programa + '\n' + fatia.rotulo;
+}

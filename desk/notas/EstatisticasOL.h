@@ -48,6 +48,10 @@ class EstatisticasOL {
   // beyond the last are the last.
   static QString Rotulo(const QString& Programa, double Valor, double Total, int Exibir);
 
+  // What the legend shows beside a slice's colour: the mark, under the program's name when the
+  // mark does not name it ("X\n1.234,5" for the value alone, "X 1.234,5" for name and value).
+  static QString Legenda(const Fatia& fatia, int Exibir);
+
   QString CodigoLoja;  // the store of the last one-store refresh
 
   Query qryOL;   // every store

@@ -5,27 +5,53 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QPieSeries>
-#include <QPieSlice>
 #include <QRadioButton>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/gui/BarraFechar.h"
+#include "core/gui/Medidas.h"
 #include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/Controles.h"
 
 TfrmEstatisticasOL* frmEstatisticasOL = nullptr;
 
+namespace {
+// The text in lines of at most `largura` pixels, broken between words, or inside a word longer
+// than a line: the legend cuts a line it cannot fit instead of breaking it.
+QString emLinhas(const QString& texto, const QFont& fonte, qreal largura) {
+  QTextOption opcao;
+  opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QStringList linhas;
+  for (const QString& paragrafo : texto.split('\n')) {
+    QTextLayout layout(paragrafo, fonte);
+    layout.setTextOption(opcao);
+    layout.beginLayout();
+    for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+      linha.setLineWidth(largura);
+      linhas << paragrafo.mid(linha.textStart(), linha.textLength()).trimmed().toHtmlEscaped();
+    }
+    layout.endLayout();
+  }
+  return linhas.join(QStringLiteral("<br>"));
+}
+}  // namespace
+
 TfrmEstatisticasOL::TfrmEstatisticasOL(Database& banco, const QList<EntradaLoja>& lojas, QWidget* pai)
     : QDialog(pai), regras_(banco) {
   setObjectName(QStringLiteral("frmEstatisticasOL"));
   setWindowTitle(QStringLiteral("Estatísticas Faturamento OL"));
-  resize(760, 560);
+  resize(LimitadoATela(*this, {1000, 700}));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(criaSelecao());
@@ -138,18 +164,41 @@ void TfrmEstatisticasOL::rdbtnEmissaoTodasClick() { cmbxClienteChange(); }
 
 void TfrmEstatisticasOL::dtmpckrDataIniEnter() { rdbtnEmissaoSomente->setChecked(true); }
 
-// The legend names the program whatever the marks show.
+// The marks are read in the legend, whole: beside the pie, long program names and thin slices
+// would cut or cover one another.
 void TfrmEstatisticasOL::AtualizaGrafico() {
   Series1->clear();
-  for (const EstatisticasOL::Fatia& fatia : regras_.Fatias(cmbxEstatistica->currentIndex(), cmbxExibir->currentIndex())) {
-    QPieSlice* fatiaPizza = Series1->append(fatia.rotulo, fatia.valor);
-    fatiaPizza->setLabelVisible(true);
-    const QList<QLegendMarker*> marcas = dbchrtOL->chart()->legend()->markers(Series1);
-    if (!marcas.isEmpty()) marcas.last()->setLabel(fatia.programa);
+  QLegend* legenda = dbchrtOL->chart()->legend();
+  const qreal largura = larguraTextoLegenda();
+  const int exibir = cmbxExibir->currentIndex();
+  for (const EstatisticasOL::Fatia& fatia : regras_.Fatias(cmbxEstatistica->currentIndex(), exibir)) {
+    Series1->append(fatia.rotulo, fatia.valor);
+    legenda->markers(Series1).last()->setLabel(emLinhas(EstatisticasOL::Legenda(fatia, exibir), legenda->font(), largura));
   }
 }
 
+// Beside the pie the legend takes at most 40 % of the chart's inner width; its margins, its
+// colour mark (half a line high) and the spaces around mark and text take their part of that.
+qreal TfrmEstatisticasOL::larguraTextoLegenda() const {
+  QChart* grafico = dbchrtOL->chart();
+  QLegend* legenda = grafico->legend();
+  qreal esquerda = 0, topo = 0, direita = 0, base = 0;
+  grafico->layout()->getContentsMargins(&esquerda, &topo, &direita, &base);
+  const qreal interna = dbchrtOL->width() - grafico->margins().left() - grafico->margins().right() - esquerda - direita;
+  legenda->layout()->getContentsMargins(&esquerda, &topo, &direita, &base);
+  const QFontMetricsF metricas(legenda->font());
+  return std::max(0.4 * interna - esquerda - direita - metricas.height() / 2 - 18, metricas.maxWidth());
+}
+
+// The lines of the legend follow the chart's width.
+void TfrmEstatisticasOL::FormResize() { AtualizaGrafico(); }
+
 void TfrmEstatisticasOL::spdbtnCancelarClick() { close(); }
+
+void TfrmEstatisticasOL::resizeEvent(QResizeEvent* evento) {
+  QDialog::resizeEvent(evento);
+  FormResize();
+}
 
 bool TfrmEstatisticasOL::eventFilter(QObject* objeto, QEvent* evento) {
   if (evento->type() == QEvent::FocusIn && (objeto == dtmpckrDataIni || objeto == dtmpckrDataFim))

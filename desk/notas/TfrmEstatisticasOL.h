@@ -42,14 +42,17 @@ class TfrmEstatisticasOL : public QDialog {
   void cmbxEstatisticaClick();
   void rdbtnEmissaoTodasClick();
   void dtmpckrDataIniEnter();
+  void FormResize();
   void spdbtnCancelarClick();
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void resizeEvent(QResizeEvent* evento) override;
 
  private:
   void FormCreate(const QList<EntradaLoja>& lojas);
   void AtualizaGrafico();
+  qreal larguraTextoLegenda() const;
   QWidget* criaSelecao();
   QWidget* criaGrafico();
   QWidget* criaBotoes();

@@ -16,6 +16,7 @@
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
+#include "core/db/TravaTabela.h"
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/platform/ProgramasIrmaos.h"
 #include "desk/comum/ArquivosDoPrograma.h"
@@ -66,6 +67,16 @@ void releTabela(Table& tabela) {
 bool tabelaDanificada(int codigo) {
   return codigo == 4 || codigo == CodigoErro::ArquivoCorrompido || codigo == CodigoErro::IndiceCorrompido ||
          codigo == CodigoErro::TabelaInexistente;
+}
+
+// The updater holds its own program's name for the whole of its run.
+bool atualizacaoEmAndamento() {
+  try {
+    const TravaTabela execucao(Atualizador(), false);
+  } catch (const ErroBanco&) {
+    return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -175,6 +186,10 @@ void InicioPrincipal::abreBanco() {
 }
 
 void InicioPrincipal::abrePrimeirasTabelas() {
+  if (atualizacaoEmAndamento()) {
+    aguardaAtualizacao();
+    return;
+  }
   try {
     QCoreApplication::processEvents();
     if (QFileInfo::exists(MarcaValidacao())) {
@@ -190,6 +205,18 @@ void InicioPrincipal::abrePrimeirasTabelas() {
     janela_.LiberaSplash();
     RespondeErroPrimeirasTabelas(e);
   }
+}
+
+// The tables are the updater's until it ends and starts the new version of the desk: this one
+// leaves without touching them, and the marker of an unclean shutdown stays as it was.
+void InicioPrincipal::aguardaAtualizacao() {
+  BancoDadosOK = false;
+  encerrando_ = true;
+  janela_.LiberaSplash();
+  MostraMensagem(QStringLiteral("Atualização de versão"),
+                 QStringLiteral("Uma atualização de versão do sistema está sendo aplicada.\rAguarde o seu término: o "
+                                "sistema será reiniciado em seguida"),
+                 mtInformation, mbOK);
 }
 
 QList<Table*> InicioPrincipal::primeirasTabelas() {

@@ -43,8 +43,8 @@ class InicioPrincipal {
 
   // The whole start-up; may run again after the installer.
   void FormCreate();
-  // The program ends without its event loop: the database could not be opened, or the
-  // validation found a table that another program holds.
+  // The program ends without its event loop: the database could not be opened, an update is
+  // being applied, or the validation found a table that another program holds.
   bool Encerrando() const;
 
   bool FormCloseQuery();
@@ -69,6 +69,7 @@ class InicioPrincipal {
   void abreBanco();
   QList<Table*> primeirasTabelas();
   void abrePrimeirasTabelas();
+  void aguardaAtualizacao();
   void reabrePrimeirasTabelas();
   void abreLojas();
   void abreTabelasDaJanela();
