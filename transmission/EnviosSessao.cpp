@@ -52,7 +52,6 @@ QString EnviosSessao::envia(const QString& arquivo) {
   // No reply came after the whole file: what the server holds decides, so that a file it has is
   // not sent again.
   if (!erro.isEmpty() && c_.ftp.semResposta() && servidorTemInteiro(arquivo)) erro.clear();
-  if (erro.isEmpty()) c_.relogio.aprendeDoEnvio(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
   return erro;
 }
