@@ -23,6 +23,7 @@
 #include "core/db/Table.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "tests/support/DistribuidorLocal.h"
+#include "tests/support/PastaCurta.h"
 #include "tests/support/PastaTransmissao.h"
 #include "transmission/MascarasEsperadas.h"
 #include "transmission/HoraServidor.h"
@@ -78,8 +79,7 @@ class Recebimento : public ::testing::TestWithParam<bool> {
   // The store relays with its own account ("loja1234:segredo") and fetches its invoice mirrors
   // ("ESP*.TXT") into the folder returned.
   QString defineEspelhos() {
-    const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-    QDir().mkpath(gerencial);
+    const QString gerencial = curta.pasta();
     const QList<QPair<const char*, QVariant>> campos{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
                                                      {"USUARIO_CONEXAO", "loja1234"},
                                                      {"SENHA_CONEXAO", "segredo"},
@@ -90,6 +90,7 @@ class Recebimento : public ::testing::TestWithParam<bool> {
   }
 
   PastaTransmissao pasta;
+  PastaCurta curta;  // the store's management-system folder: its fields keep 64 characters
   std::unique_ptr<DistribuidorLocal> distribuidor;
 };
 
@@ -250,8 +251,7 @@ TEST_P(Recebimento, ArquivosRecusadosNumaLinhaSoPorSessao) {
 TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
   prepara({"--conta-loja", "loja1234:segredo", "--recusa", "CPD*00000002.TXT"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
-  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-  QDir().mkpath(gerencial);
+  const QString gerencial = curta.pasta();
   const QList<QPair<const char*, QVariant>> campos{
       {"ENVIAR_E_RECEBER_ARQUIVOS", true}, {"USUARIO_CONEXAO", "loja1234"}, {"SENHA_CONEXAO", "segredo"},
       {"MASCARA_ESPELHOS", "ESP*.TXT"},    {"DIRETORIO_ESPELHOS", gerencial}, {"MASCARA_PRECOS", "PRE*.TXT"},
@@ -262,8 +262,8 @@ TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("conteudo de ") + nome);
   }
-  pasta.escreve(QStringLiteral("gerencial/fat1.txt"), "FATURAR 1\r\n");
-  pasta.escreve(QStringLiteral("gerencial/fat2.txt"), "FATURAR 2\r\n");
+  curta.escreve(QStringLiteral("fat1.txt"), "FATURAR 1\r\n");
+  curta.escreve(QStringLiteral("fat2.txt"), "FATURAR 2\r\n");
   QStringList faturar{QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat1.txt"),
                       QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat2.txt")};
   QStringList importar;
@@ -327,8 +327,7 @@ TEST_P(Recebimento, TrocaNumServidorDeUmSoCliente) {
 TEST_P(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
   prepara({"--conta-loja", "loja1234:segredo"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
-  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-  QDir().mkpath(gerencial);
+  const QString gerencial = curta.pasta();
   QDir().mkpath(pasta.pasta() + QStringLiteral("relativa"));
   pasta.escreve(QStringLiteral("um-arquivo"), "não é pasta");
   struct Volta {
