@@ -17,6 +17,7 @@
 #include "core/db/Database.h"
 #include "desk/configuracao/ConfiguracaoLojas.h"
 #include "desk/configuracao/TfrmArquivoLojas.h"
+#include "tests/support/PastaCurta.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 
@@ -174,8 +175,9 @@ TEST_F(Editor, LerDuranteUmaImportacaoNaoMudaNada) {
 }
 
 TEST_F(Editor, EscolhaDePastaPreencheOCampoERecusaPastaLongaOuInexistente) {
-  const QString boa = programa.pasta() + "Pedidos";
-  const QString longa = programa.pasta() + QString(70, 'x');
+  const PastaCurta curta;  // the field keeps 64 characters
+  const QString boa = curta.pasta() + "Pedidos";
+  const QString longa = curta.pasta() + QString(70, 'x');
   QDir().mkpath(boa);
   QDir().mkpath(longa);
   TfrmArquivoLojas janela(banco);
@@ -187,13 +189,13 @@ TEST_F(Editor, EscolhaDePastaPreencheOCampoERecusaPastaLongaOuInexistente) {
 
   RespostasPasta::enfileira(std::nullopt);
   RespostasPasta::enfileira(longa);
-  RespostasPasta::enfileira(programa.pasta() + "naoexiste");
+  RespostasPasta::enfileira(curta.pasta() + "naoexiste");
   for (int i = 0; i < 3; ++i) QTest::mouseClick(botao, Qt::LeftButton);
   EXPECT_EQ(janela.edicao("DIRETORIO_RETORNOS")->text(), antes);
   const QStringList vistos = TextosPerguntados();
   ASSERT_EQ(vistos.size(), 2);
   EXPECT_EQ(vistos[0], "O nome da pasta tem mais de 64 caracteres e não cabe no cadastro:\r" + longa);
-  EXPECT_EQ(vistos[1], "A pasta não existe ou não pode ser lida:\r" + programa.pasta() + "naoexiste");
+  EXPECT_EQ(vistos[1], "A pasta não existe ou não pode ser lida:\r" + curta.pasta() + "naoexiste");
   EXPECT_EQ(janela.regras().tblCLIENTES.state(), DataSetState::Edit);  // a cancelled choice leaves the row in edit
 
   RespostasPasta::enfileira(boa);

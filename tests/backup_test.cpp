@@ -118,6 +118,7 @@ TEST_F(BackupTest, FalhaDeCopiaVaiParaOLogEMantemOArquivo) {
   EXPECT_TRUE(QFileInfo(dados() + "NOTAS.TXT").isDir());
   const QStringList l = log();
   ASSERT_EQ(l.size(), 1);
-  EXPECT_TRUE(l.first().startsWith("Não foi possível copiar o arquivo " + backup() + "NOTAS.TXT para " + dados() + "NOTAS.TXT"))
-      << l.first().toStdString();
+  // The log keeps the first 250 characters of a line, and the paths are as long as the temp folder's.
+  const QString texto = "Não foi possível copiar o arquivo " + backup() + "NOTAS.TXT para " + dados() + "NOTAS.TXT";
+  EXPECT_TRUE(l.first().startsWith(texto.left(250))) << l.first().toStdString();
 }

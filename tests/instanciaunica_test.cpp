@@ -9,8 +9,14 @@
 #include <QTemporaryDir>
 
 #include "core/platform/InstanciaUnica.h"
+#include "tests/support/PastaCurta.h"
 
 namespace {
+// An instance listens on a socket in the temp folder, and a socket's path holds at most 107
+// characters: this program, and the desk it starts, take a short temp folder whatever TMPDIR holds.
+const PastaCurta temporaria;
+const bool temporariaCurta = qputenv("TMPDIR", temporaria.pasta().toLocal8Bit());
+
 // A title of this test program's own, so that no running desk answers.
 QString titulo(const char* nome) {
   return QStringLiteral("%1-%2").arg(QLatin1String(nome)).arg(QCoreApplication::applicationPid());

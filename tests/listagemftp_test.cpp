@@ -3,6 +3,8 @@
 // names in Portuguese, the DOS style of IIS and EPLF; and the lines that cannot be read.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "transmission/ListagemFtp.h"
 
 namespace {
@@ -77,6 +79,8 @@ TEST(ListagemFtp, LinhasDeServidoresReais) {
        utc(2026, 3, 20, 9, 45, 9)},
       {"EPLF de pasta", "+i8388621.29609,m824255902,/,\tSaida", false, nullptr, 0, {}},
   };
+  // Lines of files over six months old give the day without its time.
+  const QStringList soDia{"vsftpd de ano passado", "mês em português com ano", "mês em português com ponto"};
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     const std::optional<ArquivoServidor> a = caso.mlsd ? LinhaMlsd(caso.linha) : LinhaList(caso.linha, Hoje);
@@ -88,6 +92,7 @@ TEST(ListagemFtp, LinhasDeServidoresReais) {
     EXPECT_EQ(a->modificado, caso.quando);
     EXPECT_FALSE(a->ilegivel);
     EXPECT_EQ(a->horaExata, caso.mlsd || caso.linha.startsWith('+'));
+    EXPECT_EQ(a->soDia, soDia.contains(QString::fromUtf8(caso.nome)));
   }
 }
 

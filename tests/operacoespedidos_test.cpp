@@ -25,6 +25,7 @@
 #include "desk/pedidos/TfrmAplicarPromoNegoc.h"
 #include "desk/pedidos/TfrmDupPed.h"
 #include "desk/principal/TfrmPrincipal.h"
+#include "tests/support/PastaCurta.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/PrincipalAberto.h"
 #include "tests/support/ProgramaDesk.h"
@@ -212,10 +213,12 @@ TEST_F(Operacoes, ImportacaoSemPastaPerguntaEOfereceOCadastroDeLojas) {
   janela.mnPedidosImportar->trigger();
   EXPECT_TRUE(abriuCadastro);
 
+  const PastaCurta pedidos;  // the field keeps 64 characters
+  pedidos.escreve("PCaravela.est", "pedido");
   Table& clientes = dados().tblCLIENTES;
   clientes.first();
   clientes.edit();
-  clientes.fieldByName("DIRETORIO_PEDIDOS").setAsString(programa.pasta());
+  clientes.fieldByName("DIRETORIO_PEDIDOS").setAsString(pedidos.pasta());
   clientes.fieldByName("MASCARA_PEDIDOS").setAsString("*.est");
   clientes.fieldByName("ENVIAR_E_RECEBER_ARQUIVOS").setAsBoolean(true);
   clientes.post();
@@ -227,7 +230,7 @@ TEST_F(Operacoes, ImportacaoSemPastaPerguntaEOfereceOCadastroDeLojas) {
   });
   janela.mnPedidosImportar->trigger();
   EXPECT_TRUE(TextosPerguntados().isEmpty());
-  EXPECT_EQ(dados().PedidosFaturar, QStringList{"0001001|0001234=" + programa.pasta() + "PCaravela.est"});
+  EXPECT_EQ(dados().PedidosFaturar, QStringList{"0001001|0001234=" + pedidos.pasta() + "PCaravela.est"});
   EXPECT_TRUE(dados().PedidosImportar.isEmpty());
 }
 }  // namespace

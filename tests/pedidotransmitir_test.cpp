@@ -17,6 +17,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Database.h"
 #include "desk/envio/TfrmPedidoTransmitir.h"
+#include "tests/support/PastaCurta.h"
 #include "tests/support/ProgramaDesk.h"
 
 namespace {
@@ -29,12 +30,12 @@ class Picker : public ::testing::Test {
     pastaB = pasta("B", {"X.TXT"});
     loja(ProgramaDesk::Filial, ProgramaDesk::Loja, pastaA);
     loja(2002, 5678, pastaB);  // a branch with no name in DISTRIBUIDORAS
-    loja(ProgramaDesk::Filial, 4321, programa.pasta() + "NAOEXISTE");
+    loja(ProgramaDesk::Filial, 4321, curta.pasta() + "NAOEXISTE");
     lojas = {{"NORVA MATRIZ - 1234 - DROGARIA CENTRAL", 1234}, {" - 5678 - LOJA B", 5678},
              {"NORVA MATRIZ - 4321 - LOJA SEM PASTA", 4321}, {"NORVA MATRIZ - 9999 - SUMIU", 9999}};
   }
   QString pasta(const QString& nome, const QStringList& arquivos) {
-    const QString caminho = programa.pasta() + nome;
+    const QString caminho = curta.pasta() + nome;
     QDir().mkpath(caminho);
     for (const QString& a : arquivos) {
       QFile f(caminho + '/' + a);
@@ -78,6 +79,7 @@ class Picker : public ::testing::Test {
   static void trocaPara(TfrmPedidoTransmitir& j, int loja) { j.cmbxCliente->setCurrentIndex(j.cmbxCliente->findData(loja)); }
 
   ProgramaDesk programa;
+  PastaCurta curta;  // the store's folder of order files, kept in 64 characters
   Database banco;
   QString pastaA, pastaB;
   QList<EntradaLoja> lojas;
@@ -136,10 +138,10 @@ TEST_F(Picker, LojaOuPastaQueNaoSeAchaLimpaAsListasEMantemAsEscolhas) {
   });
   EXPECT_TRUE(semLoja.isEmpty());
   EXPECT_TRUE(semPasta.isEmpty());
-  EXPECT_EQ(pastaMostrada, programa.pasta() + "NAOEXISTE");
+  EXPECT_EQ(pastaMostrada, curta.pasta() + "NAOEXISTE");
   const QList<PerguntaMensagem> perguntas = RespostasMensagem::perguntas();
   ASSERT_EQ(perguntas.size(), 1);
-  EXPECT_EQ(perguntas[0].texto, "A pasta de pedidos da loja não existe ou não pode ser lida:\r" + programa.pasta() + "NAOEXISTE");
+  EXPECT_EQ(perguntas[0].texto, "A pasta de pedidos da loja não existe ou não pode ser lida:\r" + curta.pasta() + "NAOEXISTE");
   EXPECT_EQ(faturar, QStringList{"0001001|0004321=/antes/P.TXT"});
 }
 }  // namespace

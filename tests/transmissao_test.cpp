@@ -285,13 +285,7 @@ TEST_F(Transmissao, SessaoMortaDepoisDaDataDeEnvioCompletaOStatus) {
 TEST(SessaoMorta, Filho) {
   const QString pasta = qEnvironmentVariable("SESSAO_MORTA");
   if (pasta.isEmpty()) GTEST_SKIP();
-  DefinePastaPrograma(pasta);
-  Database banco(pasta + QStringLiteral("Dados/"));
-  banco.addPassword(SenhaSessao());
-  AbreLog(banco);
-  BancoDadosOK = true;
-  IniciaComunicacao(banco, pasta, pasta + QStringLiteral("Arquivos/"), nullptr, nullptr, nullptr, {Pedido57}, false,
-                    false, true, QDateTime());
+  PastaTransmissao::transmiteNoFilho(pasta, {Pedido57});
   ADD_FAILURE() << "a sessão terminou";
 }
 

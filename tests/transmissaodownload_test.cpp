@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,9 +23,10 @@
 #include "core/db/Table.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "tests/support/DistribuidorLocal.h"
+#include "tests/support/PastaCurta.h"
 #include "tests/support/PastaTransmissao.h"
 #include "transmission/MascarasEsperadas.h"
-#include "transmission/RelogioServidor.h"
+#include "transmission/HoraServidor.h"
 #include "transmission/TfrmComunicacao.h"
 #include "transmission/UComunicacao.h"
 
@@ -77,8 +79,7 @@ class Recebimento : public ::testing::TestWithParam<bool> {
   // The store relays with its own account ("loja1234:segredo") and fetches its invoice mirrors
   // ("ESP*.TXT") into the folder returned.
   QString defineEspelhos() {
-    const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-    QDir().mkpath(gerencial);
+    const QString gerencial = curta.pasta();
     const QList<QPair<const char*, QVariant>> campos{{"ENVIAR_E_RECEBER_ARQUIVOS", true},
                                                      {"USUARIO_CONEXAO", "loja1234"},
                                                      {"SENHA_CONEXAO", "segredo"},
@@ -89,6 +90,7 @@ class Recebimento : public ::testing::TestWithParam<bool> {
   }
 
   PastaTransmissao pasta;
+  PastaCurta curta;  // the store's management-system folder: its fields keep 64 characters
   std::unique_ptr<DistribuidorLocal> distribuidor;
 };
 
@@ -249,8 +251,7 @@ TEST_P(Recebimento, ArquivosRecusadosNumaLinhaSoPorSessao) {
 TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
   prepara({"--conta-loja", "loja1234:segredo", "--recusa", "CPD*00000002.TXT"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
-  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-  QDir().mkpath(gerencial);
+  const QString gerencial = curta.pasta();
   const QList<QPair<const char*, QVariant>> campos{
       {"ENVIAR_E_RECEBER_ARQUIVOS", true}, {"USUARIO_CONEXAO", "loja1234"}, {"SENHA_CONEXAO", "segredo"},
       {"MASCARA_ESPELHOS", "ESP*.TXT"},    {"DIRETORIO_ESPELHOS", gerencial}, {"MASCARA_PRECOS", "PRE*.TXT"},
@@ -261,8 +262,8 @@ TEST_P(Recebimento, TrocaComOSistemaGerencialDaLoja) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("conteudo de ") + nome);
   }
-  pasta.escreve(QStringLiteral("gerencial/fat1.txt"), "FATURAR 1\r\n");
-  pasta.escreve(QStringLiteral("gerencial/fat2.txt"), "FATURAR 2\r\n");
+  curta.escreve(QStringLiteral("fat1.txt"), "FATURAR 1\r\n");
+  curta.escreve(QStringLiteral("fat2.txt"), "FATURAR 2\r\n");
   QStringList faturar{QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat1.txt"),
                       QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("fat2.txt")};
   QStringList importar;
@@ -326,8 +327,7 @@ TEST_P(Recebimento, TrocaNumServidorDeUmSoCliente) {
 TEST_P(Recebimento, PastaGerencialInutilNaoRecebeNemApaga) {
   prepara({"--conta-loja", "loja1234:segredo"});
   const QString propria = distribuidor->pasta() + QStringLiteral("Lojas/loja1234/");
-  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
-  QDir().mkpath(gerencial);
+  const QString gerencial = curta.pasta();
   QDir().mkpath(pasta.pasta() + QStringLiteral("relativa"));
   pasta.escreve(QStringLiteral("um-arquivo"), "não é pasta");
   struct Volta {
@@ -565,60 +565,94 @@ TEST_P(Recebimento, ListagemQueFalhaSempreUmaLinhaPorPasta) {
       << logTodo().toStdString();
 }
 
-// A server that keeps its times in the local time of Brasília (vsftpd's use_localtime): the
-// session learns its clock from the order it sends, and the packages newer than the store's
-// date are fetched, in that session and in the next, which sends nothing.
-TEST_P(Recebimento, ServidorNaHoraLocalDeBrasilia) {
-  prepara({"--hora-local", "America/Sao_Paulo"});
-  const QDateTime loja = QDateTime::currentDateTime().addDays(-2);
-  defineLoja("ATUALIZACAO_ESTOQUE", loja);
+// The session of the test below in a process of its own, in Brasília's time zone as the store,
+// with the clock moved by the preloaded library; it sends nothing.
+TEST(RelogioDoPc, Filho) {
+  const QString pasta = qEnvironmentVariable("SESSAO_DESLOCADA");
+  if (pasta.isEmpty()) GTEST_SKIP();
+  PastaTransmissao::transmiteNoFilho(pasta, {});
+}
+
+// The store's PC in Brasília with its clock wrong, on a first session that sends nothing: the
+// catalogues newer than the store's, and only they, are fetched, whether the server lists by
+// MLSD (UTC) or only by LIST in Brasília's local time, MDTM too (vsftpd's use_localtime).
+TEST_P(Recebimento, SoPacotesMaisNovosComORelogioDoPcErrado) {
+  const QByteArray zona = "America/Sao_Paulo";
+  prepara({"--hora-local", QString::fromLatin1(zona)});
+  // The store's date is the catalogue's own, in local time; two days ago, so that LIST gives the
+  // time of day.
+  const QDateTime loja = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 2 * 86400, QTimeZone::utc());
+  const QDateTime emBrasilia = loja.toTimeZone(QTimeZone(zona));
+  defineLoja("ATUALIZACAO_PRECOS", QDateTime(emBrasilia.date(), emBrasilia.time()));
   const struct {
     const char* nome;
     qint64 segundos;  // after the store's date
-  } pacotes[] = {{"40_CPE00010010000000RJ.ZIP", -60}, {"40_CPE00010010000001RJ.ZIP", 30},
-                 {"40_CPE00010010000002RJ.ZIP", 3600}, {"40_CPE00010010000003RJ.ZIP", 2 * 3600}};
-  for (const auto& p : pacotes) poeNoServidor(QString::fromLatin1(p.nome), "estoque", loja.addSecs(p.segundos));
-  pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+    bool recebido;
+  } pacotes[] = {{"40_CPC00010010000000RJ.ZIP", -60, false}, {"40_CPC00010010000001RJ.ZIP", 0, false},
+                 {"40_CPC00010010000002RJ.ZIP", 30, true},   {"40_CPC00010010000003RJ.ZIP", 10 * 60, true},
+                 {"40_CPC00010010000004RJ.ZIP", 2 * 3600, true}};
+  QStringList esperados;
+  for (const auto& p : pacotes)
+    if (p.recebido) esperados << QString::fromLatin1(p.nome);
 
-  transmite({QStringLiteral("0001001;0001234;00000000057")});
+  for (const qint64 erro : {-3600, -8 * 60, 8 * 60, 3 * 3600}) {
+    SCOPED_TRACE(erro);
+    for (const QString& nome : trabalho()) QFile::remove(pasta.trabalho() + nome);
+    for (const auto& p : pacotes) poeNoServidor(QString::fromLatin1(p.nome), "catálogo", loja.addSecs(p.segundos));
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("SESSAO_DESLOCADA"), pasta.pasta());
+    ambiente.insert(QStringLiteral("TZ"), QString::fromLatin1(zona));
+    ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RELOGIO_DESLOCADO));
+    ambiente.insert(QStringLiteral("RELOGIO_DESLOCADO"), QString::number(erro));
+    filho.setProcessEnvironment(ambiente);
+    filho.setWorkingDirectory(pasta.pasta());  // the test's may be gone (the import driver moves it)
+    filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RelogioDoPc.Filho")});
+    ASSERT_TRUE(filho.waitForFinished(60000));
+    ASSERT_EQ(filho.exitCode(), 0) << filho.readAll().toStdString();
 
-  EXPECT_EQ(frmComunicacao, nullptr);
-  EXPECT_EQ(trabalho().filter(QStringLiteral("40_CPE")),
-            QStringList({"40_CPE00010010000001RJ.ZIP", "40_CPE00010010000002RJ.ZIP", "40_CPE00010010000003RJ.ZIP"}))
-      << logTodo().toStdString();
-  EXPECT_TRUE(QFile::exists(servidor(QString::fromLatin1(pacotes[0].nome))));
-  // The local file has the package's own time.
-  EXPECT_EQ(QFileInfo(pasta.trabalho() + pacotes[3].nome).lastModified().toSecsSinceEpoch(),
-            loja.addSecs(pacotes[3].segundos).toSecsSinceEpoch());
-
-  // Kept beside the programs for the sessions to come, of this start of the program or a later one.
-  EXPECT_TRUE(PastaTransmissao::leArquivo(pasta.pasta() + "RelogioServidor.ini")
-                  .contains(QStringLiteral("127.0.0.1:%1=-10800").arg(distribuidor->porta()).toLatin1()));
-  poeNoServidor(QStringLiteral("40_CPE00010010000004RJ.ZIP"), "estoque", loja.addSecs(150 * 60));
-  transmite({});
-  EXPECT_TRUE(QFile::exists(pasta.trabalho() + "40_CPE00010010000004RJ.ZIP")) << logTodo().toStdString();
-  EXPECT_TRUE(QFile::exists(servidor(QString::fromLatin1(pacotes[0].nome))));
+    EXPECT_EQ(trabalho().filter(QStringLiteral("40_CPC")), esperados) << logTodo().toStdString();
+    for (const auto& p : pacotes) {
+      EXPECT_NE(QFile::exists(servidor(QString::fromLatin1(p.nome))), p.recebido) << p.nome;
+      // The local file has the package's own time.
+      if (p.recebido) {
+        EXPECT_EQ(QFileInfo(pasta.trabalho() + p.nome).lastModified().toSecsSinceEpoch(),
+                  loja.addSecs(p.segundos).toSecsSinceEpoch())
+            << p.nome;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(MlsdELista, Recebimento, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "SemMlsd" : "ComMlsd"; });
 
-TEST(RelogioServidor, DiferencaEmQuartosDeHora) {
-  const QDateTime agora(QDate(2026, 12, 13), QTime(13, 0), QTimeZone::utc());
+// A file's LIST time (the server's local time, to the minute) against its MDTM tells where the
+// server's times lie.
+TEST(HoraServidor, ListaContraMdtm) {
+  const auto utc = [](int h, int m, int s = 0) { return QDateTime(QDate(2026, 12, 13), QTime(h, m, s), QTimeZone::utc()); };
+  using Lugar = HoraServidor::Lugar;
   const struct {
     const char* nome;
-    QDateTime doServidor;
-    std::optional<int> diferenca;
+    QDateTime lista, mdtm;
+    std::optional<Lugar> lugar;
   } casos[] = {
-      {"UTC, o arquivo gravado 2 s antes", agora.addSecs(-2), 0},
-      {"Brasília", QDateTime(QDate(2026, 12, 13), QTime(9, 59, 58), QTimeZone::utc()), -3 * 3600},
-      {"Índia, relógio 3 min adiantado", agora.addSecs(5 * 3600 + 30 * 60 + 180), 5 * 3600 + 30 * 60},
-      {"relógio errado em um dia", agora.addDays(1), std::nullopt},
-      {"sem hora", QDateTime(), std::nullopt},
+      {"MDTM na hora local, como o LIST", utc(10, 5), utc(10, 5, 59), Lugar{true, 0}},
+      {"Brasília, MDTM em UTC", utc(10, 5), utc(13, 5, 12), Lugar{false, -3 * 3600}},
+      {"Índia, MDTM em UTC", utc(19, 35), utc(14, 5, 1), Lugar{false, 5 * 3600 + 30 * 60}},
+      {"Nepal, 45 minutos", utc(19, 50), utc(14, 5, 0), Lugar{false, 5 * 3600 + 45 * 60}},
+      {"o arquivo mudou entre o LIST e o MDTM", utc(10, 5), utc(10, 12, 3), std::nullopt},
+      {"longe demais para um fuso", utc(10, 5), utc(10, 5).addSecs(-15 * 3600), std::nullopt},
+      {"sem MDTM", utc(10, 5), QDateTime(), std::nullopt},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    EXPECT_EQ(RelogioServidor::Diferenca(caso.doServidor, agora), caso.diferenca);
+    const std::optional<Lugar> lugar = HoraServidor::Situa(caso.lista, caso.mdtm);
+    ASSERT_EQ(lugar.has_value(), caso.lugar.has_value());
+    if (!lugar) continue;
+    EXPECT_EQ(lugar->local, caso.lugar->local);
+    EXPECT_EQ(lugar->fuso, caso.lugar->fuso);
   }
 }
 

@@ -12,7 +12,7 @@ QString nomeDoComando(const QString& entrada) { return entrada.section(u'=', 0, 
 }  // namespace
 
 ContextoSessao::ContextoSessao(Database& banco, Janela& janela, EstadoTransmissao& estado)
-    : banco(banco), janela(janela), estado(estado), ftp(parar), relogio(ftp) {
+    : banco(banco), janela(janela), estado(estado), ftp(parar), horaServidor(ftp) {
   ftp.aoTransferir = [this](qint64 feito) { this->janela.MostraProgresso(feito, tamanhoTransferencia); };
   ftp.aoAbortar = [this] { AdicionaAcao(QStringLiteral("Transmissão abortada")); };
   ftp.aoDesconectar = [this] {

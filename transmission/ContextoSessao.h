@@ -12,7 +12,7 @@
 #include "transmission/ConexaoFtp.h"
 #include "transmission/ConfiguracaoDistribuidor.h"
 #include "transmission/EstadoTransmissao.h"
-#include "transmission/RelogioServidor.h"
+#include "transmission/HoraServidor.h"
 
 class Database;
 class Table;
@@ -66,7 +66,7 @@ class ContextoSessao {
   ConfiguracaoDistribuidor config;
   std::atomic<bool> parar{false};  // before the connection, which watches it from its thread
   ConexaoFtp ftp;
-  RelogioServidor relogio;
+  HoraServidor horaServidor;
   QTimer timeOut;      // 180 s: ends a wait that brings nothing
   QTimer timerStatus;  // 1 s: dial-up status poll
   bool linhaDedicada = false;

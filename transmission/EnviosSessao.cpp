@@ -58,7 +58,6 @@ QString EnviosSessao::envia(const QString& arquivo) {
     if (tem == NoServidor::inteiro) erro.clear();
     emDuvida_ = tem == NoServidor::semResposta;
   }
-  if (erro.isEmpty()) c_.relogio.aprendeDoEnvio(QFileInfo(arquivo).fileName());
   QCoreApplication::processEvents();
   return erro;
 }

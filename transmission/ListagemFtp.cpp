@@ -62,14 +62,20 @@ std::optional<ArquivoServidor> ilegivel(QByteArrayView linha) {
 
 QTime hora(QByteArrayView texto) { return QTime::fromString(QString::fromLatin1(texto), QStringLiteral("H:mm")); }
 
+struct DataUnix {
+  QDateTime quando;
+  qsizetype fim = 0;  // where the name begins
+  bool soDia = false;
+};
+
 // The date and time at p[i], and where the name begins; nothing when they are not there. A month
 // name, the day and a time or a year ("Mar 20 14:05", "dez 13  2024"), or an ISO date and a time
 // ("2026-12-13 10:00").
-std::optional<std::pair<QDateTime, qsizetype>> dataUnix(const QList<Palavra>& p, qsizetype i, const QDate& hoje) {
+std::optional<DataUnix> dataUnix(const QList<Palavra>& p, qsizetype i, const QDate& hoje) {
   if (i + 2 < p.size()) {
     const QDate iso = QDate::fromString(QString::fromLatin1(p[i].texto), QStringLiteral("yyyy-MM-dd"));
     if (const QTime t = hora(p[i + 1].texto); iso.isValid() && t.isValid())
-      return std::pair{QDateTime(iso, t, QTimeZone::utc()), p[i + 1].fim};
+      return DataUnix{QDateTime(iso, t, QTimeZone::utc()), p[i + 1].fim};
   }
   if (i + 3 >= p.size()) return std::nullopt;
   const int m = mes(p[i].texto);
@@ -80,10 +86,10 @@ std::optional<std::pair<QDateTime, qsizetype>> dataUnix(const QList<Palavra>& p,
     QDate data(hoje.year(), m, int(*dia));
     // A date ahead of today (a day of leeway for the server's clock zone) is of last year.
     if (data.isValid() && data > hoje.addDays(1)) data = QDate(hoje.year() - 1, m, int(*dia));
-    return std::pair{QDateTime(data, hora(horaOuAno), QTimeZone::utc()), p[i + 2].fim};
+    return DataUnix{QDateTime(data, hora(horaOuAno), QTimeZone::utc()), p[i + 2].fim};
   }
   if (const std::optional<qint64> ano = numero(horaOuAno))
-    return std::pair{QDateTime(QDate(int(*ano), m, int(*dia)), QTime(0, 0), QTimeZone::utc()), p[i + 2].fim};
+    return DataUnix{QDateTime(QDate(int(*ano), m, int(*dia)), QTime(0, 0), QTimeZone::utc()), p[i + 2].fim, true};
   return std::nullopt;
 }
 
@@ -96,8 +102,11 @@ std::optional<ArquivoServidor> linhaUnix(QByteArrayView linha, const QList<Palav
   for (qsizetype i = 3; i < p.size(); ++i) {
     const std::optional<qint64> tamanho = numero(p[i - 1].texto);
     if (!tamanho) continue;
-    if (const auto data = dataUnix(p, i, hoje); data && data->first.isValid())
-      return arquivo(linha.sliced(std::min(data->second + 1, linha.size())), *tamanho, data->first);
+    if (const auto data = dataUnix(p, i, hoje); data && data->quando.isValid()) {
+      std::optional<ArquivoServidor> a = arquivo(linha.sliced(std::min(data->fim + 1, linha.size())), *tamanho, data->quando);
+      if (a) a->soDia = data->soDia;
+      return a;
+    }
   }
   return ilegivel(linha);
 }

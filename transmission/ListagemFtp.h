@@ -19,6 +19,7 @@ struct ArquivoServidor {
   // False for a time of a LIST line other than EPLF: the server's local time, to the minute at
   // best, kept as if UTC.
   bool horaExata = true;
+  bool soDia = false;  // a LIST line that gave the day without its time ("dez 13  2024")
   // A line of the listing that could not be read: nome and bruto hold the whole line.
   bool ilegivel = false;
 };

@@ -180,13 +180,9 @@ QStringList RecebimentosSessao::recebe(const MascaraServidor& m, const QString& 
     ArquivoServidor candidato = arquivo;
     // No command carries a name the desk will not take.
     const QString motivo = motivoDaRecusa(candidato.nome, pasta, pacotes);
-    // A LIST time is local to the server and to the minute at best; MDTM gives it whole.
-    if (!candidato.horaExata && motivo.isEmpty())
-      if (const QDateTime exata = c_.ftp.consulta(candidato.bruto).modificado; exata.isValid()) {
-        candidato.modificado = exata;
-        candidato.horaExata = true;
-      }
-    candidato.modificado = c_.relogio.emUtc(candidato.modificado);
+    // A LIST time is local to the server and to the minute at best: the server is asked for the
+    // whole time of a file the desk may take.
+    candidato.modificado = c_.horaServidor.modificado(candidato, motivo.isEmpty());
     if (m.data.isValid() && !(candidato.modificado.isValid() && candidato.modificado > m.data)) continue;
     if (!motivo.isEmpty())
       recusa(candidato.nome, motivo);

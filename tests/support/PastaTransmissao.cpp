@@ -11,6 +11,7 @@
 #include "core/Programa.h"
 #include "core/db/Table.h"
 #include "transmission/AmbienteTransmissao.h"
+#include "transmission/UComunicacao.h"
 
 const QDateTime PastaTransmissao::Agora(QDate(2026, 3, 20), QTime(14, 5, 9, 123));
 
@@ -28,6 +29,16 @@ PastaTransmissao::~PastaTransmissao() {
   AmbienteTransmissao::fixaNomeComputador({});
   FechaLog();
   banco_.reset();
+}
+
+void PastaTransmissao::transmiteNoFilho(const QString& pasta, const QStringList& pedidos) {
+  DefinePastaPrograma(pasta);
+  Database banco(pasta + QStringLiteral("Dados/"));
+  banco.addPassword(SenhaSessao());
+  AbreLog(banco);
+  BancoDadosOK = true;
+  IniciaComunicacao(banco, pasta, pasta + QStringLiteral("Arquivos/"), nullptr, nullptr, nullptr, pedidos, false, false,
+                    true);
 }
 
 void PastaTransmissao::criaPedido(qint64 numero, const QList<Valores>& itens, const Valores& pedido) {

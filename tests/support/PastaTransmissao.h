@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -34,6 +35,9 @@ class PastaTransmissao : public ProgramaDesk {
   // Rows of a table as texts "FIELD=value;..." of the named fields, in key order.
   QStringList linhasDe(const QString& tabela, const QStringList& campos);
 
+  // A session of the program folder pasta, in a test's child process: the folder opened as the
+  // desk opens it, with the machine's own clock, the orders' keys handed over.
+  static void transmiteNoFilho(const QString& pasta, const QStringList& pedidos);
   // The one file inside a password package, read with `unzip`.
   static QByteArray conteudoZip(const QString& zip);
   static QByteArray leArquivo(const QString& caminho);

@@ -40,10 +40,10 @@ after a transfer), lista (the 226 after a listing), dele, quit. --sem-resposta c
 connection, without the 226, once a matching upload has arrived whole; --trunca keeps only the
 first half of a matching upload. A store's own account (--conta-loja, for the exchange with the
 store's management system) logs in to a folder of its own, "Lojas/" + user. --hora-local
-answers MDTM, LIST and MLSD in the local time of ZONA (a TZ value such as "America/Sao_Paulo"),
-as vsftpd does with use_localtime=YES. --um-cliente takes one client at a time, as a server
-limited to one does, and keeps counting a closed connection for SEGUNDOS: meanwhile a new
-connection is greeted with "421 There are too many connected users, please try later." and closed.
+answers MDTM and LIST in the local time of ZONA (a TZ value such as "America/Sao_Paulo"), as
+vsftpd does with use_localtime=YES; MLSD stays in UTC. --um-cliente takes one client at a time,
+as a server limited to one does, and keeps counting a closed connection for SEGUNDOS: meanwhile a
+new connection is greeted with "421 There are too many connected users, please try later." and closed.
 --estilo-lista writes LIST in another style that servers use: iso ("ls -l --time-style=long-iso",
 "2026-12-13 10:00"), pt (what "ls -l" prints under pt_BR, "dez 13 10:00") or eplf ("+m...,r,s...,"
 a tab and the name); --ilegivel lists the files that match the mask with a date in no style
@@ -214,7 +214,16 @@ SEIS_MESES = 180 * 24 * 60 * 60
 
 
 class PastaListada(AbstractedFS):
-    """LIST in the style of --estilo-lista, and the files of --ilegivel with a date unread."""
+    """LIST in the style of --estilo-lista, the files of --ilegivel with a date unread, and MLSD
+    in UTC whatever the local time of LIST and MDTM (--hora-local), as RFC 3659 has it."""
+
+    def format_mlsx(self, *args, **kwargs):
+        canal = self.cmd_channel
+        local, canal.use_gmt_times = canal.use_gmt_times, True
+        try:
+            yield from super().format_mlsx(*args, **kwargs)
+        finally:
+            canal.use_gmt_times = local
 
     def format_list(self, basedir, listing, ignore_err=True):
         canal = self.cmd_channel
@@ -540,7 +549,7 @@ def main(argv):
     analisador.add_argument("--conta-loja", action="append", default=[], metavar="USUARIO:SENHA",
                             help="conta própria de uma loja, com a pasta Lojas/USUARIO (repetível)")
     analisador.add_argument("--hora-local", metavar="ZONA",
-                            help="responde MDTM e as listagens na hora local da zona (TZ), como o vsftpd")
+                            help="responde MDTM e o LIST na hora local da zona (TZ), como o vsftpd")
     analisador.add_argument("--um-cliente", type=float, metavar="SEGUNDOS",
                             help="um cliente por vez; a conexão fechada ainda conta por SEGUNDOS")
     analisador.add_argument("--estilo-lista", choices=("iso", "pt", "eplf"),
