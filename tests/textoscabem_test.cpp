@@ -1,10 +1,10 @@
 // Every window of the four programs, opened with rows as long as their fields allow (the data
 // model's sizes), on a screen of 1024x768 and one of 1366x768: every text a user reads (label,
 // button, check box, group caption, the value inside each input, combo entry, memo, tab, menu,
-// grid header and cell) shows whole, measured with the window's own fonts and the style's
-// margins, and every control lies inside its window and the window inside the screen. The
-// windows opened are compared with the window classes of the source tree, so that a new window
-// cannot be left out.
+// grid header and cell, tree and list entry, status panel, window title) shows whole, measured
+// with the window's own fonts and the style's margins, and every control lies inside its window
+// and the window inside the screen. The windows opened are compared with the window classes of
+// the source tree, so that a new window cannot be left out.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -50,14 +50,13 @@
 #include <set>
 
 #include "core/AcessoBanco.h"
+#include "core/Consultas.h"
+#include "core/PerguntaTexto.h"
 #include "core/Programa.h"
+#include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
-#include "core/platform/DiscadorSimulado.h"
-#include "core/Consultas.h"
-#include "core/PerguntaTexto.h"
-#include "core/SelecionaPasta.h"
 #include "core/gui/CaixaPasta.h"
 #include "core/gui/CaixaTexto.h"
 #include "core/gui/DelegadoTextoInteiro.h"
@@ -66,6 +65,7 @@
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
+#include "core/platform/DiscadorSimulado.h"
 #include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/TfrmAguarde.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
@@ -334,16 +334,16 @@ QList<QPair<int, int>> colunasVisiveis(const QAbstractItemView& vista) {
   return colunas;
 }
 
-// Each cell's text against its column (grids and trees) or the list's width; only a column of
-// free text that says its whole text in a tooltip is not read.
+// Each cell's text against its column (grids and trees) or the list's width, in the rows the view
+// shows; only a column of free text that says its whole text in a tooltip is not read.
 QStringList cortesDeCelulas(const QAbstractItemView& vista) {
   QStringList lista;
   const QAbstractItemModel* modelo = vista.model();
   if (!modelo) return lista;
   for (const auto& [c, tem] : colunasVisiveis(vista)) {
     if (qobject_cast<const DelegadoTextoInteiro*>(vista.itemDelegateForColumn(c))) continue;
-    for (int l = 0; l < qMin(modelo->rowCount(), 50); ++l) {
-      const QModelIndex indice = modelo->index(l, c);
+    for (int l = 0; l < qMin(modelo->rowCount(vista.rootIndex()), 50); ++l) {
+      const QModelIndex indice = modelo->index(l, c, vista.rootIndex());
       const QString valor = indice.data().toString();
       const int precisa = precisaDaCelula(vista, indice);
       if (valor.isEmpty() || precisa <= tem) continue;
@@ -777,11 +777,15 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
                     texto(50));
     });
     CaixaPasta pasta;
-    medeModal([this] { SelecionaPasta(QStringLiteral("Localizar a pasta"), programa.pasta()); }, [](QWidget& janela) {
-      // Its list in Portuguese, whatever the machine's language: the folders' kind and dates.
+    const auto abrePasta = [this] { SelecionaPasta(QStringLiteral("Localizar a pasta"), programa.pasta()); };
+    medeModal(abrePasta, [this](QWidget& janela) {
+      // Its list, which it reads after it shows, in Portuguese whatever the machine's language:
+      // the folders' kind and dates.
       auto* lista = janela.findChild<QTreeView*>(QStringLiteral("treeView"));
       ASSERT_NE(lista, nullptr);
       QTRY_VERIFY_WITH_TIMEOUT(lista->model()->rowCount(lista->rootIndex()) > 0, 2000);
+      QCoreApplication::processEvents();
+      confere(janela);
       const QModelIndex primeira = lista->model()->index(0, 0, lista->rootIndex());
       EXPECT_EQ(primeira.siblingAtColumn(2).data().toString(), QStringLiteral("Pasta"));
       EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}"))
