@@ -1,10 +1,10 @@
 // Every window of the four programs, opened with rows as long as their fields allow (the data
 // model's sizes), on a screen of 1024x768 and one of 1366x768: every text a user reads (label,
 // button, check box, group caption, the value inside each input, combo entry, memo, tab, menu,
-// grid header and cell) shows whole, measured with the window's own fonts and the style's
-// margins, and every control lies inside its window and the window inside the screen. The
-// windows opened are compared with the window classes of the source tree, so that a new window
-// cannot be left out.
+// grid header and cell, tree and list entry, status panel, window title) shows whole, measured
+// with the window's own fonts and the style's margins, and every control lies inside its window
+// and the window inside the screen. The windows opened are compared with the window classes of
+// the source tree, so that a new window cannot be left out.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -19,6 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -41,21 +43,29 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <set>
 
 #include "core/AcessoBanco.h"
+#include "core/Consultas.h"
+#include "core/PerguntaTexto.h"
 #include "core/Programa.h"
+#include "core/SelecionaPasta.h"
 #include "core/UMensagem.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
+#include "core/gui/CaixaPasta.h"
+#include "core/gui/CaixaTexto.h"
 #include "core/gui/DelegadoTextoInteiro.h"
 #include "core/gui/IdiomaQt.h"
 #include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
+#include "core/platform/DiscadorSimulado.h"
 #include "desk/comum/CaixaDeLojas.h"
 #include "desk/comum/TfrmAguarde.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
@@ -228,19 +238,22 @@ std::optional<Medida> memo(const QAbstractScrollArea& m, const QString& texto, b
   return Medida{texto, precisa + 2 * 4, m.viewport()->width()};
 }
 
+// Each tab's text against the room its tab leaves for text: the text's own width, not the
+// style's need, which a style sheet can narrow with the tab.
 QList<Medida> abas(const QTabBar& barra) {
   QList<Medida> medidas;
   for (int i = 0; i < barra.count(); ++i) {
     if (!barra.isTabVisible(i)) continue;
     QStyleOptionTab opcao;
     opcao.initFrom(&barra);
+    opcao.shape = barra.shape();
     opcao.text = semMnemonico(barra.tabText(i));
-    const int espaco = barra.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opcao, &barra);
-    const QSize conteudo(larguraDoTexto(barra.fontMetrics(), opcao.text) + espaco, barra.fontMetrics().height());
-    const int precisa = barra.style()->sizeFromContents(QStyle::CT_TabBarTab, &opcao, conteudo, &barra).width();
+    opcao.rect = barra.tabRect(i);
+    if (i == barra.currentIndex()) opcao.state |= QStyle::State_Selected;
+    const QRect texto = barra.style()->subElementRect(QStyle::SE_TabBarTabText, &opcao, &barra);
     // A tab beyond the bar's end is out of view.
-    const QRect r = barra.tabRect(i);
-    medidas << Medida{opcao.text, precisa, qMin(r.width(), barra.width() - r.left())};
+    const int tem = qMin(texto.right(), barra.width() - 1) - texto.left() + 1;
+    medidas << Medida{opcao.text, larguraDoTexto(barra.fontMetrics(), opcao.text), tem};
   }
   return medidas;
 }
@@ -276,30 +289,70 @@ std::optional<Medida> altura(const QWidget& w) {
   return Medida{texto + QStringLiteral(" (altura)"), w.fontMetrics().height(), w.height()};
 }
 
+// The title bar reads the whole title, in bold, beside the window's icon and its buttons.
+std::optional<Medida> titulo(const QWidget& janela) {
+  if (janela.windowTitle().isEmpty()) return std::nullopt;
+  QFont negrito = janela.font();
+  negrito.setBold(true);
+  const Qt::WindowFlags f = janela.windowFlags();
+  if (f & Qt::FramelessWindowHint) return std::nullopt;
+  const bool fecha = !(f & Qt::CustomizeWindowHint) || (f & Qt::WindowCloseButtonHint);
+  const int botoes =
+      (fecha ? 1 : 0) + (f & Qt::WindowMinimizeButtonHint ? 1 : 0) + (f & Qt::WindowMaximizeButtonHint ? 1 : 0);
+  const int botao = janela.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &janela);
+  return Medida{janela.windowTitle() + QStringLiteral(" (título)"),
+                QFontMetrics(negrito).horizontalAdvance(janela.windowTitle()) + (1 + botoes) * botao,
+                janela.frameGeometry().width()};
+}
+
 QString nomeDe(const QWidget& w) {
   return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
 }
 
-// Each cell's text against its column; a cell that says its whole text in a tooltip is read.
-QStringList cortesDeCelulas(const QTableView& grade) {
+// What a cell needs, as its delegate sizes its text, check box and icon.
+int precisaDaCelula(const QAbstractItemView& vista, const QModelIndex& indice) {
+  QStyleOptionViewItem opcao;
+  opcao.initFrom(&vista);
+  opcao.widget = &vista;
+  opcao.font = vista.font();
+  const int icone = vista.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &vista);
+  opcao.decorationSize = vista.iconSize().isValid() ? vista.iconSize() : QSize(icone, icone);
+  return vista.itemDelegateForIndex(indice)->sizeHint(opcao, indice).width();
+}
+
+// The columns a view shows, each with the width its cells have: a grid's or a tree's column (the
+// first one less its indentation), a list's whole width.
+QList<QPair<int, int>> colunasVisiveis(const QAbstractItemView& vista) {
+  QList<QPair<int, int>> colunas;
+  if (auto* l = qobject_cast<const QListView*>(&vista)) return {{l->modelColumn(), l->viewport()->width()}};
+  for (int c = 0; c < vista.model()->columnCount(); ++c) {
+    if (auto* g = qobject_cast<const QTableView*>(&vista); g && !g->isColumnHidden(c))
+      colunas.append({c, g->columnWidth(c)});
+    if (auto* a = qobject_cast<const QTreeView*>(&vista); a && !a->isColumnHidden(c))
+      colunas.append({c, a->columnWidth(c) - (c == 0 && a->rootIsDecorated() ? a->indentation() : 0)});
+  }
+  return colunas;
+}
+
+// Each cell's text against its column (grids and trees) or the list's width, in the rows the view
+// shows; only a column of free text that says its whole text in a tooltip is not read.
+QStringList cortesDeCelulas(const QAbstractItemView& vista) {
   QStringList lista;
-  const QAbstractItemModel* modelo = grade.model();
+  const QAbstractItemModel* modelo = vista.model();
   if (!modelo) return lista;
-  const int margem = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1);
-  for (int c = 0; c < modelo->columnCount(); ++c) {
-    if (grade.isColumnHidden(c)) continue;
-    const QAbstractItemDelegate* delegado = grade.itemDelegateForColumn(c);
-    const bool dica = qobject_cast<const DelegadoTextoInteiro*>(delegado ? delegado : grade.itemDelegate()) != nullptr;
-    for (int l = 0; l < qMin(modelo->rowCount(), 50); ++l) {
-      const QString valor = modelo->index(l, c).data().toString();
-      const int precisa = larguraDoTexto(grade.fontMetrics(), valor) + margem;
-      if (valor.isEmpty() || dica || precisa <= grade.columnWidth(c)) continue;
+  for (const auto& [c, tem] : colunasVisiveis(vista)) {
+    if (qobject_cast<const DelegadoTextoInteiro*>(vista.itemDelegateForColumn(c))) continue;
+    for (int l = 0; l < qMin(modelo->rowCount(vista.rootIndex()), 50); ++l) {
+      const QModelIndex indice = modelo->index(l, c, vista.rootIndex());
+      const QString valor = indice.data().toString();
+      const int precisa = precisaDaCelula(vista, indice);
+      if (valor.isEmpty() || precisa <= tem) continue;
       lista << QStringLiteral("%1 coluna \"%2\" linha %3 \"%4\": precisa de %5 px, tem %6")
-                   .arg(nomeDe(grade), modelo->headerData(c, Qt::Horizontal).toString())
+                   .arg(nomeDe(vista), modelo->headerData(c, Qt::Horizontal).toString())
                    .arg(l)
                    .arg(valor)
                    .arg(precisa)
-                   .arg(grade.columnWidth(c));
+                   .arg(tem);
     }
   }
   return lista;
@@ -335,6 +388,7 @@ QStringList cortes(QWidget& janela) {
                  .arg(janela.frameGeometry().y())
                  .arg(janela.frameGeometry().width())
                  .arg(janela.frameGeometry().height());
+  anota(janela, titulo(janela));
   for (QWidget* w : janela.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&janela)) continue;
     // A cell's editor and a combo's popup are not the window's controls.
@@ -363,7 +417,8 @@ QStringList cortes(QWidget& janela) {
         if (texto.isEmpty()) continue;
         anota(*h->parentWidget(), Medida{texto, larguraDoTexto(h->fontMetrics(), texto) + 2 * margem, h->sectionSize(s)});
       }
-    } else if (auto* g = qobject_cast<QTableView*>(w)) lista << cortesDeCelulas(*g);
+    } else if (qobject_cast<QTableView*>(w) || qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w))
+      lista << cortesDeCelulas(*static_cast<QAbstractItemView*>(w));
     else controle = qobject_cast<QAbstractSpinBox*>(w) != nullptr;
     if (controle && lista.size() == antes) anota(*w, altura(*w));
     if (controle && lista.size() == antes && !dentroDaJanela(*w, janela))
@@ -417,11 +472,19 @@ class TextosCabem : public ::testing::Test {
     banco.setPasta(programa.dados());
     banco.addPassword(SenhaSessao());
     preencheLinhas();
+    // One modem, its name as long as the options keep it.
+    auto discador = std::make_unique<DiscadorSimulado>();
+    discador->defineDispositivos(
+        {{texto(CaracteresDoCampo(QStringLiteral("PARAMETROS_DO_SISTEMA"), QStringLiteral("MODEM"))), "modem"}});
+    Discador::instala(std::move(discador));
   }
+  void TearDown() override { Discador::instala(nullptr); }
   // Rows as long as their fields allow: every text field of the data model at its size, dates
   // and times at their widest; numbers, which the model does not bound, at the widest the
-  // distributor's files carry, and keys that tie the rows to a store and an order.
+  // distributor's files carry (amounts of invoices, their items and bills in 12 digits of
+  // hundredths), and keys that tie the rows to a store and an order.
   void preencheLinhas() {
+    const double valor = 9999999999.99;
     const QDateTime quando(QDate(2026, 12, 28), QTime(23, 58, 58));
     insere(QStringLiteral("DISTRIBUIDORAS"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002}});
     insere(QStringLiteral("CLIENTES"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
@@ -445,6 +508,15 @@ class TextosCabem : public ::testing::Test {
                                                            {"VALOR_TOTAL_ATENDIDO", 9999999.99},
                                                            {"NUMERO_DO_PEDIDO_NORVA", "888888888888"}});
     insere(QStringLiteral("STATUS_EM_PEDIDOS"), chave);
+    // The first store's order of today, for the report selection's list.
+    const QDateTime hoje(QDate::currentDate(), QTime(23, 58, 58));
+    insere(QStringLiteral("PEDIDOS_DE_VENDA"), {{"CODIGO_DA_ENT_COMERCIAL_1", 2002},
+                                                {"CODIGO_DA_ENT_COMERCIAL_2", 9999999},
+                                                {"NUMERO_DO_PEDIDO", 88888888888.0},
+                                                {"DATA_GERACAO_DO_PEDIDO", hoje},
+                                                {"QUANTIDADE_ITENS", 9999},
+                                                {"UNIDADES_ITENS", 999999},
+                                                {"VALOR_TOTAL_DO_PEDIDO", 9999999.99}});
     insere(QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"),
            chave + QList<QPair<const char*, QVariant>>{{"CODIGO_DO_PRODUTO", 888888},
                                                        {"QUANTIDADE_SOLICITADA", 99999},
@@ -475,7 +547,7 @@ class TextosCabem : public ::testing::Test {
                                              {"NUMERO_BASE_TITULO", 9999999999.0},
                                              {"SERIE_DO_TITULO", 999.0},
                                              {"TIPO_DE_TITULO", 99.0},
-                                             {"VALOR_DO_TITULO", 9999999.99}});
+                                             {"VALOR_DO_TITULO", valor}});
     // A store's invoice with its item, batch and bill, the product it names, a return request
     // of that item: the invoice browser, the returns window, the statistics and the product grid.
     // The issue day is today, as the returns window shows only the last days' invoices.
@@ -486,7 +558,7 @@ class TextosCabem : public ::testing::Test {
                        {"NUMERO_NOTA_FISCAL_SAIDA", 88888888.0},
                        {"DATA_EMISSAO_NF_SAIDA", QDateTime(QDate::currentDate(), QTime())}};
     const Valores item = nota + Valores{{"CODIGO_DO_PRODUTO", 888888}};
-    insere(QStringLiteral("NOTAS_FISCAIS"), nota, 9999999.99);
+    insere(QStringLiteral("NOTAS_FISCAIS"), nota, valor);
     insere(QStringLiteral("ITENS_DA_NOTA_FISCAL"),
            item + Valores{{"QUANTIDADE", 99999},
                           {"PERCENTUAL_REPASSE_ITEM", 99.99},
@@ -496,7 +568,7 @@ class TextosCabem : public ::testing::Test {
                           {"PERCENTUAL_DESC_PROMOC", 99.99},
                           {"ALIQUOTA_ICMS", 99.99},
                           {"PERCENTUAL_IPI", 99.99}},
-           999999.99);
+           valor);
     insere(QStringLiteral("LOTES_DO_PRODUTO"),
            item + Valores{{"SEQUENCIA", 9999}, {"QUANTIDADE", 99999}});
     insere(QStringLiteral("TITULOS_NOTA_FISCAL"),
@@ -504,7 +576,7 @@ class TextosCabem : public ::testing::Test {
                           {"SEQUENCIA_DO_TITULO", 99},
                           {"PRAZO", 999},
                           {"SERIE_DO_TITULO", 999.0}},
-           9999999.99);
+           valor);
     const Valores produto{{"CODIGO_DO_PRODUTO", 888888},      {"GRUPO_DO_PRODUTO", 9999},
                           {"QUANTIDADE_NA_EMBALAGEM", 9999},  {"QUANTIDADE_UNITARIA", 99999},
                           {"CODIGO_DO_LABORATORIO", 9999},    {"PRAZO_DEVOLUCAO", 999},
@@ -516,7 +588,7 @@ class TextosCabem : public ::testing::Test {
                                          {"SOLICITACAO_NORVA", 9999999999.0},
                                          {"CODIGO_DEVOLUCAO", 999},
                                          {"IDENTIFICADOR_EDI", 9999999999.0}},
-           9999999.99);
+           valor);
     insere(QStringLiteral("ITENS_DA_NOTA_DEVOLUCAO"),
            Valores{solicitacao} + item +
                Valores{{"QUANTIDADE_DEVOL", 99999},
@@ -527,7 +599,7 @@ class TextosCabem : public ::testing::Test {
                        {"PERC_DESCONTO_PADRAO", 99.99},
                        {"PERC_DESCONTO_PROMOC", 99.99},
                        {"CODIGO_DEVOLUCAO", 999}},
-           999999.99);
+           valor);
     completa(QStringLiteral("PARAMETROS_DO_SISTEMA"), {{"TIPO_DE_CONEXAO", "M"},
                                                        {"INTERVALO_LIMPEZA_DADOS", 100},
                                                        {"INTERVALO_CONEXAO", 100},
@@ -610,8 +682,10 @@ class TextosCabem : public ::testing::Test {
     EXPECT_TRUE(vista);
   }
   void confere(QWidget& janela) {
-    const QString classe = QString::fromLatin1(janela.metaObject()->className());
-    abertas.insert(classe.toStdString());
+    QString classe = QString::fromLatin1(janela.metaObject()->className());
+    // Qt's dialogs that show the system's prompts go by the prompt's name.
+    if (classe.startsWith(u'Q')) classe = janela.objectName();
+    else abertas.insert(classe.toStdString());
     for (const QString& corte : cortes(janela)) ADD_FAILURE() << (classe + QStringLiteral(": ") + corte).toStdString();
   }
 
@@ -642,6 +716,7 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
   TfrmPrincipal principal;
   AbrePrincipal(principal, programa.dados());
   principal.cmbxCliente->setCurrentIndex(0);
+  principal.stsbrStatusPainel1->setText(QStringLiteral("Existem novas mensagens"));
   mostraMaximizada(principal);
   confere(principal);
   principal.pgcntrlPrincipal->setCurrentIndex(1);
@@ -681,8 +756,45 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     SelecionaLoja(banco, true, ent1, ent2, promocao, textoLoja);
   });
   {
+    // The store's promotions in force, at their longest, on one of their products.
+    QStringList itens, ativas;
+    ASSERT_EQ(CarregaPromocoesVigentes(banco, itens, ativas, 9999999), QString());
     TfrmItensEPromocoes promocoes;
-    mede(promocoes);
+    medeModal([&] {
+      QString promocao, desconto;
+      promocoes.SelecionaPromocao(QStringLiteral("888888"), texto(40), promocao, desconto, itens, ativas);
+    }, [](QWidget& janela) {
+      EXPECT_GT(static_cast<TfrmItensEPromocoes&>(janela).ListView1->topLevelItemCount(), 1);
+    });
+  }
+  {
+    // The return reason, as much of it as a user reads at once, and a folder of the store's files.
+    RespostasTexto::desativa();
+    RespostasPasta::desativa();
+    CaixaTexto motivo;
+    medeModal([] {
+      PerguntaTexto(QStringLiteral("Devolução de mercadoria"), QStringLiteral("Informe o motivo para devolução"),
+                    texto(50));
+    });
+    CaixaPasta pasta;
+    const auto abrePasta = [this] { SelecionaPasta(QStringLiteral("Localizar a pasta"), programa.pasta()); };
+    medeModal(abrePasta, [this](QWidget& janela) {
+      // Its list, which it reads after it shows, in Portuguese whatever the machine's language:
+      // the folders' kind and dates.
+      auto* lista = janela.findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(lista, nullptr);
+      QTRY_VERIFY_WITH_TIMEOUT(lista->model()->rowCount(lista->rootIndex()) > 0, 2000);
+      QCoreApplication::processEvents();
+      confere(janela);
+      const QModelIndex primeira = lista->model()->index(0, 0, lista->rootIndex());
+      EXPECT_EQ(primeira.siblingAtColumn(2).data().toString(), QStringLiteral("Pasta"));
+      EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}"))
+                      .match(primeira.siblingAtColumn(3).data().toString())
+                      .hasMatch())
+          << primeira.siblingAtColumn(3).data().toString().toStdString();
+    });
+    RespostasTexto::ativa();
+    RespostasPasta::ativa();
   }
   {
     // On the store whose fields are at their longest, the last one.
@@ -698,9 +810,11 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
            new TfrmAbout, new TfrmAplicarPromoNegoc, new TfrmLogs(banco),
            new TfrmParametrosSistema(banco), new TfrmBoletoBancario, new TfrmDupPed(principal.dados()),
            new TfrmLayout(*principal.paginaProdutos),
-           new TfrmValidacaoPedido({{{"888888", "888888", texto(40), "99999", "99999"}},
-                                    {{"888888", "888888", texto(40), "9.999.999,99", "9.999.999,99"}},
-                                    {{"888888", "888888", texto(40)}}}),
+           // The findings as their fields read: the minimums as the promotion file gives them, the
+           // order's quantity and the item total of the longest quantity at the longest price.
+           new TfrmValidacaoPedido({{{texto(7), "888888", texto(40), "999999", "99999999"}},
+                                    {{texto(7), "888888", texto(40), "999999999999,99", "99998999000,01"}},
+                                    {{texto(7), "888888", texto(40)}}}),
            new TfrmSelecaoDados(banco, lojas()), new TfrmEstatisticasOL(banco, lojas()),
            new TfrmTitPag(banco, lojas()), new TfrmTransmissaoMensagens(banco, lojas()),
            new TfrmPromocoes(banco, lojas(), 9999999, 0),
@@ -734,6 +848,7 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
   {
     TfrmInstalacao instalacao(programa.pasta() + QStringLiteral("PSetupLojasC"));
     mede(instalacao);
+    EXPECT_EQ(instalacao.cmbxModem->count(), 1);
   }
   {
     TForm1 moldura;
@@ -759,10 +874,20 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
 TEST_F(TextosCabem, UmControleEstreitadoEhApontado) {
   TfrmPrincipal principal;
   AbrePrincipal(principal, programa.dados());
+  principal.stsbrStatusPainel1->setText(QStringLiteral("Existem novas mensagens"));
   mostraMaximizada(principal);
   TfrmTitPag titulos(banco, lojas());
-  mede(titulos);
-  ASSERT_TRUE(cortes(principal).isEmpty() && cortes(titulos).isEmpty());
+  TfrmValidacaoPedido validacao({{{texto(7), "888888", texto(40), "999999", "99999999"}}, {}, {}});
+  TfrmSelecaoDados selecao(banco, lojas());
+  TfrmParametrosSistema opcoes(banco);
+  TfrmLogs logs(banco);
+  TfrmDevolucoes devolucoes(banco, lojas());
+  for (QWidget* janela :
+       std::initializer_list<QWidget*>{&titulos, &validacao, &selecao, &opcoes, &logs, &devolucoes}) {
+    mede(*janela);
+    ASSERT_TRUE(cortes(*janela).isEmpty()) << janela->objectName().toStdString();
+  }
+  ASSERT_TRUE(cortes(principal).isEmpty());
 
   QLabel* rotulo = nullptr;
   for (QLabel* l : principal.findChildren<QLabel*>())
@@ -770,6 +895,11 @@ TEST_F(TextosCabem, UmControleEstreitadoEhApontado) {
   ASSERT_NE(rotulo, nullptr);
   auto* data = titulos.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"));
   ASSERT_NE(data, nullptr);
+  ASSERT_GT(selecao.chcklstRegistros->count(), 0);
+  ASSERT_GT(logs.bvDBGrid2->model()->rowCount(), 0);
+  ASSERT_TRUE(opcoes.cmbxModem->isVisibleTo(&opcoes));
+  ASSERT_EQ(opcoes.cmbxModem->count(), 1);
+  const QFontMetrics fonte = principal.fontMetrics();
   const struct {
     const char* nome;
     QWidget& janela;
@@ -786,6 +916,20 @@ TEST_F(TextosCabem, UmControleEstreitadoEhApontado) {
          principal.gridPedidos->setColumnWidth(0, LarguraEmCaracteres(principal.gridPedidos->fontMetrics(), 8));
        },
        QStringLiteral("gridPedidos coluna \"Pedido\"")},
+      {"o painel de status a 60 px", principal, [&] { principal.stsbrStatusPainel1->setFixedWidth(60); },
+       QStringLiteral("Existem novas mensagens")},
+      {"as abas a 30 px por uma folha de estilo", devolucoes,
+       [&] { devolucoes.pgcntrlDevolucoes->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 30px; }")); },
+       semMnemonico(devolucoes.pgcntrlDevolucoes->tabText(0))},
+      {"uma coluna de uma lista de achados a 8 caracteres", validacao,
+       [&] { validacao.lstvwQuantidadeMinima->setColumnWidth(2, LarguraEmCaracteres(fonte, 8)); },
+       QStringLiteral("lstvwQuantidadeMinima coluna \"Descrição\"")},
+      {"a lista de registros a 100 px", selecao, [&] { selecao.chcklstRegistros->setFixedWidth(100); },
+       QStringLiteral("chcklstRegistros")},
+      {"a lista de modems a 80 px", opcoes, [&] { opcoes.cmbxModem->setFixedWidth(80); }, QStringLiteral("cmbxModem")},
+      {"a coluna de data e hora do log a 8 caracteres", logs,
+       [&] { logs.bvDBGrid2->setColumnWidth(0, LarguraEmCaracteres(fonte, 8)); },
+       QStringLiteral("bvDBGrid2 coluna \"Data/Hora\"")},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -4,6 +4,13 @@
 #include <QLineEdit>
 
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
+
+namespace {
+// A long answer (a return reason of 255 characters) reads this much at a time, as the returns
+// grid shows it.
+constexpr int CaracteresVisiveis = 50;
+}  // namespace
 
 CaixaTexto::CaixaTexto() { DefineApresentadorTexto(&CaixaTexto::Mostra); }
 
@@ -16,6 +23,8 @@ std::optional<QString> CaixaTexto::Mostra(const PedidoTexto& pedido) {
   caixa.setLabelText(pedido.prompt);
   caixa.setTextValue(pedido.padrao);
   caixa.setTextEchoMode(pedido.oculto ? QLineEdit::Password : QLineEdit::Normal);
+  if (auto* edicao = caixa.findChild<QLineEdit*>()) LarguraMinimaDaEdicao(*edicao, CaracteresVisiveis);
+  caixa.setMinimumWidth(LarguraDoTitulo(caixa));
   if (ExibeModal(caixa) != QDialog::Accepted) return std::nullopt;
   return caixa.textValue();
 }

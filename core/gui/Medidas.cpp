@@ -1,14 +1,19 @@
 #include "core/gui/Medidas.h"
 
+#include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QString>
+#include <QTreeView>
+#include <QWidget>
 #include <QtMath>
 #include <algorithm>
 
+#include "core/Formatos.h"
 #include "core/db/ModeloDados.h"
 
 namespace {
@@ -40,6 +45,22 @@ int AlturaEmPixels(const QFontMetrics& fonte, int pixels) {
   return qCeil(pixels * std::max(1.0, fonte.height() / double(AlturaOriginal)));
 }
 
+int LarguraDoTitulo(const QWidget& janela) {
+  QFont negrito = janela.font();
+  negrito.setBold(true);
+  const Qt::WindowFlags f = janela.windowFlags();
+  const bool fecha = !(f & Qt::CustomizeWindowHint) || (f & Qt::WindowCloseButtonHint);
+  const int botoes =
+      (fecha ? 1 : 0) + (f & Qt::WindowMinimizeButtonHint ? 1 : 0) + (f & Qt::WindowMaximizeButtonHint ? 1 : 0);
+  const int botao = janela.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &janela);
+  return QFontMetrics(negrito).horizontalAdvance(janela.windowTitle()) + (1 + botoes) * botao;
+}
+
+int LarguraDaLista(const QTreeView& lista) {
+  return lista.header()->length() + 2 * lista.frameWidth() +
+         lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &lista);
+}
+
 QSize LimitadoATela(const QWidget& janela, QSize tamanho) {
   // Room for the window's frame and title bar, which the window manager adds.
   const QSize tela = janela.screen()->availableGeometry().size() - QSize(16, 48);
@@ -61,6 +82,8 @@ int CaracteresDoCampo(const QString& tabela, const QString& campo) {
     default: return tipoTexto(c->tipo) ? c->tamanho : 0;
   }
 }
+
+int CaracteresDoValor(const QString& formato) { return int(FormataFloat(formato, 9999999999.99).size()); }
 
 void LarguraMinimaDaEdicao(QLineEdit& edicao, int caracteres) {
   // Qt keeps 2 pixels of margin on each side of a line edit's text, and 1 for the cursor.

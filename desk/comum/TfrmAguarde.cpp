@@ -9,10 +9,14 @@
 
 TfrmAguarde* frmAguarde = nullptr;
 
+namespace {
+constexpr QSize Tamanho(168, 81);
+}  // namespace
+
 TfrmAguarde::TfrmAguarde() : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmAguarde"));
   setWindowTitle(QStringLiteral("Aguarde..."));
-  setFixedSize(TamanhoEmPixels(fontMetrics(), {168, 81}));
+  setFixedSize(TamanhoEmPixels(fontMetrics(), Tamanho));
 
   Animate1 = new QProgressBar(this);
   Animate1->setObjectName(QStringLiteral("Animate1"));
@@ -33,6 +37,9 @@ TfrmAguarde::~TfrmAguarde() {
 void TfrmAguarde::MostraAguarde(const QString& Texto) {
   if (isVisible()) return;
   setWindowTitle(Texto);
+  // The caption is the message: the window as wide as it.
+  setFixedWidth(qMax(TamanhoEmPixels(fontMetrics(), Tamanho).width(), LarguraDoTitulo(*this)));
+  move(screen()->availableGeometry().center() - rect().center());
   show();
   // The caller's long work follows on this thread: paint the window before it starts.
   QCoreApplication::processEvents();

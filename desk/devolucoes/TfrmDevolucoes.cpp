@@ -36,75 +36,83 @@ const QString Valor = QStringLiteral("###,##0.00");
 const QString Taxa = QStringLiteral("##0.00");
 
 const QList<ColunaDaGrade>& colunasNotas() {
+  // Amounts at the widest of the distributor's files.
+  static const int valor = CaracteresDoValor(Dinheiro);
   static const QList<ColunaDaGrade> c{
       {QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"), QStringLiteral("Nota fiscal"), {}, 10},
       {QStringLiteral("CODIGO_REDUZIDO"), QStringLiteral("Cód Red"), {}, 6},
       {QStringLiteral("DATA_EMISSAO_NF_SAIDA"), QStringLiteral("Data emissão"), {}, 10},
-      {QStringLiteral("VALOR_TOTAL_DA_NOTA"), QStringLiteral("Valor total"), Dinheiro, 14},
-      {QStringLiteral("VALOR_LIQUIDO_DA_NOTA"), QStringLiteral("Valor líquido"), Dinheiro, 14},
+      {QStringLiteral("VALOR_TOTAL_DA_NOTA"), QStringLiteral("Valor total"), Dinheiro, valor},
+      {QStringLiteral("VALOR_LIQUIDO_DA_NOTA"), QStringLiteral("Valor líquido"), Dinheiro, valor},
       {QStringLiteral("CHAVE_DE_ACESSO"), QStringLiteral("Chave de acesso"), {}, 44},
   };
   return c;
 }
 
 const QList<ColunaDaGrade>& colunasItens() {
+  // Amounts at the widest of the distributor's files.
+  static const int valor = CaracteresDoValor(DinheiroItem);
   static const QList<ColunaDaGrade> c{
       {QStringLiteral("CODIGO_DO_PRODUTO"), QStringLiteral("Produto"), {}, 8},
       {QStringLiteral("DESCRICAO_DO_PRODUTO"), QStringLiteral("Descrição"), {},
        CaracteresDoCampo(QStringLiteral("PRODUTOS"), QStringLiteral("DESCRICAO_DO_PRODUTO"))},
       {QStringLiteral("QUANTIDADE"), QStringLiteral("Qtd recb"), {}, 8},
       {QStringLiteral("QtdDev"), QStringLiteral("Qtd dev"), {}, 8},
-      {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Valor unitário"), DinheiroItem, 12},
-      {QStringLiteral("VALOR_TOTAL_ITEM"), QStringLiteral("Vlr total recb"), DinheiroItem, 12},
-      {QStringLiteral("VALOR_TOTAL_DEV"), QStringLiteral("Vlr total dev"), DinheiroItem, 12},
+      {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Valor unitário"), DinheiroItem, valor},
+      {QStringLiteral("VALOR_TOTAL_ITEM"), QStringLiteral("Vlr total recb"), DinheiroItem, valor},
+      {QStringLiteral("VALOR_TOTAL_DEV"), QStringLiteral("Vlr total dev"), DinheiroItem, valor},
   };
   return c;
 }
 
 const QList<ColunaDaGrade>& colunasDevolucoes() {
+  // Amounts at the widest of the distributor's files.
+  static const int valor = CaracteresDoValor(Dinheiro);
   static const QList<ColunaDaGrade> c{
       {QStringLiteral("SOLICITACAO"), QStringLiteral("Solicitação"), {}, 10},
       {QStringLiteral("MOTIVO_DEVOLUCAO"), QStringLiteral("Motivo para devolução"), {}, 50},
-      {QStringLiteral("VALOR_TOTAL_PRODUTOS"), QStringLiteral("Vlr tot produtos"), Dinheiro, 14},
-      {QStringLiteral("VALOR_TOTAL_NOTA"), QStringLiteral("Vlr tot nota"), Dinheiro, 14},
-      {QStringLiteral("VALOR_BASE_ST"), QStringLiteral("Vlr Base ST"), Dinheiro, 14},
-      {QStringLiteral("VALOR_ST"), QStringLiteral("Valor ST"), Dinheiro, 14},
-      {QStringLiteral("BASE_DE_CALCULO_ICMS"), QStringLiteral("Base cálc ICMS"), Dinheiro, 14},
-      {QStringLiteral("VALOR_ICMS"), QStringLiteral("Valor ICMS"), Dinheiro, 14},
-      {QStringLiteral("VALOR_DESCONTO_PRECO"), QStringLiteral("Desc. preço"), Dinheiro, 14},
-      {QStringLiteral("VALOR_DESCONTO_ITEM"), QStringLiteral("Desc. item"), Dinheiro, 14},
-      {QStringLiteral("VALOR_DESCONTO_PADRAO"), QStringLiteral("Desc. padrão"), Dinheiro, 14},
-      {QStringLiteral("VALOR_DESCONTO_PROMOC"), QStringLiteral("Desc. prom."), Dinheiro, 14},
+      {QStringLiteral("VALOR_TOTAL_PRODUTOS"), QStringLiteral("Vlr tot produtos"), Dinheiro, valor},
+      {QStringLiteral("VALOR_TOTAL_NOTA"), QStringLiteral("Vlr tot nota"), Dinheiro, valor},
+      {QStringLiteral("VALOR_BASE_ST"), QStringLiteral("Vlr Base ST"), Dinheiro, valor},
+      {QStringLiteral("VALOR_ST"), QStringLiteral("Valor ST"), Dinheiro, valor},
+      {QStringLiteral("BASE_DE_CALCULO_ICMS"), QStringLiteral("Base cálc ICMS"), Dinheiro, valor},
+      {QStringLiteral("VALOR_ICMS"), QStringLiteral("Valor ICMS"), Dinheiro, valor},
+      {QStringLiteral("VALOR_DESCONTO_PRECO"), QStringLiteral("Desc. preço"), Dinheiro, valor},
+      {QStringLiteral("VALOR_DESCONTO_ITEM"), QStringLiteral("Desc. item"), Dinheiro, valor},
+      {QStringLiteral("VALOR_DESCONTO_PADRAO"), QStringLiteral("Desc. padrão"), Dinheiro, valor},
+      {QStringLiteral("VALOR_DESCONTO_PROMOC"), QStringLiteral("Desc. prom."), Dinheiro, valor},
   };
   return c;
 }
 
 const QList<ColunaDaGrade>& colunasDevolvidos() {
+  // Amounts at the widest of the distributor's files.
+  static const int valor = CaracteresDoValor(Valor);
   static const QList<ColunaDaGrade> c{
       {QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"), QStringLiteral("NF"), {}, 10},
       {QStringLiteral("DATA_EMISSAO_NF_SAIDA"), QStringLiteral("Data emissão"), {}, 10},
       {QStringLiteral("CODIGO_DO_PRODUTO"), QStringLiteral("Produto"), {}, 8},
       {QStringLiteral("QUANTIDADE_DEVOL"), QStringLiteral("Qtd devol"), {}, 8},
-      {QStringLiteral("VALOR_BRUTO"), QStringLiteral("Vlr bruto"), Valor, 10},
-      {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Vlr unitário"), Valor, 10},
-      {QStringLiteral("VALOR_TOTAL_ITEM"), QStringLiteral("Vlr tot item"), Valor, 10},
-      {QStringLiteral("VALOR_BASE_ST"), QStringLiteral("Vlr base ST"), Valor, 10},
-      {QStringLiteral("VALOR_ST"), QStringLiteral("Vlr ST"), Valor, 10},
+      {QStringLiteral("VALOR_BRUTO"), QStringLiteral("Vlr bruto"), Valor, valor},
+      {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("Vlr unitário"), Valor, valor},
+      {QStringLiteral("VALOR_TOTAL_ITEM"), QStringLiteral("Vlr tot item"), Valor, valor},
+      {QStringLiteral("VALOR_BASE_ST"), QStringLiteral("Vlr base ST"), Valor, valor},
+      {QStringLiteral("VALOR_ST"), QStringLiteral("Vlr ST"), Valor, valor},
       {QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("ICMS"), QStringLiteral("##0.00%"), 8},
-      {QStringLiteral("BASE_DE_CALCULO_ICMS"), QStringLiteral("Base calc ICMS"), Valor, 10},
-      {QStringLiteral("VALOR_ICMS"), QStringLiteral("Vlr ICMS"), Valor, 10},
+      {QStringLiteral("BASE_DE_CALCULO_ICMS"), QStringLiteral("Base calc ICMS"), Valor, valor},
+      {QStringLiteral("VALOR_ICMS"), QStringLiteral("Vlr ICMS"), Valor, valor},
       {QStringLiteral("PERC_REPASSE"), QStringLiteral("% repasse"), Taxa, 8},
-      {QStringLiteral("VALOR_REPASSE"), QStringLiteral("Vlr repasse"), Valor, 10},
+      {QStringLiteral("VALOR_REPASSE"), QStringLiteral("Vlr repasse"), Valor, valor},
       {QStringLiteral("PERC_DESCONTO_PRECO"), QStringLiteral("% desc preço"), Taxa, 8},
-      {QStringLiteral("VALOR_DESCONTO_PRECO"), QStringLiteral("Vlr desc preço"), Valor, 10},
+      {QStringLiteral("VALOR_DESCONTO_PRECO"), QStringLiteral("Vlr desc preço"), Valor, valor},
       {QStringLiteral("PERC_DESCONTO_ITEM"), QStringLiteral("% desc item"), Taxa, 8},
-      {QStringLiteral("VALOR_DESCONTO_ITEM"), QStringLiteral("Vlr desc item"), Valor, 10},
+      {QStringLiteral("VALOR_DESCONTO_ITEM"), QStringLiteral("Vlr desc item"), Valor, valor},
       {QStringLiteral("PERC_DESCONTO_PADRAO"), QStringLiteral("% desc padrão"), Taxa, 8},
-      {QStringLiteral("VALOR_DESCONTO_PADRAO"), QStringLiteral("Vlr desc padrão"), Valor, 10},
+      {QStringLiteral("VALOR_DESCONTO_PADRAO"), QStringLiteral("Vlr desc padrão"), Valor, valor},
       {QStringLiteral("PERC_DESCONTO_PROMOC"), QStringLiteral("% desc prom"), Taxa, 8},
-      {QStringLiteral("VALOR_DESCONTO_PROMOC"), QStringLiteral("Vlr desc prom"), Valor, 10},
-      {QStringLiteral("VALOR_BASE_CALC_ICMS_ST"), QStringLiteral("Vlr base ICMS ST"), Valor, 10},
-      {QStringLiteral("VALOR_ICMS_ST"), QStringLiteral("Vlr ICMS ST"), Valor, 10},
+      {QStringLiteral("VALOR_DESCONTO_PROMOC"), QStringLiteral("Vlr desc prom"), Valor, valor},
+      {QStringLiteral("VALOR_BASE_CALC_ICMS_ST"), QStringLiteral("Vlr base ICMS ST"), Valor, valor},
+      {QStringLiteral("VALOR_ICMS_ST"), QStringLiteral("Vlr ICMS ST"), Valor, valor},
   };
   return c;
 }

@@ -1,6 +1,7 @@
 #include "desk/notas/TitulosPagar.h"
 
 #include "core/db/Conversoes.h"
+#include "core/gui/Medidas.h"
 #include "desk/comum/ListaLojas.h"
 
 namespace {
@@ -35,23 +36,27 @@ void TitulosPagar::cmbxClienteChange(int codigo) {
 }
 
 const QList<ColunaDaGrade>& TitulosPagar::ColunasTitulos() {
+  // Amounts at the widest of the distributor's files.
+  static const int valor = CaracteresDoValor(Valor);
   static const QList<ColunaDaGrade> colunas{
       {QStringLiteral("NUMERO_BASE_TITULO"), QStringLiteral("Título"), {}, 12},
       {QStringLiteral("SERIE_DO_TITULO"), QStringLiteral("Série"), {}, 5},
       {QStringLiteral("TIPO_DE_TITULO"), QStringLiteral("Tipo"), {}, 5},
-      {QStringLiteral("VALOR_DO_TITULO"), QStringLiteral("Valor"), Valor, 14},
+      {QStringLiteral("VALOR_DO_TITULO"), QStringLiteral("Valor"), Valor, valor},
       {QStringLiteral("DATA_DE_VENCIMENTO_TITULO"), QStringLiteral("Vencimento"), {}, 10},
   };
   return colunas;
 }
 
 const QList<ColunaDaGrade>& TitulosPagar::ColunasParcelas() {
+  // Amounts at the widest of the distributor's files.
+  static const int valor = CaracteresDoValor(Valor);
   static const QList<ColunaDaGrade> colunas{
       {QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"), QStringLiteral("Nota fiscal"), {}, 11},
       {QStringLiteral("DATA_EMISSAO_NF_SAIDA"), QStringLiteral("Data emissão"), {}, 10},
       {QStringLiteral("CODIGO_REDUZIDO"), QStringLiteral("Cód.Red."), {}, 6},
       {QStringLiteral("DATA_DE_VENCIMENTO_TITULO"), QStringLiteral("Vencimento"), {}, 10},
-      {QStringLiteral("VALOR_DO_TITULO"), QStringLiteral("Valor parcela"), Valor, 14},
+      {QStringLiteral("VALOR_DO_TITULO"), QStringLiteral("Valor parcela"), Valor, valor},
   };
   return colunas;
 }

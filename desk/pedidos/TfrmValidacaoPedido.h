@@ -24,7 +24,8 @@ class TfrmValidacaoPedido : public QDialog {
   void reject() override;  // the close box and Esc: no answer
 
  private:
-  QTreeWidget* criaLista(const char* nome, const char* titulo, const QStringList& colunas,
+  // A list of findings, each column as wide as its field's longest value (in characters).
+  QTreeWidget* criaLista(const char* nome, const char* titulo, const QStringList& colunas, const QList<int>& caracteres,
                          const QList<QStringList>& linhas);
 };
 

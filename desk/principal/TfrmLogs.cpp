@@ -36,8 +36,8 @@ TfrmLogs::TfrmLogs(Database& banco)
   bvDBGrid2 = nomeia(new QTableView(this), "bvDBGrid2");
   modelo_.LigaGrade(*bvDBGrid2);
   bvDBGrid2->horizontalHeader()->setStretchLastSection(true);
-  // A line longer than its column is read whole in its tooltip.
-  bvDBGrid2->setItemDelegate(new DelegadoTextoInteiro(bvDBGrid2));
+  // A description longer than its column is read whole in its tooltip; the time reads whole.
+  bvDBGrid2->setItemDelegateForColumn(1, new DelegadoTextoInteiro(bvDBGrid2));
   layout->addWidget(bvDBGrid2);
   pnlBotoes = new BarraFechar(this);
   spdbtnCancelar = pnlBotoes->botao();

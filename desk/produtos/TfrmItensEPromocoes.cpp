@@ -42,12 +42,9 @@ TfrmItensEPromocoes::TfrmItensEPromocoes() {
   QStringList titulos;
   for (const Coluna& c : Colunas) titulos << QString::fromUtf8(c.titulo);
   ListView1->setHeaderLabels(titulos);
-  int largura = 0;
-  for (int i = 0; i < int(std::size(Colunas)); ++i) {
+  for (int i = 0; i < int(std::size(Colunas)); ++i)
     ListView1->setColumnWidth(i, LarguraEmPixels(ListView1->fontMetrics(), Colunas[i].largura));
-    largura += ListView1->columnWidth(i);
-  }
-  ListView1->setMinimumWidth(largura + 8);
+  ajustaLargura();
   ListView1->installEventFilter(this);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TfrmItensEPromocoes::ListView1DblClick);
   layout->addWidget(ListView1);
@@ -86,6 +83,20 @@ void TfrmItensEPromocoes::preenche(const QList<LinhaPromocao>& linhas) {
     for (int i = 0; i < int(std::size(Colunas)); ++i)
       if (Colunas[i].centralizada) item->setTextAlignment(i, Qt::AlignCenter);
   }
+  // A column is never narrower than its longest row, so a long description reads whole.
+  for (int i = 0; i < int(std::size(Colunas)); ++i) {
+    ListView1->resizeColumnToContents(i);
+    ListView1->setColumnWidth(
+        i, qMax(LarguraEmPixels(ListView1->fontMetrics(), Colunas[i].largura), ListView1->columnWidth(i)));
+  }
+  ajustaLargura();
+}
+
+// The list as wide as its columns, within the screen.
+void TfrmItensEPromocoes::ajustaLargura() {
+  const int largura = LarguraDaLista(*ListView1);
+  const int margens = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  ListView1->setMinimumWidth(LimitadoATela(*this, QSize(largura + margens, 0)).width() - margens);
 }
 
 int TfrmItensEPromocoes::SelecionaPromocao(const QString& Produto, const QString& Descricao, QString& Promocao,

@@ -36,6 +36,7 @@ class TfrmItensEPromocoes : public QDialog {
 
  private:
   void preenche(const QList<LinhaPromocao>& linhas);
+  void ajustaLargura();
 };
 
 extern TfrmItensEPromocoes* frmItensEPromocoes;
