@@ -674,7 +674,7 @@ TEST_F(Atualizacao, PRenovaEsperaAtualizaEReiniciaODesk) {
   QElapsedTimer relogio;
   relogio.start();
   while (!QFile::exists(pasta() + "chamador.reiniciado") && relogio.elapsed() < 30000) QThread::msleep(20);
-  EXPECT_EQ(le(pasta() + "chamador.reiniciado"), "0\n");
+  EXPECT_EQ(le(pasta() + "chamador.reiniciado"), "0\nlivre\n");
   EXPECT_EQ(linhasDaTabela(Mensagens), 3);
   EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), 3);
   EXPECT_TRUE(log().contains("Resultado da importação da tabela " + Mensagens + ": OK")) << log().join('\n').toStdString();

@@ -50,7 +50,7 @@ void AtualizacaoVersao::executa() {
   if (const QString texto = TextoEspera(espera, processo_, chamador_); !texto.isEmpty()) registro_.loga(texto);
   if (gravavel && retomaTrocaInterrompida()) aplicaPacote();
   NorvaOffLine.close();
-  encerra();
+  encerra(execucao);
   registro_.fecha();
   FechaLog();
 }
@@ -151,7 +151,7 @@ QString AtualizacaoVersao::mensagemDeFalha() const {
   return inicio + detalhe + QStringLiteral("\rO sistema será reiniciado");
 }
 
-void AtualizacaoVersao::encerra() {
+void AtualizacaoVersao::encerra(TravaTabela& execucao) {
   rejeitaPacotesAnteriores();
   if (atualizou()) {
     QFile::remove(pacote_);
@@ -164,6 +164,8 @@ void AtualizacaoVersao::encerra() {
       RejeitaPacote(pacote_, registro_.primeiraFalha());
     MostraMensagem(TituloAtualizacao, mensagemDeFalha(), mtWarning, mbOK);
   }
+  // The restarted desk refuses to start while the run is held.
+  execucao.libera();
   if (!chamador_.isEmpty() && !Processo::inicia(chamador_))
     registro_.loga(QStringLiteral("Não foi possível reiniciar o programa ") + chamador_);
 }

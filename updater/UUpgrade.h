@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/db/Database.h"
+#include "core/db/TravaTabela.h"
 #include "updater/RegistroAtualizacao.h"
 
 class InstrucoesAtualizacao;
@@ -29,7 +30,7 @@ class AtualizacaoVersao {
   void aplica(const InstrucoesAtualizacao& instrucoes);
   void rejeitaPacotesAnteriores();
   QString mensagemDeFalha() const;
-  void encerra();
+  void encerra(TravaTabela& execucao);
 
   QString pastaDados_, configuracao_, pacote_, processo_, chamador_;
   Database NorvaOffLine;
