@@ -3,6 +3,7 @@
 //   open_walk_50k_ms     open the 50,000-row table in description order and walk it
 //   find_nearest_us      FindNearest on a description prefix
 //   durable_post_ms      one Post and SalvaTabela on a small table
+//   small_query_us       a one-row query on a table no open table holds (its file checked at each)
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "core/db/Colacao.h"
 #include "core/db/Database.h"
 #include "core/db/ModeloDados.h"
+#include "core/db/Query.h"
 #include "core/db/Sqlite.h"
 #include "core/db/Table.h"
 
@@ -138,5 +140,16 @@ int main(int argc, char** argv) {
     SalvaTabela(parametros);
   }
   std::printf("durable_post_ms %.2f\n", ms(t) / kPosts);
+
+  parametros.close();
+  constexpr int kConsultas = 2000;
+  Query consulta(banco);
+  consulta.setSQL(QStringLiteral("SELECT ULTIMA_CONEXAO FROM PARAMETROS_DO_SISTEMA"));
+  t.restart();
+  for (int i = 0; i < kConsultas; ++i) {
+    consulta.open();
+    consulta.close();
+  }
+  std::printf("small_query_us %.1f\n", ms(t) * 1000.0 / kConsultas);
   return soma < 0;
 }

@@ -83,17 +83,17 @@ QString copiaTabelaAberta(Database& banco, const QString& origem, const QString&
   const bool daConexao = QFileInfo(banco.tableFile(nome)) == QFileInfo(origem);
   try {
     Database::Anexo& anexo = banco.attach(daConexao ? nome : origem);
-    const QString arquivo = anexo.arquivo, esquema = anexo.schema;
+    const QString esquema = anexo.schema;
     QFile::remove(temporario);
     sqlite3* copia = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(temporario).constData(), &copia,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
-      banco.pin(arquivo);
-      sqlite3_backup* passo = sqlite3_backup_init(copia, "main", banco.handle(), esquema.toUtf8().constData());
+      banco.pin(anexo);
+      sqlite3_backup* passo = sqlite3_backup_init(copia, "main", anexo.conexao, esquema.toUtf8().constData());
       rc = passo ? sqlite3_backup_step(passo, -1) : sqlite3_errcode(copia);
       if (passo) sqlite3_backup_finish(passo);
-      banco.unpin(arquivo);
+      banco.unpin(anexo);
     }
     const QString motivo = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(copia);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -180,5 +181,51 @@ TEST_F(EdicaoDuranteImportacao, VisaoDeProdutosEsperaOFimDaImportacao) {
   EXPECT_EQ(PerguntasFeitas(), QStringList{"Atualização de arquivos: " + Aviso});
   EXPECT_EQ(nivel(), "Baixo");
   EXPECT_TRUE(p.rejeitados().isEmpty());
+}
+
+// A catalogue package whose transaction holds every table file the desk's connection can attach
+// (its own tables, and those the windows read meanwhile) when the user picks a store of another
+// state: that store's products show, nothing is taken for damage, and the close makes its backup.
+TEST_F(EdicaoDuranteImportacao, TrocaDeLojaDuranteUmCadastroQueOcupaTodosOsAnexos) {
+  {
+    Query q(p.banco());
+    q.setSQL("insert into CLIENTES (CODIGO_DA_ENT_COMERCIAL_1, CODIGO_DA_ENT_COMERCIAL_2, NOME_ENTIDADE_COMERCIAL, UF)"
+             " values (1001, 5678, 'FARMACIA SC', 'SC')");
+    q.execSQL();
+    q.setSQL("insert into PRODUTOSSC (CODIGO_DO_PRODUTO, DESCRICAO_DO_PRODUTO, PRECO_FABRICA, GRUPO_DO_PRODUTO,"
+             " TIPO_DE_ICMS, PERCENTUAL_DE_ICMS) values (1, 'UM', 1, 1, 'TRIBUTADO', 18), (2, 'DOIS', 2, 1, 'TRIBUTADO', 18)");
+    q.execSQL();
+  }
+  p.gera({"catalogo", "--uf", "RJ", "--produtos", "30"});
+  janela.PopulaComboClientes();
+  const int outra = janela.cmbxCliente->findData(5678);
+  ASSERT_GE(outra, 0);
+  QString tabela;
+  int produtos = 0;
+  const int vezes = importaAgindo([&] {
+    for (const char* lida : {"PRODUTOSRJ", "GRUPOS_DE_PRODUTOS", "LABORATORIOS", "CLIENTES", "ITENS_DEVOLUCAO",
+                             "MOTIVOS_DEVOLUCAO", "PEDIDOS_DE_VENDA", "ITENS_DOS_PEDIDOS_DE_VENDA", "STATUS_EM_PEDIDOS",
+                             "DISTRIBUIDORAS"}) {
+      Query q(dados().dtbsOffLine);
+      q.setSQL(QStringLiteral("select count(*) from ") + lida);
+      q.open();
+    }
+    janela.cmbxCliente->setCurrentIndex(outra);
+    janela.cmbxClienteChange();
+    tabela = dados().tblPRODUTOS.tableName();
+    produtos = janela.gridProdutos->model()->rowCount();
+  });
+
+  EXPECT_EQ(vezes, 1);
+  EXPECT_EQ(tabela, "PRODUTOSSC.DB");
+  EXPECT_EQ(produtos, 2);
+  EXPECT_EQ(PerguntasFeitas(), QStringList());
+  EXPECT_TRUE(BancoDadosOK);
+  EXPECT_TRUE(p.arquivos().isEmpty());  // the package went in
+  EXPECT_TRUE(p.rejeitados().isEmpty());
+  RespostasMensagem::enfileira(mrYes);
+  janela.close();
+  EXPECT_TRUE(p.existe("Backup/CLIENTES.DB"));
+  EXPECT_TRUE(p.existe("Backup/PRODUTOSRJ.DB"));
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
+#include "core/db/Sqlite.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
 #include "core/importacao/ArquivoRecebido.h"
@@ -309,6 +310,40 @@ TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
   EXPECT_EQ(RespostasMensagem::perguntas()[0].titulo, "Banco de dados corrompido");
   EXPECT_EQ(arquivos(trabalho), QStringList{pacoteCao});
   EXPECT_TRUE(alteracoes.Pedidos);
+}
+
+// A table file the connection can no longer write (as one renamed away under it) fails every
+// post of a package: whatever the routine does with a refused row, the package stays for the
+// next run and nothing says it was imported.
+TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
+  const struct {
+    const char* tipo;
+    const char* tabela;
+    QByteArray texto;
+  } casos[] = {
+      {"40_CPA", "PROMO_AUTOMATICA", "1234560001230250\r\n"},
+      {"40_CMD", "MENSAGENS_RECEBIMENTO", "Bom dia\r\n"},
+  };
+  insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
+                      {"NOME_ENTIDADE_COMERCIAL", "Drogaria Central"}});
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    const QString nomePacote = c.tipo + kLojaNaNorva + "1.ZIP";
+    pacote(nomePacote, c.texto);
+    for (const char* tabela : {"CLIENTES", c.tabela}) Table(banco, tabela).open();  // attached while writable
+    sqlite3_exec(banco.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    const QString erros = importacao().executa();
+    sqlite3_exec(banco.handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+
+    EXPECT_TRUE(erros.contains("readonly")) << erros.toStdString();
+    EXPECT_EQ(arquivos(trabalho), QStringList{nomePacote});
+    EXPECT_TRUE(log().filter(" atualizado").isEmpty()) << log().join('\n').toStdString();
+    Table tabela(banco, c.tabela);
+    tabela.open();
+    EXPECT_EQ(tabela.recordCount(), 0);
+    EXPECT_TRUE(BancoDadosOK);
+    QFile::remove(trabalho + nomePacote);
+  }
 }
 
 TEST_F(Importacao, PromocaoLevaAAbrangenciaDosCaracteres7a36DoNome) {

@@ -9,6 +9,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/TravaTabela.h"
 #include "desk/principal/TfrmPrincipal.h"
 #include "tests/support/ProgramaDesk.h"
 
@@ -193,5 +194,15 @@ TEST_F(ListaDeLojas, FalhaNaTrocaEARegraDeAberturaDoBanco) {
   seleciona(1237);
   EXPECT_EQ(titulos(), QStringList{"Banco de dados corrompido"});
   EXPECT_FALSE(BancoDadosOK);
+}
+
+// The catalogue of the other state held by another program (the updater replacing it) is no
+// damage: the switch says why it could not open it, and the database stays sound for the backup.
+TEST_F(ListaDeLojas, CadastroEmUsoPorOutroProgramaNaoEDano) {
+  const TravaTabela outroPrograma(programa.dados() + "PRODUTOSMG.DB", true);
+  seleciona(1237);
+  ASSERT_EQ(RespostasMensagem::perguntas().size(), 1);
+  EXPECT_EQ(RespostasMensagem::perguntas().first().texto, "a tabela está em uso por outro programa");
+  EXPECT_TRUE(BancoDadosOK);
 }
 }  // namespace

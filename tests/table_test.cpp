@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QProcess>
 
 #include "core/AcessoBanco.h"
 #include "core/db/Colacao.h"
 #include "core/db/ErroBanco.h"
+#include "core/db/Query.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaDados.h"
 
@@ -415,6 +417,94 @@ TEST(TableAnexos, LinhaPendenteETrocaDeIndiceDepoisDePerderOAnexo) {
     ASSERT_NO_THROW(lojas.setIndexName(vez % 2 ? "IDX_NOME" : ""));
     EXPECT_EQ(lojas.fieldByName("NOME").asString(), "Casa");
   }
+}
+
+// The updater puts a table's new file in place by renaming it over the old one while the desk
+// has the table closed but still attached: what the desk writes or reads next is the new file's.
+TEST(TableAnexos, ArquivoTrocadoPorOutroProgramaEOQueSeUsaDepois) {
+  const struct {
+    const char* caso;
+    std::function<void(Database&)> usa;
+    QStringList esperados;  // names in the new file afterwards
+  } casos[] = {
+      {"linha gravada pela tabela",
+       [](Database& banco) {
+         Table t(banco, "LOJAS");
+         t.open();
+         insereLojas(t, {{3, "Gravada", "", ""}});
+       },
+       {"Nova", "Gravada"}},
+      {"linha gravada por consulta",
+       [](Database& banco) {
+         Query q(banco);
+         q.setSQL("insert into LOJAS (CODIGO, NOME) values (3, 'Gravada')");
+         q.execSQL();
+       },
+       {"Nova", "Gravada"}},
+      {"leitura por consulta",
+       [](Database& banco) {
+         Query q(banco);
+         q.setSQL("select NOME from LOJAS");
+         q.open();
+         EXPECT_EQ(q.recordCount(), 1);
+         EXPECT_EQ(q.field(0).asString(), "Nova");
+       },
+       {"Nova"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    PastaDados pasta, nova;
+    pasta.criaLojas();
+    nova.criaLojas();
+    {
+      Table velha(pasta.banco(), "LOJAS");
+      velha.open();
+      insereLojas(velha, {{1, "Velha", "", ""}});
+    }  // closed, still attached
+    {
+      Table t(nova.banco(), "LOJAS");
+      t.open();
+      insereLojas(t, {{2, "Nova", "", ""}});
+    }
+    nova.banco().close();
+    ASSERT_EQ(QProcess::execute("mv", {nova.caminho() + "LOJAS.DB", pasta.caminho() + "LOJAS.DB"}), 0);
+
+    ASSERT_NO_THROW(c.usa(pasta.banco()));
+    Database outro(pasta.caminho());
+    Table lida(outro, "LOJAS");
+    lida.open();
+    EXPECT_EQ(nomes(lida), c.esperados);
+  }
+}
+
+// A package's transaction holds every attachment the connection has; a table it did not touch is
+// still read, alone or joined with one it did, and written once the package committed.
+TEST(TableAnexos, LeituraAlemDosAnexosDaTransacao) {
+  PastaDados pasta;
+  std::vector<std::unique_ptr<Table>> escritas = abreTabelas(pasta, 10, QStringLiteral("T"));
+  std::vector<std::unique_ptr<Table>> fora = abreTabelas(pasta, 1, QStringLiteral("FORA"));
+  insereLojas(*fora[0], {{1, "Fora", "", ""}});
+  fora[0]->close();
+  pasta.banco().startTransaction();
+  for (int i = 0; i < 10; ++i) insereLojas(*escritas[i], {{double(i), "x", "", ""}});
+
+  Table& outra = *fora[0];
+  ASSERT_NO_THROW(outra.open());
+  EXPECT_EQ(nomes(outra), QStringList{"Fora"});
+  Query juntas(pasta.banco());
+  juntas.setSQL("select count(*) from FORA0, T3");
+  ASSERT_NO_THROW(juntas.open());
+  EXPECT_EQ(juntas.field(0).asInteger(), 0);  // the package's row is not committed yet
+  pasta.banco().commit();
+  juntas.close();
+  juntas.open();
+  EXPECT_EQ(juntas.field(0).asInteger(), 1);
+
+  ASSERT_NO_THROW(insereLojas(outra, {{2, "Depois", "", ""}}));
+  Database outro(pasta.caminho());
+  Table lida(outro, "FORA0");
+  lida.open();
+  EXPECT_EQ(nomes(lida), QStringList({"Fora", "Depois"}));
 }
 
 TEST(TableErros, VerificacaoAchaDanoNoMeioDoArquivo) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <sys/stat.h>
 
 #include "core/db/Colacao.h"
 #include "core/db/Sqlite.h"
@@ -24,6 +25,23 @@ void maiusculas(sqlite3_context* ctx, int, sqlite3_value** args) {
   const QByteArray u = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
                                          sqlite3_value_bytes(args[0])).toUpper().toUtf8();
   sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void configuraConexao(sqlite3* db) {
+  RegistraColacao(db);
+  sqlite3_create_function(db, "MAIUSC", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, maiusculas, nullptr, nullptr);
+  sqlite3_busy_timeout(db, 3000);
+}
+
+// Device and inode of the file under the name now; zeros when there is none.
+std::pair<quint64, quint64> identidade(const QString& arquivo) {
+  struct stat st;
+  if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0) return {0, 0};
+  return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+[[noreturn]] void semVaga() {
+  throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("Too many tables in use at once."));
 }
 
 void execConexao(sqlite3* db, const QString& sql) {
@@ -83,18 +101,24 @@ QString Database::arquivoPrincipal() const {
   return arquivo;
 }
 
-void Database::abreConexao() {
-  const QString principal = arquivoPrincipal();
-  const int rc = sqlite3_open_v2(principal.toUtf8().constData(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw ErroBanco(CodigoErro::ErroSql, QStringLiteral("Cannot open the database engine.\nFile: %1").arg(principal));
+namespace {
+sqlite3* abre(const QString& arquivo, int modo) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(arquivo.toUtf8().constData(), &db, modo | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    throw ErroBanco(CodigoErro::ErroSql, QStringLiteral("Cannot open the database engine.\nFile: %1").arg(arquivo));
   }
-  RegistraColacao(db_);
-  sqlite3_create_function(db_, "MAIUSC", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, maiusculas, nullptr, nullptr);
-  sqlite3_busy_timeout(db_, 3000);
+  configuraConexao(db);
+  return db;
+}
+}  // namespace
+
+void Database::abreConexao() { db_ = abre(arquivoPrincipal(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
+
+// Read-only: a write that reaches it fails instead of landing outside the open transaction.
+sqlite3* Database::conexaoDeLeitura() {
+  if (!leitura_) leitura_ = abre(QString::fromUtf8(sqlite3_db_filename(handle(), "main")), SQLITE_OPEN_READONLY);
+  return leitura_;
 }
 
 void Database::close() {
@@ -103,6 +127,9 @@ void Database::close() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   explicita_ = false;
   anexos_.clear();
+  leituras_.clear();
+  sqlite3_close_v2(leitura_);
+  leitura_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -234,33 +261,67 @@ DefinicaoTabela Database::tableDefinition(const QString& nome) { return attach(n
 
 // Attachments -----------------------------------------------------------------------------------
 
+// The attachment of the file, unless another file took its name since: that one is attached afresh.
+// Under an open table's lock, or pinned by a running statement, the file is the one attached.
+Database::Anexo* Database::anexoValido(Anexos& anexos, const QString& arquivo) {
+  auto it = anexos.find(arquivo);
+  if (it == anexos.end()) return nullptr;
+  Anexo* a = it->get();
+  if (a->fixacoes > 0 || travadas_.value(arquivo) > 0 ||
+      identidade(arquivo) == std::pair<quint64, quint64>{a->dispositivo, a->inode})
+    return a;
+  solta(anexos, arquivo);
+  return nullptr;
+}
+
 Database::Anexo& Database::attach(const QString& nome) {
   const QString arquivo = tableFile(nome);
-  auto it = anexos_.find(arquivo);
-  if (it != anexos_.end()) {
-    (*it)->uso = ++relogio_;
-    return **it;
+  if (Anexo* a = anexoValido(anexos_, arquivo)) {
+    a->uso = ++relogio_;
+    return *a;
   }
+  const bool emTransacao = !sqlite3_get_autocommit(handle());
+  if (leituras_.contains(arquivo)) {
+    if (emTransacao) return attachForReading(nome);
+    solta(leituras_, arquivo);  // posts go through the connection of the transaction again
+  }
+  if (anexos_.size() < kMaxAnexos || liberaVaga(anexos_)) return anexa(anexos_, db_, nome, arquivo);
+  if (emTransacao) return attachForReading(nome);
+  semVaga();
+}
+
+Database::Anexo& Database::attachForReading(const QString& nome) {
+  const QString arquivo = tableFile(nome);
+  if (Anexo* a = anexoValido(leituras_, arquivo)) {
+    a->uso = ++relogio_;
+    return *a;
+  }
+  if (leituras_.size() >= kMaxAnexos && !liberaVaga(leituras_)) semVaga();
+  return anexa(leituras_, conexaoDeLeitura(), nome, arquivo);
+}
+
+Database::Anexo& Database::anexa(Anexos& anexos, sqlite3* conexao, const QString& nome, const QString& arquivo) {
   if (!QFileInfo(arquivo).isFile())
     throw ErroBanco(CodigoErro::TabelaInexistente, QStringLiteral("Table does not exist.\nTable: %1").arg(arquivo));
-  if (anexos_.size() >= kMaxAnexos) liberaVaga();
-
   auto a = std::make_shared<Anexo>();
   a->arquivo = arquivo;
+  a->conexao = conexao;
   a->schema = nome.contains('/') ? QStringLiteral("ARQ%1").arg(++proximoAlias_) : normalizeName(nome);
+  // Taken before the file is opened: a file replaced in between is attached afresh at its next use.
+  std::tie(a->dispositivo, a->inode) = identidade(arquivo);
   {
-    Declaracao at(handle(), QStringLiteral("ATTACH DATABASE ? AS %1").arg(Aspas(a->schema)));
+    Declaracao at(conexao, QStringLiteral("ATTACH DATABASE ? AS %1").arg(Aspas(a->schema)));
     at.bind(1, arquivo);
     at.step();
   }
   try {
     const QString s = Aspas(a->schema);
-    Declaracao tabelas(db_, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name<>'%2'").arg(s, kMeta));
+    Declaracao tabelas(conexao, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND name<>'%2'").arg(s, kMeta));
     if (tabelas.step()) a->tabela = tabelas.text(0);
     if (a->tabela.isEmpty() || tabelas.step())
       throw ErroBanco(CodigoErro::ArquivoCorrompido, QStringLiteral("Corrupt table/index header."));
     a->def.nome = a->tabela;
-    Declaracao colunas(db_, QStringLiteral("PRAGMA %1.table_info(%2)").arg(s, Aspas(a->tabela)));
+    Declaracao colunas(conexao, QStringLiteral("PRAGMA %1.table_info(%2)").arg(s, Aspas(a->tabela)));
     while (colunas.step()) {
       DefinicaoCampo c;
       c.nome = colunas.text(1);
@@ -268,7 +329,7 @@ Database::Anexo& Database::attach(const QString& nome) {
       c.obrigatorio = colunas.int64(3) != 0;
       a->def.campos << c;
     }
-    Declaracao meta(db_, QStringLiteral("SELECT TIPO, NOME, CAMPOS, OPCOES FROM %1.%2 ORDER BY rowid").arg(s, kMeta));
+    Declaracao meta(conexao, QStringLiteral("SELECT TIPO, NOME, CAMPOS, OPCOES FROM %1.%2 ORDER BY rowid").arg(s, kMeta));
     while (meta.step()) {
       if (meta.text(0) == QLatin1String("I"))
         a->def.indices << DefinicaoIndice{meta.text(1), meta.text(2), uint8_t(meta.int64(3))};
@@ -277,55 +338,66 @@ Database::Anexo& Database::attach(const QString& nome) {
     }
     // A commit is durable, and all or nothing across files, only with these on every file.
     // SQLite attaches at its built default, FULL here; it may be set only outside a transaction.
-    execConexao(db_, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(s));
-    Declaracao sincronia(db_, QStringLiteral("PRAGMA %1.synchronous").arg(s));
-    if (sincronia.step() && sincronia.int64(0) < kSincroniaTotal)
-      execConexao(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(s));
+    if (conexao == db_) {
+      execConexao(db_, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(s));
+      Declaracao sincronia(db_, QStringLiteral("PRAGMA %1.synchronous").arg(s));
+      if (sincronia.step() && sincronia.int64(0) < kSincroniaTotal)
+        execConexao(db_, QStringLiteral("PRAGMA %1.synchronous=FULL").arg(s));
+    }
   } catch (const ErroBanco& e) {
-    sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(Aspas(a->schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(conexao, QStringLiteral("DETACH DATABASE %1").arg(Aspas(a->schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
     throw ErroBanco(e.codigo() == CodigoErro::ErroSql ? CodigoErro::ArquivoCorrompido : e.codigo(),
                     e.mensagem().section('\n', 0, 0) + QStringLiteral("\nTable: %1").arg(arquivo));
   }
   a->uso = ++relogio_;
   a->geracao = ++geracao_;
-  anexos_.insert(arquivo, a);
+  anexos.insert(arquivo, a);
   return *a;
 }
 
-void Database::liberaVaga() {
+bool Database::liberaVaga(Anexos& anexos) {
   std::shared_ptr<Anexo> escolhido;
-  for (const auto& a : std::as_const(anexos_)) {
+  for (const auto& a : std::as_const(anexos)) {
     if (a->fixacoes > 0) continue;
-    if (sqlite3_txn_state(db_, a->schema.toUtf8().constData()) != SQLITE_TXN_NONE) continue;
+    if (sqlite3_txn_state(a->conexao, a->schema.toUtf8().constData()) != SQLITE_TXN_NONE) continue;
     if (!escolhido || a->uso < escolhido->uso) escolhido = a;
   }
-  if (!escolhido) throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("Too many tables in use at once."));
-  exec(QStringLiteral("DETACH DATABASE %1").arg(Aspas(escolhido->schema)));
-  anexos_.remove(escolhido->arquivo);
+  if (!escolhido) return false;
+  execConexao(escolhido->conexao, QStringLiteral("DETACH DATABASE %1").arg(Aspas(escolhido->schema)));
+  anexos.remove(escolhido->arquivo);
+  return true;
 }
 
 void Database::freeSlot() {
-  if (anexos_.size() >= kMaxAnexos) liberaVaga();
+  if (anexos_.size() >= kMaxAnexos && !liberaVaga(anexos_)) semVaga();
 }
 
-void Database::pin(const QString& arquivo) {
-  if (auto it = anexos_.find(arquivo); it != anexos_.end()) ++(*it)->fixacoes;
+void Database::unpin(Anexo& a) {
+  if (a.fixacoes > 0) --a.fixacoes;
 }
 
-void Database::unpin(const QString& arquivo) {
-  if (auto it = anexos_.find(arquivo); it != anexos_.end() && (*it)->fixacoes > 0) --(*it)->fixacoes;
+void Database::addLockHolder(const QString& arquivo) { ++travadas_[arquivo]; }
+
+void Database::removeLockHolder(const QString& arquivo) {
+  if (--travadas_[arquivo] <= 0) travadas_.remove(arquivo);
 }
 
 void Database::detachFile(const QString& arquivo) {
-  auto it = anexos_.find(arquivo);
-  if (it == anexos_.end()) return;
-  if (!sqlite3_get_autocommit(db_)) {
-    if (explicita_ && sqlite3_txn_state(db_, (*it)->schema.toUtf8().constData()) != SQLITE_TXN_NONE)
+  solta(anexos_, arquivo);
+  solta(leituras_, arquivo);
+}
+
+void Database::solta(Anexos& anexos, const QString& arquivo) {
+  auto it = anexos.find(arquivo);
+  if (it == anexos.end()) return;
+  sqlite3* conexao = (*it)->conexao;
+  if (!sqlite3_get_autocommit(conexao)) {
+    if (explicita_ && sqlite3_txn_state(conexao, (*it)->schema.toUtf8().constData()) != SQLITE_TXN_NONE)
       throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
     flush();
   }
-  exec(QStringLiteral("DETACH DATABASE %1").arg(Aspas((*it)->schema)));
-  anexos_.erase(it);
+  execConexao(conexao, QStringLiteral("DETACH DATABASE %1").arg(Aspas((*it)->schema)));
+  anexos.erase(it);
 }
 
 // Open tables -----------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ class Database {
   void createTable(const DefinicaoTabela& def, const QString& arquivo = {});  // replaces a file
   DefinicaoTabela tableDefinition(const QString& nome);
 
-  // A table file attached to the connection.
+  // A table file attached to a connection.
   struct Anexo {
     QString schema, arquivo, tabela;  // schema name, file path, table name inside the file
     DefinicaoTabela def;
@@ -57,14 +57,24 @@ class Database {
     int fixacoes = 0;                 // pinned while a statement or an edit needs it
     quint64 uso = 0;
     quint64 geracao = 0;              // changes whenever the file is attached anew
+    sqlite3* conexao = nullptr;       // the connection it is attached to
+    quint64 dispositivo = 0, inode = 0;  // the file that had the name when it was attached
   };
-  // Attaches the table file (by name or path) when it is not attached; errors are typed.
+  // Attaches the table file (by name or path) when it is not attached; errors are typed. A file
+  // that no open table of this database holds under its lock is attached afresh when another file
+  // took its name. With every attachment inside the open transaction, the file is attached for
+  // reading to a second connection, which sees the tables as their last commit left them.
   Anexo& attach(const QString& nome);
-  void pin(const QString& arquivo);
-  void unpin(const QString& arquivo);
+  Anexo& attachForReading(const QString& nome);  // on the second connection in any case
+  void pin(Anexo& a) { ++a.fixacoes; }
+  void unpin(Anexo& a);
   void detachFile(const QString& arquivo);  // before the file is replaced or moved
   void freeSlot();  // one attachment free for statements that attach a file of their own (VACUUM)
   sqlite3* handle();
+  // An open table holds the file's lock from its open to its close: no other program replaces
+  // the file meanwhile.
+  void addLockHolder(const QString& arquivo);
+  void removeLockHolder(const QString& arquivo);
 
   // Bookkeeping of open tables, so that Close and backup can close them.
   void registerTable(Table* t);
@@ -75,15 +85,22 @@ class Database {
   static QString normalizeName(const QString& nome);  // "clientes.db" -> "CLIENTES"
 
  private:
+  using Anexos = QHash<QString, std::shared_ptr<Anexo>>;  // by file path
   QString arquivoPrincipal() const;
   void abreConexao();
-  void liberaVaga();
+  sqlite3* conexaoDeLeitura();
+  Anexo* anexoValido(Anexos& anexos, const QString& arquivo);
+  Anexo& anexa(Anexos& anexos, sqlite3* conexao, const QString& nome, const QString& arquivo);
+  bool liberaVaga(Anexos& anexos);
+  void solta(Anexos& anexos, const QString& arquivo);
   void exec(const QString& sql);
   QString pasta_;
   sqlite3* db_ = nullptr;
+  sqlite3* leitura_ = nullptr;  // reads beyond the attachments an open transaction holds
   bool explicita_ = false;
   QStringList senhas_;
-  QHash<QString, std::shared_ptr<Anexo>> anexos_;  // by file path
+  Anexos anexos_, leituras_;
+  QHash<QString, int> travadas_;  // open tables holding each file's lock
   QSet<Table*> tabelas_;
   quint64 relogio_ = 0;
   int proximoAlias_ = 0;

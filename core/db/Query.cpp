@@ -8,8 +8,17 @@
 #include "core/db/Sqlite.h"
 
 struct Query::Preparada {
+  Database* banco = nullptr;
   std::unique_ptr<Declaracao> declaracao;
-  QStringList fixados;  // files pinned while the statement runs
+  sqlite3* conexao = nullptr;
+  QList<Database::Anexo*> fixados;  // attachments pinned while the statement runs
+  Preparada() = default;
+  Preparada(Preparada&&) = default;
+  ~Preparada() { solta(); }
+  void solta() {
+    for (Database::Anexo* a : std::as_const(fixados)) banco->unpin(*a);
+    fixados.clear();
+  }
 };
 
 namespace {
@@ -46,56 +55,59 @@ void Query::setParam(const QString& nome, const QVariant& valor) {
 }
 
 // Qualifies the tables of the data folder that the text names with their attachment, so that a
-// set-aside copy of a table never answers for it; "NAME.DB" means the table NAME.
-Query::Preparada Query::prepara(const QString& texto) {
+// set-aside copy of a table never answers for it; "NAME.DB" means the table NAME. The tables of one
+// statement share a connection: when some could be attached only for reading, all are.
+Query::Preparada Query::prepara(const QString& texto, bool leitura) {
   Preparada p;
+  p.banco = db_;
   QString sql;
   int i = 0;
-  try {
-    while (i < texto.size()) {
-      const QChar c = texto[i];
-      if (c == '\'') {
-        const int fim = texto.indexOf('\'', i + 1);
-        const int ate = fim < 0 ? int(texto.size()) : fim + 1;
-        sql += texto.mid(i, ate - i);
-        i = ate;
-        continue;
-      }
-      if (!(c.isLetter() || c == '_') || (i > 0 && (texto[i - 1].isLetterOrNumber() || texto[i - 1] == '_' || texto[i - 1] == '.' || texto[i - 1] == ':'))) {
-        sql += c;
-        ++i;
-        continue;
-      }
-      int fim = i;
-      while (fim < texto.size() && (texto[fim].isLetterOrNumber() || texto[fim] == '_')) ++fim;
-      const QString nome = texto.mid(i, fim - i);
-      if (texto.mid(fim, 3).compare(QLatin1String(".db"), Qt::CaseInsensitive) == 0 &&
-          (fim + 3 >= texto.size() || !(texto[fim + 3].isLetterOrNumber() || texto[fim + 3] == '_')))
-        fim += 3;
-      if (db_->tableExists(nome)) {
-        const Database::Anexo& a = db_->attach(nome);
-        if (!p.fixados.contains(a.arquivo)) {
-          db_->pin(a.arquivo);
-          p.fixados << a.arquivo;
-        }
-        sql += Aspas(a.schema) + '.' + Aspas(a.tabela);
-      } else {
-        sql += texto.mid(i, fim - i);
-      }
-      i = fim;
+  while (i < texto.size()) {
+    const QChar c = texto[i];
+    if (c == '\'') {
+      const int fim = texto.indexOf('\'', i + 1);
+      const int ate = fim < 0 ? int(texto.size()) : fim + 1;
+      sql += texto.mid(i, ate - i);
+      i = ate;
+      continue;
     }
-    p.declaracao = std::make_unique<Declaracao>(db_->handle(), sql);
-    sqlite3_stmt* st = p.declaracao->get();
-    for (int n = 1; n <= sqlite3_bind_parameter_count(st); ++n) {
-      QString nome = QString::fromUtf8(sqlite3_bind_parameter_name(st, n));
-      nome.remove(0, 1);
-      if (!params_.contains(nome.toUpper()))
-        throw ErroBanco(CodigoErro::ErroSql, QStringLiteral("No value for parameter '%1'").arg(nome));
-      p.declaracao->bind(n, valorParametro(params_.value(nome.toUpper())));
+    if (!(c.isLetter() || c == '_') || (i > 0 && (texto[i - 1].isLetterOrNumber() || texto[i - 1] == '_' || texto[i - 1] == '.' || texto[i - 1] == ':'))) {
+      sql += c;
+      ++i;
+      continue;
     }
-  } catch (...) {
-    for (const QString& f : std::as_const(p.fixados)) db_->unpin(f);
-    throw;
+    int fim = i;
+    while (fim < texto.size() && (texto[fim].isLetterOrNumber() || texto[fim] == '_')) ++fim;
+    const QString nome = texto.mid(i, fim - i);
+    if (texto.mid(fim, 3).compare(QLatin1String(".db"), Qt::CaseInsensitive) == 0 &&
+        (fim + 3 >= texto.size() || !(texto[fim + 3].isLetterOrNumber() || texto[fim + 3] == '_')))
+      fim += 3;
+    if (db_->tableExists(nome)) {
+      Database::Anexo& a = leitura ? db_->attachForReading(nome) : db_->attach(nome);
+      if (!p.fixados.contains(&a)) {
+        db_->pin(a);
+        p.fixados << &a;
+      }
+      if (p.conexao && p.conexao != a.conexao) {
+        p.solta();
+        return prepara(texto, true);
+      }
+      p.conexao = a.conexao;
+      sql += Aspas(a.schema) + '.' + Aspas(a.tabela);
+    } else {
+      sql += texto.mid(i, fim - i);
+    }
+    i = fim;
+  }
+  if (!p.conexao) p.conexao = db_->handle();
+  p.declaracao = std::make_unique<Declaracao>(p.conexao, sql);
+  sqlite3_stmt* st = p.declaracao->get();
+  for (int n = 1; n <= sqlite3_bind_parameter_count(st); ++n) {
+    QString nome = QString::fromUtf8(sqlite3_bind_parameter_name(st, n));
+    nome.remove(0, 1);
+    if (!params_.contains(nome.toUpper()))
+      throw ErroBanco(CodigoErro::ErroSql, QStringLiteral("No value for parameter '%1'").arg(nome));
+    p.declaracao->bind(n, valorParametro(params_.value(nome.toUpper())));
   }
   return p;
 }
@@ -115,7 +127,6 @@ void Query::open() {
         colunas << DefinicaoCampo{QString::fromUtf8(sqlite3_column_name(st, c)),
                                   decl ? TipoDeclarado(QString::fromUtf8(decl)) : TipoCampo::Numero, 0, false};
       }
-      for (const QString& f : std::as_const(base.fixados)) db_->unpin(f);
     }
     QVariantList valores;
     const QString onde = TraduzFiltro(filtro_, [&](const QString& n) -> const DefinicaoCampo* {
@@ -129,15 +140,10 @@ void Query::open() {
   sqlite3_stmt* st = p.declaracao->get();
   resultado_.clear();
   const int n = sqlite3_column_count(st);
-  try {
-    while (p.declaracao->step()) {
-      QVector<QVariant> linha(n);
-      for (int c = 0; c < n; ++c) linha[c] = p.declaracao->value(c);
-      resultado_ << linha;
-    }
-  } catch (...) {
-    for (const QString& f : std::as_const(p.fixados)) db_->unpin(f);
-    throw;
+  while (p.declaracao->step()) {
+    QVector<QVariant> linha(n);
+    for (int c = 0; c < n; ++c) linha[c] = p.declaracao->value(c);
+    resultado_ << linha;
   }
   QList<DefinicaoCampo> defs;
   for (int c = 0; c < n; ++c) {
@@ -158,7 +164,7 @@ void Query::open() {
     d.tamanho = tipoTexto(d.tipo) ? 0 : d.tamanho;
     defs << d;
   }
-  for (const QString& f : std::as_const(p.fixados)) db_->unpin(f);
+  p.solta();
   params_.removeIf([](const auto& p) { return p.key().startsWith(QLatin1String("__F")); });
   createFields(defs);
   state_ = DataSetState::Browse;
@@ -178,19 +184,13 @@ int Query::execSQL() {
   db_->open();
   Preparada p = prepara(sql_);
   const bool implicita = !db_->inTransaction();
-  try {
-    if (implicita) db_->beginImplicit();
-    while (p.declaracao->step()) {
-    }
-    afetadas_ = sqlite3_changes(db_->handle());
-    p.declaracao.reset();
-    for (const QString& f : std::as_const(p.fixados)) db_->unpin(f);
-    p.fixados.clear();
-    if (implicita) db_->flush();
-  } catch (...) {
-    for (const QString& f : std::as_const(p.fixados)) db_->unpin(f);
-    throw;
+  if (implicita) db_->beginImplicit();
+  while (p.declaracao->step()) {
   }
+  afetadas_ = sqlite3_changes(p.conexao);
+  p.declaracao.reset();
+  p.solta();
+  if (implicita) db_->flush();
   return afetadas_;
 }
 

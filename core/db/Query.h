@@ -28,7 +28,7 @@ class Query : public DataSet {
 
  private:
   struct Preparada;
-  Preparada prepara(const QString& texto);
+  Preparada prepara(const QString& texto, bool leitura = false);
   QString sql_;
   QHash<QString, QVariant> params_;
   QVector<QVector<QVariant>> resultado_;

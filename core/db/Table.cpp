@@ -86,10 +86,19 @@ QString Table::sqlName() const { return tabelaSql_; }
 
 void Table::travaArquivo() { trava_ = TravaTabela(arquivo_, exclusivo_); }
 
-void Table::liberaTrava() { trava_.libera(); }
+void Table::liberaTrava() {
+  soltaTrava();
+  trava_.libera();
+}
+
+void Table::soltaTrava() {
+  if (travada_) db_->removeLockHolder(arquivo_);
+  travada_ = false;
+}
 
 TravaTabela Table::takeLock() {
   exigeAtivo();
+  soltaTrava();
   return std::move(trava_);
 }
 
@@ -101,6 +110,7 @@ void Table::anexa() {
     insere_.reset();
     altera_.reset();
     geracao_ = a.geracao;
+    conexao_ = a.conexao;
     schema_ = a.schema;
     tabelaSql_ = Aspas(a.schema) + '.' + Aspas(a.tabela);
   }
@@ -108,7 +118,7 @@ void Table::anexa() {
 
 template <typename Texto>
 Declaracao& Table::declaracao(std::unique_ptr<Declaracao>& cache, Texto texto) {
-  if (!cache) cache = std::make_unique<Declaracao>(db_->handle(), texto());
+  if (!cache) cache = std::make_unique<Declaracao>(conexao_, texto());
   cache->reset();
   return *cache;
 }
@@ -122,7 +132,9 @@ void Table::open() {
   travaArquivo();
   try {
     geracao_ = 0;
-    anexa();
+    anexa();  // checked under the lock just taken: the file of the name, not one it replaced
+    db_->addLockHolder(arquivo_);
+    travada_ = true;
     const Database::Anexo& a = db_->attach(arquivo_);
     if (!a.hash.isEmpty() && !db_->knowsPassword(a.hash, a.sal))
       erro(CodigoErro::SenhaInvalida, QStringLiteral("Invalid password.\nTable: %1").arg(arquivo_));
@@ -195,7 +207,7 @@ void Table::resolveIndice() {
   if (!ix) return;
   anexa();  // an index switched on an open table whose attachment was given up meanwhile
   // An index the table declares but the file lacks is damage.
-  Declaracao existe(db_->handle(), QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='index' AND name=?").arg(Aspas(schema_)));
+  Declaracao existe(conexao_, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='index' AND name=?").arg(Aspas(schema_)));
   existe.bind(1, ix->primario() ? QStringLiteral("$PRIMARIO") : ix->nome);
   if (!existe.step())
     erro(CodigoErro::ArquivoCorrompido, QStringLiteral("Corrupt table/index header.\nTable: %1\nIndex: %2").arg(arquivo_, ix->nome));
@@ -263,7 +275,7 @@ QVector<qint64> Table::loadRows() {
   chaves_.clear();
   QVariantList params;
   const QString onde = clausulaFiltro(params);
-  Declaracao d(db_->handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(tabelaSql_, onde, clausulaOrdem()));
+  Declaracao d(conexao_, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(tabelaSql_, onde, clausulaOrdem()));
   for (int i = 0; i < params.size(); ++i) d.bind(i + 1, params[i]);
   QVector<qint64> linhas;
   while (d.step()) linhas << d.int64(0);
@@ -344,7 +356,7 @@ bool Table::linhaVisivel(qint64 handle) {
   const QString onde = clausulaFiltro(params);
   // Rows posted before other tables took the attachment's place are placed after it.
   anexa();
-  Declaracao d(db_->handle(), QStringLiteral("SELECT 1 FROM %1 WHERE rowid=? AND %2").arg(tabelaSql_, onde));
+  Declaracao d(conexao_, QStringLiteral("SELECT 1 FROM %1 WHERE rowid=? AND %2").arg(tabelaSql_, onde));
   d.bind(1, handle);
   for (int i = 0; i < params.size(); ++i) d.bind(i + 2, params[i]);
   return d.step();
@@ -465,7 +477,7 @@ qint64 Table::findRow(const QStringList& nomes, const QVariantList& valores, Loc
     params << v;
   }
   anexa();
-  Declaracao d(db_->handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(tabelaSql_, onde, clausulaOrdem()));
+  Declaracao d(conexao_, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(tabelaSql_, onde, clausulaOrdem()));
   int n = 1;
   for (const QVariant& p : std::as_const(params)) d.bind(n++, p);
   while (d.step()) {
@@ -527,7 +539,7 @@ void Table::gravaLinha() {
   if (state_ == DataSetState::Insert) {
     for (int i = 0; i < dados_; ++i) {
       if (campos_[i]->dataType() != TipoCampo::AutoIncremento || !buffer_[i].isNull()) continue;
-      Declaracao proximo(db_->handle(), QStringLiteral("SELECT coalesce(max(%1),0)+1 FROM %2").arg(Aspas(campos_[i]->fieldName()), tabelaSql_));
+      Declaracao proximo(conexao_, QStringLiteral("SELECT coalesce(max(%1),0)+1 FROM %2").arg(Aspas(campos_[i]->fieldName()), tabelaSql_));
       proximo.step();
       buffer_[i] = proximo.int64(0);
     }
@@ -539,7 +551,7 @@ void Table::gravaLinha() {
     for (int i = 0; i < dados_; ++i) d.bind(i + 1, buffer_[i]);
     d.step();
     d.reset();
-    corrente_ = sqlite3_last_insert_rowid(db_->handle());
+    corrente_ = sqlite3_last_insert_rowid(conexao_);
     chaves_.remove(corrente_);  // a rowid freed by a delete elsewhere may come back
   } else {
     Declaracao& d = declaracao(altera_, [&] {
@@ -600,7 +612,7 @@ void Table::deleteRecord() {
   if (beforeDelete) beforeDelete(*this);
   anexa();
   db_->beginImplicit();
-  Declaracao d(db_->handle(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(tabelaSql_));
+  Declaracao d(conexao_, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(tabelaSql_));
   d.bind(1, linhas_[atual_]);
   d.step();
   chaves_.remove(linhas_[atual_]);
@@ -615,7 +627,7 @@ void Table::emptyTable() {
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
   anexa();
   db_->beginImplicit();
-  Declaracao d(db_->handle(), QStringLiteral("DELETE FROM %1").arg(tabelaSql_));
+  Declaracao d(conexao_, QStringLiteral("DELETE FROM %1").arg(tabelaSql_));
   d.step();
   pendentes_.clear();
   chaves_.clear();
@@ -640,16 +652,17 @@ void Table::pack() {
   insere_.reset();
   altera_.reset();
   anexa();
-  db_->pin(arquivo_);
+  Database::Anexo& a = db_->attach(arquivo_);
+  db_->pin(a);
   try {
     db_->freeSlot();
-    Declaracao d(db_->handle(), QStringLiteral("VACUUM %1").arg(Aspas(schema_)));
+    Declaracao d(conexao_, QStringLiteral("VACUUM %1").arg(Aspas(schema_)));
     d.step();
   } catch (...) {
-    db_->unpin(arquivo_);
+    db_->unpin(a);
     throw;
   }
-  db_->unpin(arquivo_);
+  db_->unpin(a);
   reload();
 }
 
@@ -661,8 +674,8 @@ void Table::setMasterPassword(const QString& senha) {
   anexa();
   db_->beginImplicit();
   const QString meta = Aspas(schema_) + QStringLiteral(".__ESTRUTURA");
-  Declaracao(db_->handle(), QStringLiteral("DELETE FROM %1 WHERE TIPO='S'").arg(meta)).step();
-  Declaracao d(db_->handle(), QStringLiteral("INSERT INTO %1 VALUES('S',?,?,0)").arg(meta));
+  Declaracao(conexao_, QStringLiteral("DELETE FROM %1 WHERE TIPO='S'").arg(meta)).step();
+  Declaracao d(conexao_, QStringLiteral("INSERT INTO %1 VALUES('S',?,?,0)").arg(meta));
   d.bind(1, sal);
   d.bind(2, hash);
   d.step();
@@ -676,7 +689,7 @@ void Table::setMasterPassword(const QString& senha) {
 void Table::checkIntegrity() {
   exigeAtivo();
   anexa();
-  Declaracao d(db_->handle(), QStringLiteral("PRAGMA %1.quick_check").arg(Aspas(schema_)));
+  Declaracao d(conexao_, QStringLiteral("PRAGMA %1.quick_check").arg(Aspas(schema_)));
   QStringList problemas;
   while (d.step())
     if (d.text(0) != QLatin1String("ok")) problemas << d.text(0);

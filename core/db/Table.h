@@ -7,6 +7,7 @@
 #include <memory>
 
 class Declaracao;
+struct sqlite3;
 
 class Table : public DataSet {
  public:
@@ -76,6 +77,7 @@ class Table : public DataSet {
   void anexa();
   void travaArquivo();
   void liberaTrava();
+  void soltaTrava();  // the lock no longer holds the file for this database
   void trocaIndice(const QString& nome, const QString& campos);
   void resolveIndice();
   QString clausulaOrdem() const;
@@ -99,6 +101,7 @@ class Table : public DataSet {
   QString arquivo_, schema_, tabelaSql_;
   bool exclusivo_ = false, somenteLeitura_ = false;
   TravaTabela trava_;
+  bool travada_ = false;        // counted among the file's lock holders
   DefinicaoTabela def_;
   QList<int> ordem_;            // field positions of the index in use
   QList<bool> descendente_;
@@ -112,6 +115,7 @@ class Table : public DataSet {
   QVector<qint64> pendentes_;   // posted rows not yet placed in the row list
   qint64 corrente_ = -1;        // the row just posted, current once placed
   quint64 geracao_ = 0;         // attachment the cached statements belong to
+  sqlite3* conexao_ = nullptr;  // its connection
   std::unique_ptr<Declaracao> busca_, chave_, insere_, altera_;
   QHash<qint64, QVector<QVariant>> chaves_;  // index keys of rows already read
 };

@@ -275,8 +275,8 @@ void ImportacaoCatalogo::gravaGrupo(const Linha& linha) {
   grupos_.fieldByName(QStringLiteral("DESCRICAO_DO_GRUPO")).setAsString(descricao);
   try {
     grupos_.post();
-  } catch (const ErroBanco&) {
-    grupos_.cancel();
+  } catch (const ErroBanco& e) {
+    CancelaLinhaRecusada(grupos_, e);
   }
 }
 
@@ -308,8 +308,7 @@ void ImportacaoCatalogo::gravaProduto(const Produto& p) {
     produtos_.post();
     gravados_.insert(p.codigo);
   } catch (const ErroBanco& e) {
-    produtos_.cancel();
-    if (FalhaDoBanco(e)) throw;
+    CancelaLinhaRecusada(produtos_, e);
     ++naoGravados_;
   }
 }
@@ -372,8 +371,8 @@ QVariant ImportacaoCatalogo::codigoLaboratorio(const QString& nome) {
     laboratorios_.fieldByName(QStringLiteral("DESCRICAO_DO_LABORATORIO")).setAsString(nome);
     try {
       laboratorios_.post();
-    } catch (const ErroBanco&) {
-      laboratorios_.cancel();
+    } catch (const ErroBanco& e) {
+      CancelaLinhaRecusada(laboratorios_, e);
     }
   }
   if (!laboratorios_.findKey({nome})) return {};

@@ -33,8 +33,7 @@ QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote
     try {
       produtos.post();
     } catch (const ErroBanco& e) {
-      produtos.cancel();
-      if (FalhaDoBanco(e)) throw;
+      CancelaLinhaRecusada(produtos, e);
       ++naoGravados;
     }
   }

@@ -44,8 +44,8 @@ void gravaItemNovo(Table& itens, const LojaDoPacote& loja, const Linha& linha) {
   itens.fieldByName(QStringLiteral("DATA_CARGA")).setAsDate(QDate::currentDate());
   try {
     itens.post();
-  } catch (const ErroBanco&) {
-    itens.cancel();
+  } catch (const ErroBanco& e) {
+    CancelaLinhaRecusada(itens, e);
   }
 }
 
@@ -69,8 +69,7 @@ bool gravaItemDevolucao(Table& itens, const LojaDoPacote& loja, const Linha& lin
     itens.post();
     return true;
   } catch (const ErroBanco& e) {
-    itens.cancel();
-    if (FalhaDoBanco(e)) throw;
+    CancelaLinhaRecusada(itens, e);
     return false;
   }
 }
@@ -117,8 +116,8 @@ QString AtualizaMensagens(ImportacaoPacotes& Importacao, const ArquivosPacote& A
       mensagens.fieldByName(QStringLiteral("DATA_DE_RECEBIMENTO")).setAsDateTime(QDateTime::currentDateTime());
       mensagens.fieldByName(QStringLiteral("TEXTO")).setAsString(arquivo.linha(0).texto().left(255));
       mensagens.post();
-    } catch (const ErroBanco&) {
-      mensagens.cancel();
+    } catch (const ErroBanco& e) {
+      CancelaLinhaRecusada(mensagens, e);
     }
   }
   SalvaTabela(mensagens);

@@ -79,6 +79,11 @@ bool FalhaDoBanco(const ErroBanco& e) {
   }
 }
 
+void CancelaLinhaRecusada(Table& Tabela, const ErroBanco& Falha) {
+  Tabela.cancel();
+  if (FalhaDoBanco(Falha)) throw Falha;
+}
+
 ImportacaoPacotes::ImportacaoPacotes(const QString& Diretorio, Database& Banco, QProgressBar& Progresso, QLabel& Titulo,
                                      QLabel& Status, AlteracoesImportacao& Alteracoes, EdicaoImportacao Edicao)
     : diretorio_(QDir(Diretorio).absolutePath() + '/'),

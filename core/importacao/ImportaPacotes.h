@@ -11,6 +11,7 @@
 #include "core/db/ErroBanco.h"
 
 class DataSet;
+class Table;
 class Database;
 class QLabel;
 class QProgressBar;
@@ -45,6 +46,9 @@ using RotinaImportacao = std::function<QString(ImportacaoPacotes&, const Arquivo
 // rather than a row the tables refuse (a key, a required or invalid value). A routine that
 // counts refused rows and goes on raises the database's failures again.
 bool FalhaDoBanco(const ErroBanco& e);
+// Cancels a row whose post failed; the database's own failures end the routine, so that a package
+// whose rows did not land stays for the next run.
+void CancelaLinhaRecusada(Table& Tabela, const ErroBanco& Falha);
 
 // Flags of what changed, for the caller, which clears them before the run.
 struct AlteracoesImportacao {

@@ -224,8 +224,8 @@ QString AtualizaPromocoesAutomaticas(ImportacaoPacotes& Importacao, const Arquiv
     automaticas.fieldByName(QStringLiteral("DESCONTO")).setAsFloat(desconto);
     try {
       automaticas.post();
-    } catch (const ErroBanco&) {
-      automaticas.cancel();
+    } catch (const ErroBanco& e) {
+      CancelaLinhaRecusada(automaticas, e);
     }
   }
   SalvaTabela(automaticas);

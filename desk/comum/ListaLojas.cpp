@@ -6,6 +6,7 @@
 #include "core/Consultas.h"
 #include "core/ImportacaoEmCurso.h"
 #include "core/UMensagem.h"
+#include "core/db/ErroBanco.h"
 #include "desk/comum/DadosPrincipal.h"
 
 namespace {
@@ -38,6 +39,13 @@ QString ListaLojas::TextoLoja(const DataSet& clientes) {
 void ListaLojas::cmbxClienteChange(int codigo) {
   try {
     trocaLoja(codigo);
+  } catch (const ErroBanco& e) {
+    // A table another program holds, or an operation the engine refuses, is no damage: told as
+    // what it is, the close still makes its backup.
+    if (e.codigo() == CodigoErro::TabelaOcupada || e.codigo() == CodigoErro::OperacaoInvalida)
+      MostraMensagem(QString(), MotivoDaFalha(e), mtError, mbOK);
+    else
+      FalhaAberturaBanco();
   } catch (...) {
     FalhaAberturaBanco();
   }
