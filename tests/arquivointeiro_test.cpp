@@ -13,6 +13,7 @@
 #include "core/ArquivoInteiro.h"
 #include "core/Backup.h"
 #include "core/Pacotes.h"
+#include "tests/support/PastaCurta.h"
 #include "tests/support/PastaImportacao.h"
 #include "tests/support/ZipDeTeste.h"
 
@@ -93,6 +94,9 @@ TEST(ArquivoInteiro, DiscoCheioEFalhaComACausaENadaSeApaga) {
     ambiente.insert(kFilho, "1");
     ambiente.insert("LD_PRELOAD", FALHAS_DE_ARQUIVO);
     ambiente.insert(c.variavel, c.valor);
+    // The log keeps a line's first 250 characters: the cause must fit behind the paths.
+    const PastaCurta temporaria;
+    ambiente.insert("TMPDIR", temporaria.pasta());
     filho.setProcessEnvironment(ambiente);
     filho.setProcessChannelMode(QProcess::MergedChannels);
     filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ArquivoInteiro.Filho"});

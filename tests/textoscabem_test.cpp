@@ -94,6 +94,7 @@
 #include "desk/relatorio/TfrmSelecaoDados.h"
 #include "installer/TfrmInstalacao.h"
 #include "structure_tool/UEstruturaTabelas.h"
+#include "tests/support/PastaCurta.h"
 #include "tests/support/PrincipalAberto.h"
 #include "tests/support/ProgramaDesk.h"
 #include "transmission/EstadoTransmissao.h"
@@ -945,6 +946,8 @@ TEST(TextosCabemNasTelas, CadaJanelaEmCadaTela) {
   if (!qEnvironmentVariableIsEmpty(VariavelTela)) GTEST_SKIP();
   QTemporaryDir pasta;
   ASSERT_TRUE(pasta.isValid());
+  // The folder picker shows the program folder's path: the same few characters whatever TMPDIR holds.
+  const PastaCurta temporaria;
   std::vector<std::unique_ptr<QProcess>> filhos;
   for (const Tela& tela : Telas) {
     const QString nome = QStringLiteral("%1x%2").arg(tela.largura).arg(tela.altura);
@@ -959,6 +962,7 @@ TEST(TextosCabemNasTelas, CadaJanelaEmCadaTela) {
     auto& filho = filhos.emplace_back(std::make_unique<QProcess>());
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QLatin1String(VariavelTela), nome);
+    ambiente.insert(QStringLiteral("TMPDIR"), temporaria.pasta());
     filho->setProcessEnvironment(ambiente);
     filho->setProcessChannelMode(QProcess::MergedChannels);
     filho->start(QCoreApplication::applicationFilePath(),
