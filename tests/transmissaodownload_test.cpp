@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,6 +24,7 @@
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaCurta.h"
 #include "tests/support/PastaTransmissao.h"
+#include "tests/support/TesteNoFilho.h"
 #include "transmission/MascarasEsperadas.h"
 #include "transmission/HoraServidor.h"
 #include "transmission/TfrmComunicacao.h"
@@ -573,17 +573,9 @@ TEST(SessaoNoFilho, Transmite) {
   PastaTransmissao::transmiteNoFilho(pasta, {});
 }
 
-void transmiteNoFilho(const QString& pasta, const QList<QPair<QString, QString>>& variaveis) {
-  QProcess filho;
-  filho.setProcessChannelMode(QProcess::MergedChannels);
-  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-  ambiente.insert(QStringLiteral("SESSAO_NO_FILHO"), pasta);
-  for (const auto& [nome, valor] : variaveis) ambiente.insert(nome, valor);
-  filho.setProcessEnvironment(ambiente);
-  filho.setWorkingDirectory(pasta);  // the test's may be gone (the import driver moves it)
-  filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SessaoNoFilho.Transmite")});
-  ASSERT_TRUE(filho.waitForFinished(60000));
-  ASSERT_EQ(filho.exitCode(), 0) << filho.readAll().toStdString();
+void transmiteNoFilho(const QString& pasta, const VariaveisFilho& variaveis) {
+  const VariaveisFilho sessao{{QStringLiteral("SESSAO_NO_FILHO"), pasta}};
+  ASSERT_EQ(FalhaNoFilho(QStringLiteral("SessaoNoFilho.Transmite"), sessao + variaveis), "");
 }
 
 // The store's PC in Brasília with its clock wrong, on a first session that sends nothing: the
@@ -637,22 +629,16 @@ TEST_P(Recebimento, DiscoCheioNaoRecebeENaoApagaNoServidor) {
   prepara({});
   const QString pacote = QStringLiteral("40_CRP0001001000123400000000076.ZIP");
   const QByteArray conteudo(40000, 'r');  // more than one write
-  const struct {
-    const char* nome;
-    const char* variavel;
-    const char* valor;
-  } casos[] = {
-      {"sem espaço", "DISCO_CHEIO_ESPACO", "0"},
-      {"no meio do arquivo", "DISCO_CHEIO_ESPACO", "20000"},
-      {"ao fechar", "DISCO_CHEIO_AO_FECHAR", "1"},
-  };
+  const VariaveisFilho casos{{QStringLiteral("DISCO_CHEIO_ESPACO"), QStringLiteral("0")},
+                             {QStringLiteral("DISCO_CHEIO_ESPACO"), QStringLiteral("20000")},
+                             {QStringLiteral("DISCO_CHEIO_AO_FECHAR"), QStringLiteral("1")}};
   qsizetype vezes = 0;  // the log keeps the earlier cases' lines
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.nome);
+  for (const auto& caso : casos) {
+    SCOPED_TRACE((caso.first + u'=' + caso.second).toStdString());
     poeNoServidor(QStringLiteral("0001234/") + pacote, conteudo);
     transmiteNoFilho(pasta.pasta(), {{QStringLiteral("LD_PRELOAD"), QStringLiteral(FALHAS_DE_ARQUIVO)},
                                      {QStringLiteral("DISCO_CHEIO"), pacote},
-                                     {QString::fromLatin1(c.variavel), QString::fromLatin1(c.valor)}});
+                                     caso});
     EXPECT_EQ(pasta.log().filter(QStringLiteral("Arquivo não recuperado (disco cheio): ") + pacote).size(), ++vezes)
         << logTodo().toStdString();
     EXPECT_EQ(QDir(pasta.trabalho()).entryList({pacote + u'*'}, QDir::Files | QDir::Hidden), QStringList());
