@@ -34,7 +34,7 @@ QString TextoErroArquivo(int erro) {
 
 bool FaltouEspaco(const QString& texto) { return texto.contains(DiscoCheio); }
 
-ArquivoInteiro::ArquivoInteiro(const QString& destino) : destino_(destino) {}
+ArquivoInteiro::ArquivoInteiro(const QString& destino, bool novo) : destino_(destino), novo_(novo) {}
 
 ArquivoInteiro::~ArquivoInteiro() { descarta(); }
 
@@ -54,7 +54,8 @@ bool ArquivoInteiro::falha(int erro) {
 // The file in place keeps its permissions, as a replaced file would; a new one takes the usual.
 bool ArquivoInteiro::abre() {
   struct stat atual;
-  const bool substitui = ::stat(nativo(destino_).constData(), &atual) == 0;
+  if (novo_ && ::lstat(nativo(destino_).constData(), &atual) == 0) return falha(EEXIST);
+  const bool substitui = !novo_ && ::stat(nativo(destino_).constData(), &atual) == 0;
   const mode_t modo = substitui ? (atual.st_mode & 07777) : 0666;
   for (int tentativa = 0; fd_ < 0; ++tentativa) {
     passagem_ = destino_ + '.' + QString::number(QRandomGenerator::global()->generate() % 1000000, 36);
@@ -91,9 +92,19 @@ bool ArquivoInteiro::conclui() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return falha(errno);
-  if (std::rename(nativo(passagem_).constData(), nativo(destino_).constData()) != 0) return falha(errno);
+  if (!daNome()) return falha(errno);
   passagem_.clear();
   if (const int erro = sincronizaPasta(QFileInfo(destino_).absolutePath()); erro != 0) return falha(erro);
+  return true;
+}
+
+// A new file's name is taken only while free; a file system that cannot rename so links instead.
+bool ArquivoInteiro::daNome() {
+  const QByteArray de = nativo(passagem_), para = nativo(destino_);
+  if (!novo_) return std::rename(de.constData(), para.constData()) == 0;
+  if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL || ::link(de.constData(), para.constData()) != 0) return false;
+  ::unlink(de.constData());
   return true;
 }
 

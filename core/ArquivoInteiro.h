@@ -14,7 +14,9 @@ bool FaltouEspaco(const QString& texto);
 
 class ArquivoInteiro {
  public:
-  explicit ArquivoInteiro(const QString& destino);
+  // novo: the target must not be there yet; a name taken, even by a link, is neither written
+  // through nor replaced, and the file fails as one that exists.
+  explicit ArquivoInteiro(const QString& destino, bool novo = false);
   ~ArquivoInteiro();  // an unfinished passing file goes
   ArquivoInteiro(const ArquivoInteiro&) = delete;
   ArquivoInteiro& operator=(const ArquivoInteiro&) = delete;
@@ -32,7 +34,10 @@ class ArquivoInteiro {
   bool falha(int erro);
   void descarta();
 
+  bool daNome();
+
   QString destino_, passagem_;
+  bool novo_;
   int fd_ = -1;
   qint64 gravados_ = 0;
   QString erro_;

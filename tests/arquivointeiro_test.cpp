@@ -2,11 +2,9 @@
 // copies on a disk that fills, in a process of their own under the preloaded library.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -15,6 +13,7 @@
 #include "core/Pacotes.h"
 #include "tests/support/PastaCurta.h"
 #include "tests/support/PastaImportacao.h"
+#include "tests/support/TesteNoFilho.h"
 #include "tests/support/ZipDeTeste.h"
 
 namespace {
@@ -89,21 +88,13 @@ TEST(ArquivoInteiro, DiscoCheioEFalhaComACausaENadaSeApaga) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    QProcess filho;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(kFilho, "1");
-    ambiente.insert("LD_PRELOAD", FALHAS_DE_ARQUIVO);
-    ambiente.insert(c.variavel, c.valor);
     // The log keeps a line's first 250 characters: the cause must fit behind the paths.
     const PastaCurta temporaria;
-    ambiente.insert("TMPDIR", temporaria.pasta());
-    filho.setProcessEnvironment(ambiente);
-    filho.setProcessChannelMode(QProcess::MergedChannels);
-    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ArquivoInteiro.Filho"});
-    ASSERT_TRUE(filho.waitForFinished(120000));
-    const QString saida = QString::fromUtf8(filho.readAll());
-    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("[       OK ] ArquivoInteiro.Filho")) << saida.toStdString();
+    EXPECT_EQ(FalhaNoFilho("ArquivoInteiro.Filho", {{kFilho, "1"},
+                                                    {"LD_PRELOAD", FALHAS_DE_ARQUIVO},
+                                                    {c.variavel, c.valor},
+                                                    {"TMPDIR", temporaria.pasta()}}),
+              "");
   }
 }
 

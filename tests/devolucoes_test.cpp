@@ -14,6 +14,7 @@
 #include "core/db/Query.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaDevolucoes.h"
+#include "tests/support/TesteNoFilho.h"
 
 namespace {
 constexpr int Filial = 1006;
@@ -356,4 +357,29 @@ TEST_F(DevolucoesTest, ArquivoDeTesteNovoNaPasta) {
   EXPECT_TRUE(linhas[1].startsWith(QByteArray("1") + "0000000001" + "000501" + "00000010" + "12032026" + "007" +
                                    "0030" + "0000000020" + "000000002"));
   EXPECT_TRUE(linhas[1].endsWith("TESTE de DEVOLUCAO....\r"));
+}
+
+// Run by the test below in a process of its own, under the preloaded library that fills the disk
+// as its variables say.
+TEST_F(DevolucoesTest, ArquivoDeTesteNoDiscoCheioFilho) {
+  if (qEnvironmentVariableIsEmpty("DEVOLUCOES_FILHO")) GTEST_SKIP();
+  notaComSolicitacao(3);
+  digita(10, 501, QStringLiteral("2"));
+  const QString pasta = this->pasta() + "Arquivos/";
+  QDir().mkpath(pasta);
+  qputenv("DISCO_CHEIO", "devol");
+  EXPECT_EQ(regras.GeraArquivo(pasta), "");
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+// The disk full from the start, or at the file's close: no file counts as written, and none is
+// left half written.
+TEST(DevolucoesDiscoCheio, ArquivoDeTesteNaoFicaPelaMetade) {
+  const VariaveisFilho casos{{"DISCO_CHEIO_ESPACO", "0"}, {"DISCO_CHEIO_AO_FECHAR", "1"}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.first.toStdString());
+    EXPECT_EQ(FalhaNoFilho("DevolucoesTest.ArquivoDeTesteNoDiscoCheioFilho",
+                           {{"DEVOLUCOES_FILHO", "1"}, {"LD_PRELOAD", FALHAS_DE_ARQUIVO}, caso}),
+              "");
+  }
 }

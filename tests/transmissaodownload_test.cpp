@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,6 +24,7 @@
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaCurta.h"
 #include "tests/support/PastaTransmissao.h"
+#include "tests/support/TesteNoFilho.h"
 #include "transmission/MascarasEsperadas.h"
 #include "transmission/HoraServidor.h"
 #include "transmission/TfrmComunicacao.h"
@@ -565,12 +565,17 @@ TEST_P(Recebimento, ListagemQueFalhaSempreUmaLinhaPorPasta) {
       << logTodo().toStdString();
 }
 
-// The session of the test below in a process of its own, in Brasília's time zone as the store,
-// with the clock moved by the preloaded library; it sends nothing.
-TEST(RelogioDoPc, Filho) {
-  const QString pasta = qEnvironmentVariable("SESSAO_DESLOCADA");
+// The session of the tests below in a process of its own, under a preloaded library; it sends
+// nothing.
+TEST(SessaoNoFilho, Transmite) {
+  const QString pasta = qEnvironmentVariable("SESSAO_NO_FILHO");
   if (pasta.isEmpty()) GTEST_SKIP();
   PastaTransmissao::transmiteNoFilho(pasta, {});
+}
+
+void transmiteNoFilho(const QString& pasta, const VariaveisFilho& variaveis) {
+  const VariaveisFilho sessao{{QStringLiteral("SESSAO_NO_FILHO"), pasta}};
+  ASSERT_EQ(FalhaNoFilho(QStringLiteral("SessaoNoFilho.Transmite"), sessao + variaveis), "");
 }
 
 // The store's PC in Brasília with its clock wrong, on a first session that sends nothing: the
@@ -599,18 +604,10 @@ TEST_P(Recebimento, SoPacotesMaisNovosComORelogioDoPcErrado) {
     SCOPED_TRACE(erro);
     for (const QString& nome : trabalho()) QFile::remove(pasta.trabalho() + nome);
     for (const auto& p : pacotes) poeNoServidor(QString::fromLatin1(p.nome), "catálogo", loja.addSecs(p.segundos));
-    QProcess filho;
-    filho.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("SESSAO_DESLOCADA"), pasta.pasta());
-    ambiente.insert(QStringLiteral("TZ"), QString::fromLatin1(zona));
-    ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(RELOGIO_DESLOCADO));
-    ambiente.insert(QStringLiteral("RELOGIO_DESLOCADO"), QString::number(erro));
-    filho.setProcessEnvironment(ambiente);
-    filho.setWorkingDirectory(pasta.pasta());  // the test's may be gone (the import driver moves it)
-    filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RelogioDoPc.Filho")});
-    ASSERT_TRUE(filho.waitForFinished(60000));
-    ASSERT_EQ(filho.exitCode(), 0) << filho.readAll().toStdString();
+    // In Brasília's time zone as the store, with the clock moved.
+    transmiteNoFilho(pasta.pasta(), {{QStringLiteral("TZ"), QString::fromLatin1(zona)},
+                                     {QStringLiteral("LD_PRELOAD"), QStringLiteral(RELOGIO_DESLOCADO)},
+                                     {QStringLiteral("RELOGIO_DESLOCADO"), QString::number(erro)}});
 
     EXPECT_EQ(trabalho().filter(QStringLiteral("40_CPC")), esperados) << logTodo().toStdString();
     for (const auto& p : pacotes) {
@@ -622,6 +619,30 @@ TEST_P(Recebimento, SoPacotesMaisNovosComORelogioDoPcErrado) {
             << p.nome;
       }
     }
+  }
+}
+
+// The disk fills while a package arrives, with no room at all, halfway or at the file's close (as
+// a network file system tells it): the package is not taken, the log says why, nothing is left
+// under its name in the work folder and the server keeps it for a later session.
+TEST_P(Recebimento, DiscoCheioNaoRecebeENaoApagaNoServidor) {
+  prepara({});
+  const QString pacote = QStringLiteral("40_CRP0001001000123400000000076.ZIP");
+  const QByteArray conteudo(40000, 'r');  // more than one write
+  const VariaveisFilho casos{{QStringLiteral("DISCO_CHEIO_ESPACO"), QStringLiteral("0")},
+                             {QStringLiteral("DISCO_CHEIO_ESPACO"), QStringLiteral("20000")},
+                             {QStringLiteral("DISCO_CHEIO_AO_FECHAR"), QStringLiteral("1")}};
+  qsizetype vezes = 0;  // the log keeps the earlier cases' lines
+  for (const auto& caso : casos) {
+    SCOPED_TRACE((caso.first + u'=' + caso.second).toStdString());
+    poeNoServidor(QStringLiteral("0001234/") + pacote, conteudo);
+    transmiteNoFilho(pasta.pasta(), {{QStringLiteral("LD_PRELOAD"), QStringLiteral(FALHAS_DE_ARQUIVO)},
+                                     {QStringLiteral("DISCO_CHEIO"), pacote},
+                                     caso});
+    EXPECT_EQ(pasta.log().filter(QStringLiteral("Arquivo não recuperado (disco cheio): ") + pacote).size(), ++vezes)
+        << logTodo().toStdString();
+    EXPECT_EQ(QDir(pasta.trabalho()).entryList({pacote + u'*'}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(PastaTransmissao::leArquivo(servidor(QStringLiteral("0001234/") + pacote)), conteudo);
   }
 }
 

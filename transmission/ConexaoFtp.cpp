@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <utility>
 
+#include "core/ArquivoInteiro.h"
 #include "core/importacao/ArquivoRecebido.h"
 #include "transmission/DialogoProxy.h"
 
@@ -51,8 +51,7 @@ size_t leArquivo(char* destino, size_t tamanho, size_t n, void* arquivo) {
 size_t gravaArquivo(char* dados, size_t tamanho, size_t n, void* arquivo) {
   return semExcecao(
       [&] {
-        const qint64 gravados = static_cast<QSaveFile*>(arquivo)->write(dados, qint64(tamanho * n));
-        return gravados < 0 ? size_t(0) : size_t(gravados);
+        return static_cast<ArquivoInteiro*>(arquivo)->grava(dados, qint64(tamanho * n)) ? tamanho * n : size_t(0);
       },
       size_t(0));
 }
@@ -546,22 +545,24 @@ ArquivoServidor ConexaoFtp::consulta(const QByteArray& nome, bool interrompivel)
   return arquivo;
 }
 
+// The file takes its name only when whole: a transfer cut or a disk that fills leaves nothing
+// under it, so the session never deletes the server's copy on its account.
 QString ConexaoFtp::baixa(const ArquivoServidor& arquivo, const QString& destino) {
-  QSaveFile local(destino);
-  if (!local.open(QIODevice::WriteOnly)) return local.errorString();
+  ArquivoInteiro local(destino);
+  if (!local.abre()) return local.erro();
   preparaHandle();
   curl_easy_setopt(easy_, CURLOPT_URL, urlNaPasta(arquivo.bruto).toUtf8().constData());
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, gravaArquivo);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &local);
-  if (const QString erro = executa(Passo::repetivel); !erro.isEmpty()) {
-    local.cancelWriting();
-    return erro;
-  }
-  if (arquivo.tamanho >= 0 && local.size() != arquivo.tamanho) {
-    local.cancelWriting();
-    return QStringLiteral("recebidos %1 de %2 bytes").arg(local.size()).arg(arquivo.tamanho);
-  }
-  return local.commit() ? QString() : local.errorString();
+  const QString erro = executa(Passo::repetivel);
+  // A write that failed tells its cause, not libcurl's words for it.
+  if (!local.erro().isEmpty()) return local.erro();
+  if (!erro.isEmpty()) return erro;
+  curl_off_t recebidos = 0;
+  curl_easy_getinfo(easy_, CURLINFO_SIZE_DOWNLOAD_T, &recebidos);
+  if (arquivo.tamanho >= 0 && recebidos != arquivo.tamanho)
+    return QStringLiteral("recebidos %1 de %2 bytes").arg(recebidos).arg(arquivo.tamanho);
+  return local.conclui() ? QString() : local.erro();
 }
 
 QString ConexaoFtp::apaga(const QByteArray& nome) {

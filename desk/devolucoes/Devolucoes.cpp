@@ -1,8 +1,9 @@
 #include "desk/devolucoes/Devolucoes.h"
 
-#include <QFile>
+#include <cerrno>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoInteiro.h"
 #include "core/Arredondamento.h"
 #include "core/Consultas.h"
 #include "core/Formatos.h"
@@ -92,13 +93,14 @@ QString registroItem(const DataSet& i, qint64 solicitacao) {
 }
 
 // A new file only: a name already there (or a link planted under it) is never written through;
-// the next free name ("_1", "_2"...) is taken instead. Its path, empty when none could be written.
+// the next free name ("_1", "_2"...) is taken instead. Its path, empty when none could be written
+// whole.
 QString gravaNovo(const QString& base, const QByteArray& conteudo) {
   for (int n = 0; n < 1000; ++n) {
     const QString nome = n == 0 ? base : base + QStringLiteral("_%1").arg(n);
-    QFile arquivo(nome);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) continue;
-    return arquivo.write(conteudo) == conteudo.size() && arquivo.flush() ? nome : QString();
+    ArquivoInteiro arquivo(nome, true);
+    if (arquivo.abre() && arquivo.grava(conteudo) && arquivo.conclui()) return nome;
+    if (arquivo.erro() != TextoErroArquivo(EEXIST)) return {};
   }
   return {};
 }
