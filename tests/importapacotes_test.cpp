@@ -22,6 +22,7 @@
 #include "core/gui/TfrmProgresso.h"
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/importacao/ImportaPacotes.h"
+#include "core/importacao/ImportaPromocoes.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/ZipDeTeste.h"
 
@@ -313,36 +314,71 @@ TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
 }
 
 // A table file the connection can no longer write (as one renamed away under it) fails every
-// post of a package: whatever the routine does with a refused row, the package stays for the
-// next run and nothing says it was imported.
+// post of a package, and so does one that another program holds while the rest can be written:
+// whatever the routine does with a refused row, the package stays for the next run, nothing
+// says it was imported and none of its rows is kept.
 TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
+  const QByteArray promocoes = le(TEST_DATA_DIR "/pacotes/promocoes_secoes.txt");
+  // A later promotion package of the run, which keeps what the first one wrote.
+  const RotinaImportacao promocoesSeguintes = [](ImportacaoPacotes& i, ArquivosPacote a) {
+    a.posicao = 1;
+    return AtualizaPromocoes(i, a);
+  };
   const struct {
     const char* tipo;
     const char* tabela;
     QByteArray texto;
+    const char* ocupada = nullptr;  // the table held elsewhere; none: no table can be written
+    const char* falha = "readonly";
+    const char* importado = " atualizado";  // the log's line of an imported package
+    QByteArray abrangencias = {};
+    RotinaImportacao rotina = {};
   } casos[] = {
       {"40_CPA", "PROMO_AUTOMATICA", "1234560001230250\r\n"},
       {"40_CMD", "MENSAGENS_RECEBIMENTO", "Bom dia\r\n"},
+      {"40_CPM", "PROMOCOES", promocoes, "PROMOCOES", "locked", "Atualizando promoção", "0001234=P000101\r\n",
+       promocoesSeguintes},
+      {"40_CPM", "PROMOCOES", promocoes, "ITENS_PROMOCAO", "locked", " atualizado", "0001234=P000101\r\n",
+       promocoesSeguintes},
+      {"40_CTS", "PEDIDOS_DE_VENDA", "100012340001001\r\n2                         0000000012345600002\r\n",
+       "ITENS_DOS_PEDIDOS_DE_VENDA", "locked", " realizada"},
   };
   insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
                       {"NOME_ENTIDADE_COMERCIAL", "Drogaria Central"}});
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.tipo);
+    SCOPED_TRACE(c.ocupada ? c.ocupada : c.tipo);
     const QString nomePacote = c.tipo + kLojaNaNorva + "1.ZIP";
+    const QString companheiro = "40_CBA" + kLojaNaNorva + "1.ZIP";
     pacote(nomePacote, c.texto);
+    QStringList esperados{nomePacote};
+    if (!c.abrangencias.isEmpty()) {
+      pacote(companheiro, c.abrangencias);
+      esperados.prepend(companheiro);
+    }
     for (const char* tabela : {"CLIENTES", c.tabela}) Table(banco, tabela).open();  // attached while writable
-    sqlite3_exec(banco.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
-    const QString erros = importacao().executa();
+    sqlite3* outro = nullptr;
+    if (c.ocupada) {
+      sqlite3_open((pasta() + "Dados/" + c.ocupada + ".DB").toUtf8().constData(), &outro);
+      ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_busy_timeout(banco.handle(), 0);
+    } else {
+      sqlite3_exec(banco.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    }
+    auto imp = importacao();
+    if (c.rotina) imp.defineRotina(c.tipo, c.rotina);
+    const QString erros = imp.executa();
     sqlite3_exec(banco.handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(banco.handle(), 3000);
+    sqlite3_close(outro);  // its transaction goes with it
 
-    EXPECT_TRUE(erros.contains("readonly")) << erros.toStdString();
-    EXPECT_EQ(arquivos(trabalho), QStringList{nomePacote});
-    EXPECT_TRUE(log().filter(" atualizado").isEmpty()) << log().join('\n').toStdString();
+    EXPECT_TRUE(erros.contains(c.falha)) << erros.toStdString();
+    EXPECT_EQ(arquivos(trabalho), esperados);
+    EXPECT_TRUE(log().filter(c.importado).isEmpty()) << log().join('\n').toStdString();
     Table tabela(banco, c.tabela);
     tabela.open();
     EXPECT_EQ(tabela.recordCount(), 0);
     EXPECT_TRUE(BancoDadosOK);
-    QFile::remove(trabalho + nomePacote);
+    for (const QString& p : esperados) QFile::remove(trabalho + p);
   }
 }
 

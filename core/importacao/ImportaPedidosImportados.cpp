@@ -48,7 +48,7 @@ QString criaPedido(Database& banco, Table& pedidos, Pedido& p) {
       pedidos.post();
       SalvaTabela(pedidos);
     } catch (const std::exception& e) {
-      pedidos.cancel();
+      CancelaLinhaRecusada(pedidos, e);
       erro = TextoDaFalha(e);
     }
   }
@@ -87,7 +87,7 @@ QString gravaItem(Table& itens, const Pedido& p, qint64 produto, qint64 quantida
     itens.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(p.criacao);
     itens.post();
   } catch (const std::exception& e) {
-    itens.cancel();
+    CancelaLinhaRecusada(itens, e);
     return TextoDaFalha(e);
   }
   return {};
@@ -112,8 +112,8 @@ void totaliza(Table& pedidos, Table& itens, const Pedido& p) {
     pedidos.fieldByName(QStringLiteral("VALOR_LIQUIDO_DO_PEDIDO")).setAsFloat(total);
     pedidos.fieldByName(QStringLiteral("QUANTIDADE_ITENS")).setValue(quantidade);
     pedidos.post();
-  } catch (const std::exception&) {
-    pedidos.cancel();
+  } catch (const std::exception& e) {
+    CancelaLinhaRecusada(pedidos, e);
   }
 }
 }  // namespace
