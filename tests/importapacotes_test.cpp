@@ -319,6 +319,7 @@ TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
 // says it was imported and none of its rows is kept.
 TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
   const QByteArray promocoes = le(TEST_DATA_DIR "/pacotes/promocoes_secoes.txt");
+  const QByteArray importados = "100012340001001\r\n2                         0000000012345600002\r\n";
   // The distributor's answer to order 42, its record alone.
   const QByteArray retorno = "1000123400000000042" + QByteArray(19, ' ') + "OFF" + QByteArray(38, ' ') +
                              "00010010000000010000000000077\r\n";
@@ -343,8 +344,9 @@ TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
        promocoesSeguintes},
       {"40_CPM", "PROMOCOES", promocoes, "ITENS_PROMOCAO", "locked", " atualizado", "0001234=P000101\r\n",
        promocoesSeguintes},
-      {"40_CTS", "STATUS_EM_PEDIDOS", "100012340001001\r\n2                         0000000012345600002\r\n",
-       "ITENS_DOS_PEDIDOS_DE_VENDA", "locked", " realizada"},
+      {"40_CTS", "STATUS_EM_PEDIDOS", importados, "ITENS_DOS_PEDIDOS_DE_VENDA", "locked", " realizada"},
+      {"40_CTS", "STATUS_EM_PEDIDOS", importados, "CLIENTES", "locked", " realizada"},  // the order's number
+      {"40_CTS", "STATUS_EM_PEDIDOS", importados, "STATUS_EM_PEDIDOS", "locked", " realizada"},
       {"40_CAO", "STATUS_EM_PEDIDOS", "00000000042=1,2,05032024101500,Pedido faturado\r\n", nullptr, "readonly",
        " realizada"},
       {"40_CRP", "STATUS_EM_PEDIDOS", retorno, "STATUS_EM_PEDIDOS", "locked"},
@@ -354,7 +356,7 @@ TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
   insere("PEDIDOS_DE_VENDA", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
                               {"NUMERO_DO_PEDIDO", 42}, {"DATA_GERACAO_DO_PEDIDO", QDateTime(QDate(2024, 3, 1), {})}});
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.ocupada ? c.ocupada : c.tipo);
+    SCOPED_TRACE(std::string(c.tipo) + ' ' + (c.ocupada ? c.ocupada : "todas"));
     const QString nomePacote = c.tipo + kLojaNaNorva + "1.ZIP";
     const QString companheiro = "40_CBA" + kLojaNaNorva + "1.ZIP";
     pacote(nomePacote, c.texto);
