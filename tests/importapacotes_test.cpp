@@ -323,6 +323,9 @@ TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
   // The distributor's answer to order 42, its record alone.
   const QByteArray retorno = "1000123400000000042" + QByteArray(19, ' ') + "OFF" + QByteArray(38, ' ') +
                              "00010010000000010000000000077\r\n";
+  // The distributor's status for return request 11, whose items came from no invoice.
+  const QByteArray devolucao = "10000000077" "0001001" "0001234" "000000000005002" + QByteArray(10, ' ') +
+                               QByteArray("APROVADA").leftJustified(60) + "01032026\r\n";
   // A later promotion package of the run, which keeps what the first one wrote.
   const RotinaImportacao promocoesSeguintes = [](ImportacaoPacotes& i, ArquivosPacote a) {
     a.posicao = 1;
@@ -337,6 +340,7 @@ TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
     const char* importado = " atualizado";  // the log's line of an imported package
     QByteArray abrangencias = {};
     RotinaImportacao rotina = {};
+    EdicaoImportacao edicao = EdicaoImportacao::Loja;
   } casos[] = {
       {"40_CPA", "PROMO_AUTOMATICA", "1234560001230250\r\n"},
       {"40_CMD", "MENSAGENS_RECEBIMENTO", "Bom dia\r\n"},
@@ -350,11 +354,16 @@ TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
       {"40_CAO", "STATUS_EM_PEDIDOS", "00000000042=1,2,05032024101500,Pedido faturado\r\n", nullptr, "readonly",
        " realizada"},
       {"40_CRP", "STATUS_EM_PEDIDOS", retorno, "STATUS_EM_PEDIDOS", "locked"},
+      {"40_CRE", "STATUS_DEVOLUCAO", devolucao, "STATUS_DEVOLUCAO", "locked", " realizada", {}, {},
+       EdicaoImportacao::Instalador},
   };
   insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
                       {"NOME_ENTIDADE_COMERCIAL", "Drogaria Central"}});
   insere("PEDIDOS_DE_VENDA", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
                               {"NUMERO_DO_PEDIDO", 42}, {"DATA_GERACAO_DO_PEDIDO", QDateTime(QDate(2024, 3, 1), {})}});
+  insere("MOTIVOS_DEVOLUCAO", {{"CODIGO_DEVOLUCAO", 2}, {"NIVEL", 1}, {"OBRIGA_ORIGEM_DO_ITEM", false}});
+  insere("DEVOLUCAO", {{"SOLICITACAO", 11}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234}, {"MOTIVO_DEVOLUCAO", "Avaria"},
+                       {"CODIGO_DEVOLUCAO", 2}, {"IDENTIFICADOR_EDI", 5002}});
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.tipo) + ' ' + (c.ocupada ? c.ocupada : "todas"));
     const QString nomePacote = c.tipo + kLojaNaNorva + "1.ZIP";
@@ -374,7 +383,7 @@ TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
     } else {
       sqlite3_exec(banco.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     }
-    auto imp = importacao();
+    auto imp = importacao(c.edicao);
     if (c.rotina) imp.defineRotina(c.tipo, c.rotina);
     const QString erros = imp.executa();
     sqlite3_exec(banco.handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
