@@ -319,6 +319,7 @@ TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
 // says it was imported and none of its rows is kept.
 TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
   const QByteArray promocoes = le(TEST_DATA_DIR "/pacotes/promocoes_secoes.txt");
+  const QByteArray cadastro = le(TEST_DATA_DIR "/pacotes/cadastro_rotas_e_mascaras.txt");
   const QByteArray importados = "100012340001001\r\n2                         0000000012345600002\r\n";
   // The distributor's answer to order 42, its record alone.
   const QByteArray retorno = "1000123400000000042" + QByteArray(19, ' ') + "OFF" + QByteArray(38, ' ') +
@@ -354,6 +355,7 @@ TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
       {"40_CAO", "STATUS_EM_PEDIDOS", "00000000042=1,2,05032024101500,Pedido faturado\r\n", nullptr, "readonly",
        " realizada"},
       {"40_CRP", "STATUS_EM_PEDIDOS", retorno, "STATUS_EM_PEDIDOS", "locked"},
+      {"40_CAD", "ROTAS_DE_ENTREGA", cadastro, "ROTAS_DE_ENTREGA", "locked", "0001234 atualizado"},
       {"40_CRE", "STATUS_DEVOLUCAO", devolucao, "STATUS_DEVOLUCAO", "locked", " realizada", {}, {},
        EdicaoImportacao::Instalador},
   };
