@@ -22,6 +22,7 @@
 #include "core/gui/TfrmProgresso.h"
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/importacao/ImportaPacotes.h"
+#include "core/importacao/ImportaPromocoes.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/ZipDeTeste.h"
 
@@ -313,36 +314,92 @@ TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {
 }
 
 // A table file the connection can no longer write (as one renamed away under it) fails every
-// post of a package: whatever the routine does with a refused row, the package stays for the
-// next run and nothing says it was imported.
+// post of a package, and so does one that another program holds while the rest can be written:
+// whatever the routine does with a refused row, the package stays for the next run, nothing
+// says it was imported and none of its rows is kept.
 TEST_F(Importacao, PacoteCujasLinhasNaoChegamAoArquivoFicaNaPasta) {
+  const QByteArray promocoes = le(TEST_DATA_DIR "/pacotes/promocoes_secoes.txt");
+  const QByteArray cadastro = le(TEST_DATA_DIR "/pacotes/cadastro_rotas_e_mascaras.txt");
+  const QByteArray importados = "100012340001001\r\n2                         0000000012345600002\r\n";
+  // The distributor's answer to order 42, its record alone.
+  const QByteArray retorno = "1000123400000000042" + QByteArray(19, ' ') + "OFF" + QByteArray(38, ' ') +
+                             "00010010000000010000000000077\r\n";
+  // The distributor's status for return request 11, whose items came from no invoice.
+  const QByteArray devolucao = "10000000077" "0001001" "0001234" "000000000005002" + QByteArray(10, ' ') +
+                               QByteArray("APROVADA").leftJustified(60) + "01032026\r\n";
+  // A later promotion package of the run, which keeps what the first one wrote.
+  const RotinaImportacao promocoesSeguintes = [](ImportacaoPacotes& i, ArquivosPacote a) {
+    a.posicao = 1;
+    return AtualizaPromocoes(i, a);
+  };
   const struct {
     const char* tipo;
     const char* tabela;
     QByteArray texto;
+    const char* ocupada = nullptr;  // the table held elsewhere; none: no table can be written
+    const char* falha = "readonly";
+    const char* importado = " atualizado";  // the log's line of an imported package
+    QByteArray abrangencias = {};
+    RotinaImportacao rotina = {};
+    EdicaoImportacao edicao = EdicaoImportacao::Loja;
   } casos[] = {
       {"40_CPA", "PROMO_AUTOMATICA", "1234560001230250\r\n"},
       {"40_CMD", "MENSAGENS_RECEBIMENTO", "Bom dia\r\n"},
+      {"40_CPM", "PROMOCOES", promocoes, "PROMOCOES", "locked", "Atualizando promoção", "0001234=P000101\r\n",
+       promocoesSeguintes},
+      {"40_CPM", "PROMOCOES", promocoes, "ITENS_PROMOCAO", "locked", " atualizado", "0001234=P000101\r\n",
+       promocoesSeguintes},
+      {"40_CTS", "STATUS_EM_PEDIDOS", importados, "ITENS_DOS_PEDIDOS_DE_VENDA", "locked", " realizada"},
+      {"40_CTS", "STATUS_EM_PEDIDOS", importados, "CLIENTES", "locked", " realizada"},  // the order's number
+      {"40_CTS", "STATUS_EM_PEDIDOS", importados, "STATUS_EM_PEDIDOS", "locked", " realizada"},
+      {"40_CAO", "STATUS_EM_PEDIDOS", "00000000042=1,2,05032024101500,Pedido faturado\r\n", nullptr, "readonly",
+       " realizada"},
+      {"40_CRP", "STATUS_EM_PEDIDOS", retorno, "STATUS_EM_PEDIDOS", "locked"},
+      {"40_CAD", "ROTAS_DE_ENTREGA", cadastro, "ROTAS_DE_ENTREGA", "locked", "0001234 atualizado"},
+      {"40_CRE", "STATUS_DEVOLUCAO", devolucao, "STATUS_DEVOLUCAO", "locked", " realizada", {}, {},
+       EdicaoImportacao::Instalador},
   };
   insere("CLIENTES", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
                       {"NOME_ENTIDADE_COMERCIAL", "Drogaria Central"}});
+  insere("PEDIDOS_DE_VENDA", {{"CODIGO_DA_ENT_COMERCIAL_1", 1001}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234},
+                              {"NUMERO_DO_PEDIDO", 42}, {"DATA_GERACAO_DO_PEDIDO", QDateTime(QDate(2024, 3, 1), {})}});
+  insere("MOTIVOS_DEVOLUCAO", {{"CODIGO_DEVOLUCAO", 2}, {"NIVEL", 1}, {"OBRIGA_ORIGEM_DO_ITEM", false}});
+  insere("DEVOLUCAO", {{"SOLICITACAO", 11}, {"CODIGO_DA_ENT_COMERCIAL_2", 1234}, {"MOTIVO_DEVOLUCAO", "Avaria"},
+                       {"CODIGO_DEVOLUCAO", 2}, {"IDENTIFICADOR_EDI", 5002}});
   for (const auto& c : casos) {
-    SCOPED_TRACE(c.tipo);
+    SCOPED_TRACE(std::string(c.tipo) + ' ' + (c.ocupada ? c.ocupada : "todas"));
     const QString nomePacote = c.tipo + kLojaNaNorva + "1.ZIP";
+    const QString companheiro = "40_CBA" + kLojaNaNorva + "1.ZIP";
     pacote(nomePacote, c.texto);
+    QStringList esperados{nomePacote};
+    if (!c.abrangencias.isEmpty()) {
+      pacote(companheiro, c.abrangencias);
+      esperados.prepend(companheiro);
+    }
     for (const char* tabela : {"CLIENTES", c.tabela}) Table(banco, tabela).open();  // attached while writable
-    sqlite3_exec(banco.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
-    const QString erros = importacao().executa();
+    sqlite3* outro = nullptr;
+    if (c.ocupada) {
+      sqlite3_open((pasta() + "Dados/" + c.ocupada + ".DB").toUtf8().constData(), &outro);
+      ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_busy_timeout(banco.handle(), 0);
+    } else {
+      sqlite3_exec(banco.handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    }
+    auto imp = importacao(c.edicao);
+    if (c.rotina) imp.defineRotina(c.tipo, c.rotina);
+    const QString erros = imp.executa();
     sqlite3_exec(banco.handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(banco.handle(), 3000);
+    sqlite3_close(outro);  // its transaction goes with it
 
-    EXPECT_TRUE(erros.contains("readonly")) << erros.toStdString();
-    EXPECT_EQ(arquivos(trabalho), QStringList{nomePacote});
-    EXPECT_TRUE(log().filter(" atualizado").isEmpty()) << log().join('\n').toStdString();
+    EXPECT_TRUE(erros.contains(c.falha)) << erros.toStdString();
+    EXPECT_EQ(arquivos(trabalho), esperados);
+    EXPECT_TRUE(log().filter(c.importado).isEmpty()) << log().join('\n').toStdString();
     Table tabela(banco, c.tabela);
     tabela.open();
     EXPECT_EQ(tabela.recordCount(), 0);
     EXPECT_TRUE(BancoDadosOK);
-    QFile::remove(trabalho + nomePacote);
+    for (const QString& p : esperados) QFile::remove(trabalho + p);
   }
 }
 

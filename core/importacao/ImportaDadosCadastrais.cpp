@@ -184,8 +184,8 @@ void atualizaRotas(Table& rotas, const QList<Entrada>& entradas, const Loja& loj
       rotas.fieldByName(QStringLiteral("HORARIO_DE_EXPEDICAO")).setAsString(r.expedicao.value_or(QString()));
       rotas.fieldByName(QStringLiteral("HR_DE_FECHAMENTO_PEDIDO")).setAsString(r.fechamento.value_or(QString()));
       rotas.post();
-    } catch (const std::exception&) {
-      rotas.cancel();
+    } catch (const std::exception& e) {
+      CancelaLinhaRecusada(rotas, e);
       return;
     }
     if (!r.completa()) return;

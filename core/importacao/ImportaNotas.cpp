@@ -340,7 +340,7 @@ class LeituraNota {
     });
   }
 
-  // Records 7 and 8 complete the invoice this file wrote; their failure is no reason to stop.
+  // Records 7 and 8 complete the invoice this file wrote; a refusal of theirs is no reason to stop.
   // Their texts are read as far as the line goes: a line may end where its blanks begin.
   struct Texto {
     int posicao, largura;
@@ -354,8 +354,8 @@ class LeituraNota {
       for (const Texto& t : textos)
         notas_.fieldByName(QLatin1String(t.campo)).setAsString(l.texto().mid(t.posicao - 1, t.largura).trimmed());
       notas_.post();
-    } catch (const std::exception&) {
-      notas_.cancel();
+    } catch (const std::exception& e) {
+      CancelaLinhaRecusada(notas_, e);
     }
   }
 

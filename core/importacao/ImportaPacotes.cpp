@@ -79,9 +79,10 @@ bool FalhaDoBanco(const ErroBanco& e) {
   }
 }
 
-void CancelaLinhaRecusada(Table& Tabela, const ErroBanco& Falha) {
+void CancelaLinhaRecusada(Table& Tabela, const std::exception& Falha) {
   Tabela.cancel();
-  if (FalhaDoBanco(Falha)) throw Falha;
+  const auto* erroBanco = dynamic_cast<const ErroBanco*>(&Falha);
+  if (erroBanco && FalhaDoBanco(*erroBanco)) throw;
 }
 
 ImportacaoPacotes::ImportacaoPacotes(const QString& Diretorio, Database& Banco, QProgressBar& Progresso, QLabel& Titulo,

@@ -46,9 +46,10 @@ using RotinaImportacao = std::function<QString(ImportacaoPacotes&, const Arquivo
 // rather than a row the tables refuse (a key, a required or invalid value). A routine that
 // counts refused rows and goes on raises the database's failures again.
 bool FalhaDoBanco(const ErroBanco& e);
-// Cancels a row whose post failed; the database's own failures end the routine, so that a package
-// whose rows did not land stays for the next run.
-void CancelaLinhaRecusada(Table& Tabela, const ErroBanco& Falha);
+// Cancels a row whose post failed, inside the handler of that failure; the database's own
+// failures are raised again and end the routine, so that a package whose rows did not land
+// stays for the next run. A row the table refuses returns, for the routine to go on.
+void CancelaLinhaRecusada(Table& Tabela, const std::exception& Falha);
 
 // Flags of what changed, for the caller, which clears them before the run.
 struct AlteracoesImportacao {

@@ -1,7 +1,5 @@
 #include "core/importacao/ImportaPedidos.h"
 
-#include <stdexcept>
-
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
 #include "core/Pacotes.h"
@@ -44,17 +42,20 @@ LinhaStatus leLinhaStatus(const Linha& linha) {
   return s;
 }
 
-// A status row through the shared writer. Refused only because the very same row is there
-// already (a package imported again), it is no failure; any other refusal keeps the package.
+// A row of the order's status history, part of the package's change. Refused only because the
+// very same row is there already (a package imported again), it is no failure; any other
+// failure ends the routine.
 void gravaStatus(Table& status, const Pedido& pedido, const QString& texto, const QDateTime& horario,
                  const QDateTime& criacao) {
-  const QString erro = GravaStatusPedido(status.database(), int(pedido.codigoNorva), texto, double(pedido.codigoLoja),
-                                         double(pedido.numero), horario, criacao);
-  if (erro.isEmpty()) return;
-  status.refresh();
-  QVariantList chave = pedido.chave();
-  chave << horario << texto.left(status.fieldByName(QStringLiteral("CODIGO_DO_STATUS")).size());
-  if (!status.findKey(chave)) throw std::runtime_error(erro.toStdString());
+  try {
+    AnotaStatusPedido(status, int(pedido.codigoNorva), texto, double(pedido.codigoLoja), double(pedido.numero),
+                      horario, criacao);
+  } catch (const std::exception& e) {
+    CancelaLinhaRecusada(status, e);
+    QVariantList chave = pedido.chave();
+    chave << horario << texto.left(status.fieldByName(QStringLiteral("CODIGO_DO_STATUS")).size());
+    if (!status.findKey(chave)) throw;
+  }
 }
 
 // The codes of a return's order record, read before anything is written.

@@ -31,32 +31,34 @@ Pedido lePedido(const Linha& l) {
   return p;
 }
 
-// The order row and its first status. Either failing is the routine's failure: the package
-// waits for the next import and nothing of the order stays.
+// The order row and its first status. Either failing is the routine's failure and nothing of the
+// order stays; the package waits for the next import unless the table refuses the order row.
+// The number and the status come from shared writers that report a text alone: no row of the
+// file is refused there, so what fails is the database.
 QString criaPedido(Database& banco, Table& pedidos, Pedido& p) {
+  const QString falha = QStringLiteral("Erro ao criar o pedido importado da loja ") + p.loja + QStringLiteral(": ");
   double numero = 0;
-  QString erro = NovoNumeroPedido(banco, int(p.codigoNorva), double(p.codigoLoja), numero);
+  if (const QString erro = NovoNumeroPedido(banco, int(p.codigoNorva), double(p.codigoLoja), numero); !erro.isEmpty())
+    throw ErroPassageiro(falha + erro);
   p.numero = qint64(numero);
   p.criacao = QDateTime::currentDateTime();
-  if (erro.isEmpty()) {
-    try {
-      pedidos.insert();
-      pedidos.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setValue(p.codigoNorva);
-      pedidos.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setValue(p.codigoLoja);
-      pedidos.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).setValue(p.numero);
-      pedidos.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(p.criacao);
-      pedidos.post();
-      SalvaTabela(pedidos);
-    } catch (const std::exception& e) {
-      pedidos.cancel();
-      erro = TextoDaFalha(e);
-    }
+  try {
+    pedidos.insert();
+    pedidos.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setValue(p.codigoNorva);
+    pedidos.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setValue(p.codigoLoja);
+    pedidos.fieldByName(QStringLiteral("NUMERO_DO_PEDIDO")).setValue(p.numero);
+    pedidos.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(p.criacao);
+    pedidos.post();
+    SalvaTabela(pedidos);
+  } catch (const std::exception& e) {
+    CancelaLinhaRecusada(pedidos, e);
+    return falha + TextoDaFalha(e);
   }
-  if (erro.isEmpty())
-    erro = GravaStatusPedido(banco, int(p.codigoNorva), QStringLiteral("Pedido importado"), double(p.codigoLoja),
-                             numero, p.criacao, p.criacao);
-  if (erro.isEmpty()) return {};
-  return QStringLiteral("Erro ao criar o pedido importado da loja ") + p.loja + QStringLiteral(": ") + erro;
+  if (const QString erro = GravaStatusPedido(banco, int(p.codigoNorva), QStringLiteral("Pedido importado"),
+                                             double(p.codigoLoja), numero, p.criacao, p.criacao);
+      !erro.isEmpty())
+    throw ErroPassageiro(falha + erro);
+  return {};
 }
 
 // Adds the record's quantity to the order's item; the failure's message when it cannot be posted.
@@ -87,7 +89,7 @@ QString gravaItem(Table& itens, const Pedido& p, qint64 produto, qint64 quantida
     itens.fieldByName(QStringLiteral("DATA_GERACAO_DO_PEDIDO")).setAsDateTime(p.criacao);
     itens.post();
   } catch (const std::exception& e) {
-    itens.cancel();
+    CancelaLinhaRecusada(itens, e);
     return TextoDaFalha(e);
   }
   return {};
@@ -112,8 +114,8 @@ void totaliza(Table& pedidos, Table& itens, const Pedido& p) {
     pedidos.fieldByName(QStringLiteral("VALOR_LIQUIDO_DO_PEDIDO")).setAsFloat(total);
     pedidos.fieldByName(QStringLiteral("QUANTIDADE_ITENS")).setValue(quantidade);
     pedidos.post();
-  } catch (const std::exception&) {
-    pedidos.cancel();
+  } catch (const std::exception& e) {
+    CancelaLinhaRecusada(pedidos, e);
   }
 }
 }  // namespace

@@ -163,7 +163,7 @@ bool ImportacaoPromocoes::gravaPromocao(qint64 loja, const QString& codigoLoja, 
              codigoLoja);
     return true;
   } catch (const std::exception& e) {
-    promocoes_.cancel();
+    CancelaLinhaRecusada(promocoes_, e);
     importacao_.reporta(QStringLiteral("Erro ao atualizar promoção ") + promocao + QStringLiteral(": ") +
                         TextoDaFalha(e));
     return false;
@@ -191,7 +191,7 @@ void ImportacaoPromocoes::gravaItem(qint64 loja, const QString& promocao, const 
         .setValue(promocoes_.fieldByName(QStringLiteral("DATA_FINAL_DA_PROMOCAO")).value());
     itens_.post();
   } catch (const std::exception& e) {
-    itens_.cancel();
+    CancelaLinhaRecusada(itens_, e);
     importacao_.reporta(QStringLiteral("Erro ao atualizar item ") + QString::number(produto) +
                         QStringLiteral(" da promoção ") + promocao + QStringLiteral(": ") + TextoDaFalha(e));
   }

@@ -75,7 +75,7 @@ Solicitacao localiza(Database& banco, Table& devolucao, const Linha& l) {
   return s;
 }
 
-// A row of the request's history; one that cannot be written is left out.
+// A row of the request's history; one the table refuses is left out.
 void gravaStatus(Table& status, const Solicitacao& s, const QDateTime& horario, const QString& descricao) {
   try {
     status.insert();
@@ -85,8 +85,8 @@ void gravaStatus(Table& status, const Solicitacao& s, const QDateTime& horario, 
     status.fieldByName(QStringLiteral("DESCRICAO_STATUS")).setAsString(descricao);
     status.post();
     SalvaTabela(status);
-  } catch (const std::exception&) {
-    status.cancel();
+  } catch (const std::exception& e) {
+    CancelaLinhaRecusada(status, e);
   }
 }
 
