@@ -108,8 +108,8 @@ bool ArquivoInteiro::daNome() {
   return true;
 }
 
-QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados) {
-  ArquivoInteiro arquivo(destino);
+QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados, bool novo) {
+  ArquivoInteiro arquivo(destino, novo);
   if (arquivo.abre() && arquivo.grava(dados)) arquivo.conclui();
   return arquivo.erro();
 }

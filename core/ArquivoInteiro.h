@@ -43,8 +43,8 @@ class ArquivoInteiro {
   QString erro_;
 };
 
-// The data as the whole file `destino`; empty when done, else why not.
-QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados);
+// The data as the whole file `destino` (a new one only, with `novo`); empty when done, else why not.
+QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados, bool novo = false);
 // A copy of `origem` as the whole file `destino`, which takes the origin's permissions; empty when
 // done, else why not.
 QString CopiaArquivoInteiro(const QString& origem, const QString& destino);

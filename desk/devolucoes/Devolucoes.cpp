@@ -98,9 +98,9 @@ QString registroItem(const DataSet& i, qint64 solicitacao) {
 QString gravaNovo(const QString& base, const QByteArray& conteudo) {
   for (int n = 0; n < 1000; ++n) {
     const QString nome = n == 0 ? base : base + QStringLiteral("_%1").arg(n);
-    ArquivoInteiro arquivo(nome, true);
-    if (arquivo.abre() && arquivo.grava(conteudo) && arquivo.conclui()) return nome;
-    if (arquivo.erro() != TextoErroArquivo(EEXIST)) return {};
+    const QString erro = GravaArquivoInteiro(nome, conteudo, true);
+    if (erro.isEmpty()) return nome;
+    if (erro != TextoErroArquivo(EEXIST)) return {};
   }
   return {};
 }
