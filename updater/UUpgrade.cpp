@@ -12,6 +12,7 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/TravaTabela.h"
 #include "core/platform/Processo.h"
+#include "core/platform/ProgramasIrmaos.h"
 #include "updater/EsperaChamador.h"
 #include "updater/ExtracaoPreparada.h"
 #include "updater/InstrucoesAtualizacao.h"
@@ -39,7 +40,7 @@ void AtualizacaoVersao::executa() {
   // One run per program folder: a second one would take the first's working files away.
   TravaTabela execucao;
   try {
-    execucao = TravaTabela(PastaPrograma() + QStringLiteral("PRenova"), true);
+    execucao = TravaTabela(Atualizador(), true);
   } catch (const ErroBanco&) {
     MostraMensagem(TituloAtualizacao, OutraAtualizacao, mtWarning, mbOK);
     return;
