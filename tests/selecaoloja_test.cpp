@@ -96,6 +96,24 @@ TEST_F(Seletor, OfereceAsLojasAtivasEDevolveAEscolhidaComOCodigoAparado) {
   EXPECT_EQ(texto, "NORVA MATRIZ - 1236 - FARMACIA NOVA");
 }
 
+// The order file reads the negotiated code as a number of six digits: a letter never gets in.
+TEST_F(Seletor, CodigoNegociadoSoTomaAlgarismos) {
+  const struct {
+    const char* digitado;
+    const char* codigo;
+  } casos[] = {{"12A", "12"}, {"A7b-8", "78"}, {"1234567", "123456"}, {"XYZ", ""}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.digitado);
+    EXPECT_EQ(seleciona(true,
+                        [&](TfrmSelecaoLoja& j) {
+                          QTest::keyClicks(j.edtPromocaoNegociada, caso.digitado);
+                          QTest::keyClick(j.edtPromocaoNegociada, Qt::Key_Return);
+                        }),
+              1);
+    EXPECT_EQ(promocao, caso.codigo);
+  }
+}
+
 TEST_F(Seletor, SemPainelOCodigoVemVazioEEnterEscolhe) {
   bool painel = true;
   EXPECT_EQ(seleciona(false,

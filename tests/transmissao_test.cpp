@@ -179,6 +179,26 @@ TEST_F(Transmissao, EnvioRecusadoOuConexaoDerrubadaDeixaPedidoParaDepois) {
   }
 }
 
+// An order whose file cannot be written (a negotiated code with a letter, stored before the field
+// took digits only) goes nowhere; the window stays open with the reason, and the others go.
+TEST_F(Transmissao, PedidoQueNaoSeGravaFicaComOMotivoNaJanela) {
+  prepara({});
+  criaPedidos();
+  pasta.criaPedido(59, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1}, {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}}},
+                   {{"PEDIDO_NEGOCIADO", "12A"}});
+  transmite({Pedido57, QStringLiteral("0001001;0001234;00000000059"), Pedido58});
+
+  const QString linha = QStringLiteral("Erro ao enviar pedido (0001234-00000000059): o arquivo do pedido não pôde ser "
+                                       "gravado: '12A' não é um número válido (PEDIDO_NEGOCIADO)");
+  EXPECT_TRUE(memo().contains(linha)) << memo().toStdString();
+  EXPECT_TRUE(logTodo().contains(linha));
+  EXPECT_EQ(situacao(59), QStringLiteral("|Erro ao enviar pedido"));
+  EXPECT_EQ(situacao(57), enviado());
+  EXPECT_EQ(situacao(58), enviado());
+  EXPECT_EQ(entrada(), QStringList({"CPD0001001000123400000000057.ZIP", "CPD0001001000123400000000058.ZIP"}));
+  fecha();
+}
+
 // A session killed while zipping left its files in the work folder: the next session removes them,
 // even when it cannot connect, and leaves every other file. A whole ZIP is the trace of an upload
 // that may have reached the server: it stays until a session has asked the server for it.

@@ -565,12 +565,12 @@ TEST_P(Recebimento, ListagemQueFalhaSempreUmaLinhaPorPasta) {
       << logTodo().toStdString();
 }
 
-// The session of the tests below in a process of its own, under a preloaded library; it sends
-// nothing.
+// The session of the tests below in a process of its own, under a preloaded library; it sends the
+// orders of PEDIDOS_NO_FILHO (work-list items separated by commas), if any.
 TEST(SessaoNoFilho, Transmite) {
   const QString pasta = qEnvironmentVariable("SESSAO_NO_FILHO");
   if (pasta.isEmpty()) GTEST_SKIP();
-  PastaTransmissao::transmiteNoFilho(pasta, {});
+  PastaTransmissao::transmiteNoFilho(pasta, qEnvironmentVariable("PEDIDOS_NO_FILHO").split(u',', Qt::SkipEmptyParts));
 }
 
 void transmiteNoFilho(const QString& pasta, const VariaveisFilho& variaveis) {
@@ -677,6 +677,52 @@ TEST(HoraServidor, ListaContraMdtm) {
   }
 }
 
+// Where MDTM equals LIST, what tells UTC (true) from the desk's time (false), on a desk in
+// Brasília (three hours behind UTC): run in a process of its own in that zone.
+TEST(HoraServidor, UtcOuHoraDaLojaPelasEvidencias) {
+  const QString zona = QStringLiteral("America/Sao_Paulo");
+  if (qEnvironmentVariable("TZ") != zona) {
+    ASSERT_EQ(FalhaNoFilho(QStringLiteral("HoraServidor.UtcOuHoraDaLojaPelasEvidencias"), {{QStringLiteral("TZ"), zona}}),
+              "");
+    return;
+  }
+  // The PC's clock in UTC, and a server's wall-clock time as LIST and MDTM give it.
+  const QDateTime agora(QDate(2026, 12, 14), QTime(15, 0), QTimeZone::utc());
+  const auto parede = [](int h, int m, int s = 0) { return QDateTime(QDate(2026, 12, 14), QTime(h, m, s), QTimeZone::utc()); };
+  const struct {
+    const char* nome;
+    QDateTime mdtm;
+    qint64 relogio;  // the PC's clock off by
+    std::optional<bool> emUtc;
+  } envios[] = {
+      {"em UTC", parede(15, 0, 5), 0, true},
+      {"em UTC, relógio 8 min adiantado", parede(15, 0, 5), 8 * 60, true},
+      {"em UTC, relógio 8 min atrasado", parede(15, 0, 5), -8 * 60, true},
+      {"na hora da loja", parede(12, 0, 5), 0, false},
+      {"na hora da loja, relógio 8 min atrasado", parede(12, 0, 5), -8 * 60, false},
+      {"nem uma nem outra", parede(13, 30), 0, std::nullopt},
+      {"sem MDTM", QDateTime(), 0, std::nullopt},
+  };
+  for (const auto& caso : envios) {
+    SCOPED_TRACE(caso.nome);
+    EXPECT_EQ(HoraServidor::EmUtcPeloEnvio(caso.mdtm, agora.addSecs(caso.relogio)), caso.emUtc);
+  }
+  const struct {
+    const char* nome;
+    QDateTime lista;
+    std::optional<bool> emUtc;
+  } listados[] = {
+      {"há 20 min em UTC: na hora da loja, 2 h 40 adiante", parede(14, 40), true},
+      {"há 20 min na hora da loja", parede(11, 40), std::nullopt},
+      {"há 2 h 30 em UTC: só meia hora adiante", parede(12, 30), std::nullopt},
+      {"adiante nas duas leituras", parede(20, 0), std::nullopt},
+  };
+  for (const auto& caso : listados) {
+    SCOPED_TRACE(caso.nome);
+    EXPECT_EQ(HoraServidor::EmUtcPeloFuturo(caso.lista, agora), caso.emUtc);
+  }
+}
+
 // Servers that list only with LIST, in the styles that are not "ls -l" in English.
 class RecebimentoPorLista : public Recebimento {};
 
@@ -710,6 +756,61 @@ TEST_P(RecebimentoPorLista, LinhaIlegivelDeUmPacoteNoLogUmaVez) {
   EXPECT_TRUE(linhas.first().startsWith(QStringLiteral("Arquivo não recuperado (linha da listagem ilegível): -rw-r--r--")));
   EXPECT_TRUE(linhas.first().endsWith(QStringLiteral(" 40_CRP0001001000123400000000057.ZIP")));
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Recuperados 1 arquivos")));
+}
+
+// vsftpd answers LIST and MDTM both in UTC (use_localtime=NO, its default) or both in its local
+// time (YES): the store's PC in Brasília tells the two apart by the order it has just sent, or by
+// the package that the wrong reading would put hours ahead, and fetches exactly the catalogues
+// newer than the store's, its clock eight minutes off or not; the server's setting may change
+// between two sessions.
+TEST_P(RecebimentoPorLista, ListEMdtmIguaisEmUtcOuNaHoraDaLoja) {
+  const QByteArray zona = "America/Sao_Paulo";
+  const struct {
+    const char* nome;
+    qint64 segundos;  // after the store's date
+    bool recebido;
+  } pacotes[] = {{"40_CPC00010010000000RJ.ZIP", -60, false},
+                 {"40_CPC00010010000001RJ.ZIP", 0, false},
+                 {"40_CPC00010010000002RJ.ZIP", 30, true},
+                 {"40_CPC00010010000003RJ.ZIP", 10 * 60, true}};
+  QStringList esperados;
+  for (const auto& p : pacotes)
+    if (p.recebido) esperados << QString::fromLatin1(p.nome);
+  qint64 numero = 200;
+  for (const bool utc : {false, true}) {
+    prepara(utc ? QStringList{"--sem-mlsd"} : QStringList{"--sem-mlsd", "--hora-local", QString::fromLatin1(zona)});
+    for (const bool enviaPedido : {true, false}) {
+      for (const qint64 erro : {-8 * 60, 8 * 60}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, relógio %3 s")
+                         .arg(utc ? "UTC" : "hora local", enviaPedido ? "com pedido" : "sem envio")
+                         .arg(erro)
+                         .toStdString());
+        // Nothing sent, the newest package is twenty minutes old; with an order, six hours, so
+        // that only the order tells.
+        const qint64 maisNovo = enviaPedido ? 6 * 3600 : 20 * 60;
+        const QDateTime loja =
+            QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - maisNovo - 10 * 60, QTimeZone::utc());
+        const QDateTime emBrasilia = loja.toTimeZone(QTimeZone(zona));
+        defineLoja("ATUALIZACAO_PRECOS", QDateTime(emBrasilia.date(), emBrasilia.time()));
+        for (const QString& nome : trabalho()) QFile::remove(pasta.trabalho() + nome);
+        for (const auto& p : pacotes) poeNoServidor(QString::fromLatin1(p.nome), "catálogo", loja.addSecs(p.segundos));
+        QString pedidos;
+        if (enviaPedido) {
+          pasta.criaPedido(++numero, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}}});
+          pedidos = QStringLiteral("0001001;0001234;") + QString::number(numero).rightJustified(11, u'0');
+        }
+        transmiteNoFilho(pasta.pasta(), {{QStringLiteral("TZ"), QString::fromLatin1(zona)},
+                                         {QStringLiteral("LD_PRELOAD"), QStringLiteral(RELOGIO_DESLOCADO)},
+                                         {QStringLiteral("RELOGIO_DESLOCADO"), QString::number(erro)},
+                                         {QStringLiteral("PEDIDOS_NO_FILHO"), pedidos}});
+
+        EXPECT_EQ(trabalho().filter(QStringLiteral("40_CPC")), esperados) << logTodo().toStdString();
+        if (enviaPedido) EXPECT_TRUE(logTodo().contains(QStringLiteral("Pedido enviado (0001234-") + pedidos.right(11)));
+        for (const auto& p : pacotes) QFile::remove(servidor(QString::fromLatin1(p.nome)));
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SoLista, RecebimentoPorLista, ::testing::Values(false),

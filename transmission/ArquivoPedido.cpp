@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <exception>
 
-#include "core/AcessoBanco.h"
 #include "core/Sistema.h"
 #include "core/db/Table.h"
 #include "transmission/AmbienteTransmissao.h"
@@ -50,7 +49,7 @@ QString item(const ChavePedido& chave, const Table& itens, const Table& pedidos)
 }  // namespace
 
 bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const QDateTime& AtualizacaoPrecos,
-                 const QString& Caminho) {
+                 const QString& Caminho, QString* Motivo) {
   try {
     QStringList linhas{cabecalho(chave, AtualizacaoPrecos),
                        chaveDoRegistro('1', chave) + QString(5, u'0') + QString(14, u'0') + QString(5, u'0') +
@@ -62,8 +61,7 @@ bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const Q
   } catch (const std::exception& e) {
     // A file of an earlier attempt must not travel in place of this one.
     QFile::remove(Caminho);
-    GravaLog(QStringLiteral("Erro ao gravar o arquivo do pedido ") + chave.numero + QStringLiteral(": ") +
-             QString::fromUtf8(e.what()));
+    if (Motivo) *Motivo = QString::fromUtf8(e.what());
     return false;
   }
 }

@@ -13,9 +13,10 @@ struct ChavePedido {
 
 // Writes the order file of the order on which `pedidos` stands, with the items that `itens`
 // (its detail on the order key) shows, to Caminho. `AtualizacaoPrecos` is the catalogue date of
-// the store selected in the main window (invalid: none). False, and no file left, on any failure.
+// the store selected in the main window (invalid: none). False, no file left and the reason in
+// Motivo, on any failure.
 bool SalvaPedido(Table& pedidos, Table& itens, const ChavePedido& chave, const QDateTime& AtualizacaoPrecos,
-                 const QString& Caminho);
+                 const QString& Caminho, QString* Motivo = nullptr);
 
 // Removes from the work folder what a session cut short left of its order files ("CPD" + the
 // 25 digits of the key): the text and the zip library's temporary files beside the ZIP. A session

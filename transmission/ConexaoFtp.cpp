@@ -100,7 +100,11 @@ ConexaoFtp::~ConexaoFtp() {
 
 int ConexaoFtp::defineEsperaServidor(int segundos) { return int(EsperaServidorS.exchange(segundos)); }
 
-void ConexaoFtp::defineAcesso(const AcessoFtp& acesso) { acesso_ = acesso; }
+// Another account's folders are another place: the last upload was on the one left.
+void ConexaoFtp::defineAcesso(const AcessoFtp& acesso) {
+  acesso_ = acesso;
+  ultimoEnvio_.reset();
+}
 
 // The server's own bytes of each part, whatever their encoding.
 QString ConexaoFtp::url(const QByteArray& caminho) const {
@@ -474,6 +478,8 @@ QString ConexaoFtp::envia(const QString& arquivo) {
   // A refusal in words (4xx, 5xx) is a failure; a cut, a time-out or a dropped connection once
   // bytes went out leaves it unknown, since the kernel still delivers what was queued.
   envioEmDuvida_ = !erro.isEmpty() && enviados > 0 && ultimoCodigo_ < 400;
+  if (erro.isEmpty())
+    ultimoEnvio_ = Envio{pasta_, QFileInfo(arquivo).fileName().toUtf8(), QDateTime::currentDateTimeUtc()};
   return erro;
 }
 

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "transmission/ListagemFtp.h"
 #include "transmission/ProxyFtp.h"
@@ -65,6 +66,13 @@ class ConexaoFtp {
   // The last upload failed after its first byte went out, and the server refused nothing: cut,
   // timed out or dropped, it may hold the file, whole or not.
   bool envioEmDuvida() const { return envioEmDuvida_; }
+  // The last file the server accepted whole, and the PC's clock when it did.
+  struct Envio {
+    QString pasta;
+    QByteArray nome;
+    QDateTime aceitoEm;
+  };
+  const std::optional<Envio>& ultimoEnvio() const { return ultimoEnvio_; }
   // Each login of the connection has its own number: what was seen on one may differ on the next.
   int login() const { return login_; }
 
@@ -158,6 +166,7 @@ class ConexaoFtp {
   bool conectado_ = false;
   bool semMlsd_ = false;  // the server refused MLSD: it lists by LIST
   bool envioEmDuvida_ = false;
+  std::optional<Envio> ultimoEnvio_;
   QString pastaLogin_, pasta_;
   QString ultimaResposta_;
   int ultimoCodigo_ = 0;

@@ -156,7 +156,14 @@ void EnviosSessao::enviaPedido(const QString& valor) {
   const QString texto = QStringLiteral("CPD") + chave.filial + chave.loja + chave.numero + QStringLiteral(".TXT");
   const QString zip = semExtensao(texto) + QStringLiteral(".ZIP");
   QFile::remove(c_.DiretorioArquivos + zip);  // never the file of an earlier attempt
-  SalvaPedido(*pedidos_, *itens_, chave, c_.AtualizacaoPrecos, c_.DiretorioArquivos + texto);
+  // No server can take it: the clerk must mend the order, so the window stays open with the reason.
+  QString motivo;
+  if (!SalvaPedido(*pedidos_, *itens_, chave, c_.AtualizacaoPrecos, c_.DiretorioArquivos + texto, &motivo)) {
+    c_.erro = QStringLiteral("Erro ao enviar pedido") + pedido +
+              QStringLiteral(": o arquivo do pedido não pôde ser gravado: ") + motivo;
+    registraResultado(c_.erro, StatusErro);
+    return;
+  }
   compacta(texto);
   c_.Informa(QStringLiteral("Enviando pedido") + pedido);
   QCoreApplication::processEvents();

@@ -268,6 +268,7 @@ QList<ArquivoServidor>& RecebimentosSessao::listagem() {
   if (const auto feita = listagens_.find(pasta); feita != listagens_.end()) return *feita;
   QString erro;
   QList<ArquivoServidor> listados = c_.ftp.lista(&erro);
+  c_.horaServidor.viuListagem(listados);
   // A failed listing counts as empty, but never silently; a folder that keeps failing while a
   // package is awaited says so once.
   const QString falha = c_.ftp.acesso().usuario + u' ' + pastaMostrada();

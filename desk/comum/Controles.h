@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for building the desk's controls.
 #include <QLatin1String>
+#include <QLineEdit>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
@@ -14,3 +15,7 @@ inline QToolButton* botaoPlano(QWidget* pai, const char* nome, const QString& te
   botao->setAutoRaise(true);
   return botao;
 }
+
+// The code of a negotiated promotion: six digits, none of them required; the order file has room
+// for six and reads them as a number.
+inline void AceitaCodigoPromocao(QLineEdit* campo) { campo->setInputMask(QStringLiteral("000000;_")); }

@@ -13,6 +13,7 @@
 #include "core/gui/Ajuda.h"
 #include "core/gui/JanelaAtiva.h"
 #include "core/gui/Medidas.h"
+#include "desk/comum/Controles.h"
 
 namespace {
 QList<ColunaDaGrade> colunasLojas() {
@@ -23,14 +24,6 @@ QList<ColunaDaGrade> colunasLojas() {
           {QStringLiteral("NOME_ENTIDADE_COMERCIAL"), QStringLiteral("Nome"), {},
            CaracteresDoCampo(QStringLiteral("CLIENTES"), QStringLiteral("NOME_ENTIDADE_COMERCIAL"))},
           {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), QStringLiteral("00\\.000\\.000\\/0000\\-00"), 17}};
-}
-
-QToolButton* botao(QWidget* pai, const char* nome, const QString& texto) {
-  auto* b = new QToolButton(pai);
-  b->setObjectName(QLatin1String(nome));
-  b->setText(texto);
-  b->setAutoRaise(true);
-  return b;
 }
 }  // namespace
 
@@ -70,6 +63,7 @@ void TfrmSelecaoLoja::criaControles() {
   promocao->addWidget(rotulo, 1);
   edtPromocaoNegociada = new QLineEdit(pnlPromoNegociada);
   edtPromocaoNegociada->setObjectName(QStringLiteral("edtPromocaoNegociada"));
+  AceitaCodigoPromocao(edtPromocaoNegociada);
   edtPromocaoNegociada->installEventFilter(this);
   DefineContextoAjuda(edtPromocaoNegociada, 5125);
   promocao->addWidget(edtPromocaoNegociada);
@@ -77,10 +71,10 @@ void TfrmSelecaoLoja::criaControles() {
 
   auto* botoes = new QHBoxLayout();
   botoes->addStretch(1);
-  spdbtnOK = botao(this, "spdbtnOK", QStringLiteral("OK"));
+  spdbtnOK = botaoPlano(this, "spdbtnOK", QStringLiteral("OK"));
   connect(spdbtnOK, &QToolButton::clicked, this, &TfrmSelecaoLoja::spdbtnOKClick);
   botoes->addWidget(spdbtnOK);
-  spdbtnCancelar = botao(this, "spdbtnCancelar", QStringLiteral("Fecha&r"));
+  spdbtnCancelar = botaoPlano(this, "spdbtnCancelar", QStringLiteral("Fecha&r"));
   connect(spdbtnCancelar, &QToolButton::clicked, this, &TfrmSelecaoLoja::spdbtnCancelarClick);
   botoes->addWidget(spdbtnCancelar);
   layout->addLayout(botoes);

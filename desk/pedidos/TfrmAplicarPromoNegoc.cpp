@@ -36,7 +36,7 @@ TfrmAplicarPromoNegoc::TfrmAplicarPromoNegoc() {
   rotulo->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
   codigo->addWidget(rotulo);
   edtPromocaoNegociada = nomeia(new QLineEdit(this), "edtPromocaoNegociada");
-  edtPromocaoNegociada->setInputMask(QStringLiteral("000000;_"));  // six optional digits
+  AceitaCodigoPromocao(edtPromocaoNegociada);
   codigo->addWidget(edtPromocaoNegociada);
   codigo->addStretch(1);
   layout->addLayout(codigo);
