@@ -16,16 +16,16 @@ const QString DiscoCheio = QStringLiteral("disco cheio");
 constexpr qint64 TamanhoBloco = 1 << 20;
 
 QByteArray nativo(const QString& caminho) { return QFile::encodeName(caminho); }
+}  // namespace
 
-// A folder's entries on disk; a file system that cannot sync folders has nothing more to do.
-int sincronizaPasta(const QString& pasta) {
+// A file system that cannot sync folders has nothing more to do.
+int SincronizaPasta(const QString& pasta) {
   const int fd = ::open(nativo(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int erro = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
   ::close(fd);
   return erro;
 }
-}  // namespace
 
 QString TextoErroArquivo(int erro) {
   if (erro == ENOSPC || erro == EDQUOT) return DiscoCheio;
@@ -94,7 +94,7 @@ bool ArquivoInteiro::conclui() {
   if (::close(fd) != 0) return falha(errno);
   if (!daNome()) return falha(errno);
   passagem_.clear();
-  if (const int erro = sincronizaPasta(QFileInfo(destino_).absolutePath()); erro != 0) return falha(erro);
+  if (const int erro = SincronizaPasta(QFileInfo(destino_).absolutePath()); erro != 0) return falha(erro);
   return true;
 }
 

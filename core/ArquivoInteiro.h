@@ -11,6 +11,8 @@
 QString TextoErroArquivo(int erro);
 // Whether an error text tells of a full disk.
 bool FaltouEspaco(const QString& texto);
+// Puts a folder's entries (files created, renamed or deleted in it) on the disk; 0, or the error number.
+int SincronizaPasta(const QString& pasta);
 
 class ArquivoInteiro {
  public:

@@ -12,10 +12,12 @@
 #include <QTest>
 
 #include "core/AcessoBanco.h"
+#include "core/EstruturaTabela.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
+#include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Sqlite.h"
 #include "core/db/Table.h"
@@ -298,6 +300,74 @@ TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
     QDir(rejeitados).removeRecursively();
     for (const QString& p : arquivos(trabalho)) QFile::remove(trabalho + p);
   }
+}
+
+// A package of a kind that adds rows at each import is recorded while it may still come back: one
+// still in the folder with the text it was imported with is deleted unread, while the same name
+// with another text, or a package delivered again after the first was deleted, is imported. Kinds
+// written by their keys are imported again as before.
+TEST_F(Importacao, PacoteImportadoSoVoltaComoNovaEntrega) {
+  const struct {
+    const char* caso;
+    const char* tipo;
+    bool fica;           // the package is still in the folder after its import
+    QByteArray depois;   // the text the second run finds under its name
+    int importacoes;     // of both runs
+  } casos[] = {
+      {"entregue de novo", "40_CMD", false, "Bom dia\r\n", 2},
+      {"deixado na pasta", "40_CMD", true, "Bom dia\r\n", 1},
+      {"reescrito com outro texto", "40_CMD", true, "Boa tarde\r\n", 2},
+      {"de um tipo gravado por chaves", "40_CPA", true, "Bom dia\r\n", 2},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const QString nomePacote = c.tipo + kLojaNaNorva + "1.ZIP";
+    const QString jaImportado = "Pacote " + nomePacote + " já importado";
+    const int linhasDoLog = log().filter(jaImportado).size();
+    int importacoes = 0;
+    for (const QByteArray& texto : {QByteArray("Bom dia\r\n"), c.depois}) {
+      const bool primeira = importacoes == 0;
+      pacote(nomePacote, texto);
+      auto imp = importacao();
+      imp.defineRotina(c.tipo, [&](ImportacaoPacotes& i, const ArquivosPacote&) {
+        ++importacoes;
+        if (primeira && c.fica) i.mantemPacote();
+        return QString();
+      });
+      EXPECT_EQ(imp.executa(), "");
+      EXPECT_EQ(QFile::exists(trabalho + nomePacote), primeira && c.fica);
+    }
+    EXPECT_EQ(importacoes, c.importacoes);
+    EXPECT_EQ(log().filter(jaImportado).size() - linhasDoLog, c.importacoes == 1 ? 1 : 0);
+    Table registros(banco, "PACOTES_IMPORTADOS");
+    registros.open();
+    EXPECT_EQ(registros.recordCount(), 0);
+  }
+}
+
+// A data folder without the record of imported packages (programs brought up without their
+// table) keeps the package, as for any table an import cannot open; the validation of the next
+// start lays the table out from the structure file, and the package is then imported.
+TEST_F(Importacao, SemORegistroDosImportadosOPacoteEsperaAValidacao) {
+  {
+    Table tabela(banco);
+    ASSERT_EQ(GravaEstruturaTabelas(tabela, banco.tableNames(), pasta() + "PCaravela.est"), "");
+  }
+  banco.close();
+  ASSERT_TRUE(QFile::remove(dados() + "PACOTES_IMPORTADOS.DB"));
+  const QString nomePacote = "40_CMD" + kLojaNaNorva + "1.ZIP";
+  pacote(nomePacote, "Bom dia\r\n");
+  EXPECT_FALSE(importacao().executa().isEmpty());
+  EXPECT_FALSE(BancoDadosOK);
+  EXPECT_EQ(arquivos(trabalho), QStringList{nomePacote});
+
+  ValidaBancoDados(banco);
+  BancoDadosOK = true;
+  EXPECT_EQ(importacao().executa(), "");
+  EXPECT_EQ(arquivos(trabalho), QStringList());
+  Table mensagens(banco, "MENSAGENS_RECEBIMENTO");
+  mensagens.open();
+  EXPECT_EQ(mensagens.recordCount(), 1);
 }
 
 TEST_F(Importacao, TabelaQueNaoAbreEhErroDaRotinaEOPacoteFica) {

@@ -27,7 +27,7 @@ QStringList nomesEsperados() {
                        "NOTAS_FISCAIS", "ITENS_DA_NOTA_FISCAL", "LOTES_DO_PRODUTO", "TITULOS_NOTA_FISCAL",
                        "TITULOS_PAGAR", "MENSAGENS_ENVIO", "MENSAGENS_RECEBIMENTO", "DEVOLUCAO",
                        "ITENS_DA_NOTA_DEVOLUCAO", "MOTIVOS_DEVOLUCAO", "STATUS_DEVOLUCAO",
-                       "LOTES_DEVOLUCAO_DO_PRODUTO", "ITENS_LOTES_DEVOLUCAO_SO"};
+                       "LOTES_DEVOLUCAO_DO_PRODUTO", "ITENS_LOTES_DEVOLUCAO_SO", "PACOTES_IMPORTADOS"};
   for (const QString& uf : UFs) nomes << "PRODUTOS" + uf;
   return nomes;
 }

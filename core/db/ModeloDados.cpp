@@ -477,6 +477,16 @@ DefinicaoTabela itensLotesDevolucaoSo() {
                             QStringLiteral("SOLICITACAO;CODIGO_DO_PRODUTO;NUMERO_LOTE_ORIGEM;DATA_VALIDADE_DO_ITEM"))});
 }
 
+// The packages whose import committed, each written in its import's own transaction, so that a
+// package still in the work folder after a kill or a power cut is not imported twice. Key: the
+// package's name; its text's size and checksum tell a package written anew under that name.
+DefinicaoTabela pacotesImportados() {
+  return tabela("PACOTES_IMPORTADOS",
+                {texto("NOME_DO_PACOTE", 255, Obrigatorio), inteiro("TAMANHO_DO_TEXTO", Obrigatorio),
+                 texto("SOMA_DO_TEXTO", 64, Obrigatorio), dataHora("DATA_DA_IMPORTACAO")},
+                {primario(QStringLiteral("NOME_DO_PACOTE"))});
+}
+
 QList<DefinicaoTabela> criaModelo() {
   QList<DefinicaoTabela> modelo{logsDeOcorrencia(), clientes(),       distribuidoras(),
                                 rotasDeEntrega(),   parametrosDoSistema(), pedidosDeVenda(),
@@ -489,6 +499,7 @@ QList<DefinicaoTabela> criaModelo() {
   modelo << notasFiscais() << itensDaNotaFiscal() << lotesDoProduto() << titulosNotaFiscal() << titulosPagar()
          << mensagensEnvio() << mensagensRecebimento() << devolucao() << itensDaNotaDevolucao()
          << motivosDevolucao() << statusDevolucao() << lotesDevolucaoDoProduto() << itensLotesDevolucaoSo();
+  modelo << pacotesImportados();
   return modelo;
 }
 }  // namespace

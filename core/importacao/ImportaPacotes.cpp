@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
+#include <optional>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoInteiro.h"
 #include "core/Arquivos.h"
 #include "core/ImportacaoEmCurso.h"
 #include "core/Pacotes.h"
@@ -26,6 +28,7 @@
 #include "core/importacao/ImportaPedidosImportados.h"
 #include "core/importacao/ImportaPromocoes.h"
 #include "core/importacao/ImportaStatusDevolucao.h"
+#include "core/importacao/PacotesImportados.h"
 
 struct ImportacaoPacotes::Passo {
   QString tipo;
@@ -39,6 +42,15 @@ struct ImportacaoPacotes::Passo {
 namespace {
 const QString kAtualizacoes = QStringLiteral("40_CAX*.ZIP");
 const QString kBloqueios = QStringLiteral("40_CBL000100*.ZIP");  // listed, never imported
+
+// Kinds whose import adds rows anew each time (a status, a message, an order): a package of these
+// is recorded as imported in its import's transaction, and never imported twice. The other kinds
+// write rows by their keys: imported again, they leave the tables as they were.
+bool acrescentaLinhas(const QString& tipo) {
+  static const QStringList tipos{QStringLiteral("40_CAO"), QStringLiteral("40_CRP"), QStringLiteral("40_CMD"),
+                                 QStringLiteral("40_CTS"), QStringLiteral("40_CRE")};
+  return tipos.contains(tipo);
+}
 
 void aguardaCompanheiro(const QString& pacote, const QString& companheiro) {
   GravaLog(QStringLiteral("O pacote ") + pacote + QStringLiteral(" aguarda o pacote ") + companheiro +
@@ -134,7 +146,9 @@ QString ImportacaoPacotes::executa() {
     }
     const QStringList atualizacoes = lista(kAtualizacoes);
     if (!algum && atualizacoes.isEmpty() && lista(kBloqueios).isEmpty()) return NenhumArquivoRecebido;
+    registros_ = false;
     for (int i = 0; i < todos.size(); ++i) importaPasso(todos[i], listas[i]);
+    firmaExclusoes();
     entregaAtualizacao(atualizacoes);
   } catch (const std::exception& e) {
     reporta(QStringLiteral("Erro ao selecionar arquivos para atualização: ") + TextoDaFalha(e));
@@ -190,13 +204,18 @@ void ImportacaoPacotes::importaPacote(const Passo& passo, const QStringList& lis
     pacotes.removeLast();
   QString erro;
   mantemPacote_ = false;
-  const Desfecho desfecho =
-      executaRotina(rotinas_.value(passo.tipo), ArquivosPacote{textos.first(), textos.value(1), posicao}, erro);
+  const QString registrado = acrescentaLinhas(passo.tipo) ? pacote : QString();
+  registros_ = registros_ || !registrado.isEmpty();
+  const Desfecho desfecho = executaRotina(rotinas_.value(passo.tipo),
+                                          ArquivosPacote{textos.first(), textos.value(1), posicao}, registrado, erro);
   conclui(desfecho, pacotes, textos, erro);
 }
 
+// With `registrado`, the package is looked up among the imported ones before its routine runs, and
+// recorded in the same commit as its rows.
 ImportacaoPacotes::Desfecho ImportacaoPacotes::executaRotina(const RotinaImportacao& rotina,
-                                                             const ArquivosPacote& arquivos, QString& erro) {
+                                                             const ArquivosPacote& arquivos,
+                                                             const QString& registrado, QString& erro) {
   try {
     banco_.startTransaction();
   } catch (const std::exception& e) {
@@ -205,8 +224,15 @@ ImportacaoPacotes::Desfecho ImportacaoPacotes::executaRotina(const RotinaImporta
   }
   Desfecho desfecho = Desfecho::Recusado;
   try {
+    std::optional<PacoteImportado> registro;
+    if (!registrado.isEmpty()) registro = IdentificaPacote(registrado, caminho(arquivos.arquivo));
+    if (registro && PacoteJaImportado(banco_, *registro)) {
+      banco_.rollback();
+      return Desfecho::JaImportado;
+    }
     erro = rotina(*this, arquivos);
     if (erro.isEmpty()) {
+      if (registro) RegistraPacoteImportado(banco_, *registro);
       banco_.commit();
       return Desfecho::Importado;
     }
@@ -233,6 +259,13 @@ void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, c
       if (!mantemPacote_)
         for (const QString& pacote : pacotes) QFile::remove(caminho(pacote));
       break;
+    case Desfecho::JaImportado:
+      for (const QString& pacote : pacotes) {
+        GravaLog(QStringLiteral("Pacote ") + pacote +
+                 QStringLiteral(" já importado: apagado da pasta sem ser importado de novo"));
+        QFile::remove(caminho(pacote));
+      }
+      break;
     case Desfecho::NaoReconhecido:
       for (const QString& pacote : pacotes) RejeitaPacote(caminho(pacote), QStringLiteral("conteúdo não reconhecido"));
       break;
@@ -246,6 +279,12 @@ void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, c
         GravaLog(QStringLiteral("Pacote ") + pacote + QStringLiteral(" mantido na pasta para a próxima atualização"));
       break;
   }
+}
+
+// The run's deletions go to the disk before the records of the packages they removed: a package
+// whose deletion a power cut could still take back keeps its record.
+void ImportacaoPacotes::firmaExclusoes() {
+  if (SincronizaPasta(diretorio_) == 0 && registros_) EsquecePacotesAusentes(banco_, diretorio_);
 }
 
 void ImportacaoPacotes::entregaAtualizacao(const QStringList& pacotes) {

@@ -89,15 +89,17 @@ class ImportacaoPacotes {
 
  private:
   struct Passo;
-  enum class Desfecho { Importado, NaoReconhecido, Recusado, Falhou };
+  enum class Desfecho { Importado, JaImportado, NaoReconhecido, Recusado, Falhou };
   static QList<Passo> passos(EdicaoImportacao edicao);
   static QString companheiro(const Passo& passo, const QString& pacote);
   QStringList lista(const QString& mascara) const;
   void importaPasso(const Passo& passo, const QStringList& pacotes);
   void importaPacote(const Passo& passo, const QStringList& lista, int posicao);
   bool extrai(const QString& pacote, bool relataDanificado);
-  Desfecho executaRotina(const RotinaImportacao& rotina, const ArquivosPacote& arquivos, QString& erro);
+  Desfecho executaRotina(const RotinaImportacao& rotina, const ArquivosPacote& arquivos, const QString& registrado,
+                         QString& erro);
   void conclui(Desfecho desfecho, const QStringList& pacotes, const QStringList& textos, const QString& erro);
+  void firmaExclusoes();
   void entregaAtualizacao(const QStringList& pacotes);
 
   QString diretorio_;
@@ -110,6 +112,7 @@ class ImportacaoPacotes {
   QHash<QString, RotinaImportacao> rotinas_;
   QString erros_;
   bool mantemPacote_ = false;
+  bool registros_ = false;  // the run looked a package up among the imported ones
   static constexpr qint64 kIntervaloPassos = 20;  // ms
   QElapsedTimer ultimoPasso_;
 };
