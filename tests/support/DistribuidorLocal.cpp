@@ -8,18 +8,28 @@
 
 #include "core/ArquivoIni.h"
 
-DistribuidorLocal::DistribuidorLocal(const QStringList& opcoes) : porta_(portaLivre()) {
+DistribuidorLocal::DistribuidorLocal(const QStringList& opcoes) {
   servidor_.setProcessChannelMode(QProcess::MergedChannels);
   // The import driver moves the test's current folder into a program folder that goes away.
   servidor_.setWorkingDirectory(dir_.path());
-  servidor_.start(QStringLiteral("/usr/bin/python3"),
-                  QStringList{QStringLiteral(SOURCE_DIR "/tools/distribuidor/distribuidor.py"), QStringLiteral("--pasta"),
-                              pasta(), QStringLiteral("--porta"), QString::number(porta_)} +
-                      (opcoes.contains(QStringLiteral("--pacotes")) ? QStringList() : QStringList{QStringLiteral("--sem-pacotes")}) +
-                      opcoes);
-  while (!saida_.contains("Distribuidora de exemplo em") && servidor_.waitForReadyRead(30000))
-    saida_ += servidor_.readAll();
-  pronto_ = saida_.contains("Distribuidora de exemplo em");
+  // A free port is free only until the server binds it: tests running beside this one may take it
+  // first, and the server then ends at once. Another port is tried; its folder is already laid out.
+  for (int tentativa = 0; tentativa < 5 && !pronto_; ++tentativa) {
+    porta_ = portaLivre();
+    saida_.clear();
+    servidor_.start(QStringLiteral("/usr/bin/python3"),
+                    QStringList{QStringLiteral(SOURCE_DIR "/tools/distribuidor/distribuidor.py"), QStringLiteral("--pasta"),
+                                pasta(), QStringLiteral("--porta"), QString::number(porta_)} +
+                        (opcoes.contains(QStringLiteral("--pacotes")) ? QStringList() : QStringList{QStringLiteral("--sem-pacotes")}) +
+                        opcoes);
+    while (!saida_.contains("Distribuidora de exemplo em") && servidor_.waitForReadyRead(30000))
+      saida_ += servidor_.readAll();
+    pronto_ = saida_.contains("Distribuidora de exemplo em");
+    if (!pronto_) {
+      servidor_.kill();
+      servidor_.waitForFinished();
+    }
+  }
 }
 
 DistribuidorLocal::~DistribuidorLocal() {
