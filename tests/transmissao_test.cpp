@@ -26,6 +26,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
+#include "core/EnvioEmDuvida.h"
 #include "core/ArquivoIni.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -286,6 +287,45 @@ TEST_F(Transmissao, SessaoMortaDepoisDaDataDeEnvioCompletaOStatus) {
   const QString saida = distribuidor->saida(Zip57 + QStringLiteral(" respondido"), 20000);
   EXPECT_EQ(saida.count(Zip57 + QStringLiteral(" respondido")), 1) << saida.toStdString();
 }
+
+// The session killed at each step of an order's trace, as a power cut there would leave it: the
+// next start sees the order in doubt only while its note is there, and the order reaches the
+// distributor once. Before the note takes its name nothing went out and the ZIP alone is dropped;
+// with the note and nothing on the server, the order goes when marked again; with the outcome
+// recorded and only the note gone, the ZIP left is dropped.
+struct PassoDoRastro {
+  const char* regra;
+  bool emDuvida;   // after the kill
+  bool registrado;  // the order recorded sent before the kill
+};
+
+class MorteNoRastro : public Transmissao, public ::testing::WithParamInterface<PassoDoRastro> {};
+
+TEST_P(MorteNoRastro, PedidoChegaUmaVez) {
+  const QString comandos = pasta.pasta() + QStringLiteral("comandos.txt");
+  prepara({QStringLiteral("--registra-comandos"), comandos});
+  criaPedidos();
+  ASSERT_TRUE(sessaoMorta(pasta, *distribuidor, GetParam().regra));
+  EXPECT_EQ(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, 57), GetParam().emDuvida);
+  EXPECT_TRUE(QFile::exists(pasta.trabalho() + Zip57));
+
+  transmite(GetParam().registrado ? QStringList() : QStringList{Pedido57});
+  EXPECT_TRUE(situacao(57).endsWith(QStringLiteral("|Pedido enviado"))) << situacao(57).toStdString();
+  EXPECT_FALSE(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, 57));
+  EXPECT_FALSE(QFile::exists(pasta.trabalho() + Zip57));
+  const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+  EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + Zip57), 1) << recebidos.toStdString();
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passos, MorteNoRastro,
+    ::testing::Values(PassoDoRastro{"rename:antes:/EmDuvida/CPD0001001000123400000000057.ZIP", false, false},
+                      PassoDoRastro{"rename:depois:/EmDuvida/CPD0001001000123400000000057.ZIP", true, false},
+                      PassoDoRastro{"unlink:depois:/EmDuvida/CPD0001001000123400000000057.ZIP", false, true}),
+    [](const ::testing::TestParamInfo<PassoDoRastro>& info) {
+      return std::string(info.param.emDuvida ? "ComANota" : info.param.registrado ? "NotaApagada" : "AntesDaNota");
+    });
 
 // The session of the tests above, in a process of its own that dies.
 TEST(SessaoMorta, Filho) {

@@ -357,7 +357,8 @@ TEST_F(TransmissaoPrincipal, PedidoEmDuvidaNaoMudaAteASessaoSeguinteConferir) {
 }
 
 // An order in doubt whose rows were changed in its table, by no window of the desk: the file that
-// went is not what the order holds, so the next session sends the order again with its rows.
+// went is not what the order holds, so the next session sends the order again with its rows,
+// marked or not.
 TEST_F(TransmissaoPrincipal, PedidoEmDuvidaMudadoNaTabelaVaiDeNovo) {
   const QString zip = QStringLiteral("CPD0001001000123400000000001.ZIP");
   const QString comandos = programa.pasta() + QStringLiteral("comandos.txt");
@@ -374,9 +375,7 @@ TEST_F(TransmissaoPrincipal, PedidoEmDuvidaMudadoNaTabelaVaiDeNovo) {
 
   abre();
   janela->btnPedidos->click();
-  janela->gridPedidos->setFocus();
-  QTest::keyClick(janela->gridPedidos, Qt::Key_F6);
-  ASSERT_EQ(dados().PedidosMarcados, QStringList{"0001001;0001234;00000000001"});
+  ASSERT_TRUE(dados().PedidosMarcados.isEmpty());
   QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -389,7 +388,8 @@ TEST_F(TransmissaoPrincipal, PedidoEmDuvidaMudadoNaTabelaVaiDeNovo) {
   EXPECT_EQ(linhas[2].mid(40, 5), QStringLiteral("00007"));
   EXPECT_EQ(coluna(janela->gridPedStatus, 1).count("Pedido enviado"), 1);
   EXPECT_TRUE(programa.log().join('\n').contains(
-      "O envio anterior do pedido (0001234-00000000001) ficou em dúvida e o pedido mudou desde então"))
+      "O envio anterior do pedido (0001234-00000000001) ficou em dúvida e o pedido mudou desde então: ele vai de "
+      "novo com o que tem agora"))
       << programa.log().join('\n').toStdString();
 }
 

@@ -211,8 +211,8 @@ void EnviosSessao::enviaPedido(const QString& valor) {
 // The orders whose upload ended in doubt (cut, timed out, or the session killed): the server may
 // hold them, answered or not. Found whole there, or answered by the distributor, the order was
 // sent and is recorded so, not sent again; otherwise it is as any order not sent, and goes when it
-// is marked. An order that changed since is never taken for the file that went: it goes again with
-// what it holds. A server that does not say keeps the question, and the order, for a later session.
+// is marked. An order that changed since is never taken for the file that went: it goes again in
+// this session with what it holds. A server that does not say keeps the question, and the order, for a later session.
 void EnviosSessao::confereEnviosInterrompidos() {
   // A ZIP without its note never went out: the session stopped before its upload.
   for (const QString& zip : EnviosInterrompidos(c_.DiretorioArquivos))
@@ -244,7 +244,9 @@ bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, const QString&
   if (respondido) {
     c_.Informa(respondeu);
   } else if (!mesmoConteudo(chave, zip)) {
-    c_.Informa(duvida + QStringLiteral(" e o pedido mudou desde então: ele deve ser enviado de novo com o que tem agora"));
+    // What went is not the order: the server's file, if still waiting there, is replaced now.
+    c_.Informa(duvida + QStringLiteral(" e o pedido mudou desde então: ele vai de novo com o que tem agora"));
+    if (!c_.estado.ComandosTransmissao.contains(entrada)) c_.estado.ComandosTransmissao << entrada;
     return true;
   } else {
     NoServidor tem = confereNoServidor(c_.DiretorioArquivos + zip);
