@@ -128,3 +128,14 @@ QString CopiaArquivoInteiro(const QString& origem, const QString& destino) {
   QFile::setPermissions(destino, entrada.permissions());
   return {};
 }
+
+QString SincronizaArquivo(const QString& caminho) {
+  const int fd = ::open(nativo(caminho).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return TextoErroArquivo(errno);
+  const int erro = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (erro != 0) return TextoErroArquivo(erro);
+  if (const int naPasta = sincronizaPasta(QFileInfo(caminho).absolutePath()); naPasta != 0)
+    return TextoErroArquivo(naPasta);
+  return {};
+}

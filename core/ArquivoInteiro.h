@@ -50,3 +50,6 @@ QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados, boo
 // A copy of `origem` as the whole file `destino`, which takes the origin's permissions; empty when
 // done, else why not.
 QString CopiaArquivoInteiro(const QString& origem, const QString& destino);
+// A file written by other means made durable: its data, then its name in its folder; empty when
+// done, else why not.
+QString SincronizaArquivo(const QString& caminho);

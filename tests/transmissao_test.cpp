@@ -22,8 +22,11 @@
 #include <QTimer>
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "core/AcessoBanco.h"
+#include "core/Consultas.h"
+#include "core/EnvioEmDuvida.h"
 #include "core/ArquivoIni.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
@@ -106,6 +109,10 @@ class Transmissao : public ::testing::Test {
 
   QStringList entrada() const { return QDir(distribuidor->pasta() + "Entrada").entryList(QDir::Files); }
   QString logTodo() const { return pasta.log().join(u'\n'); }
+  void transmiteParandoNoEnvioSegurado(const std::function<void()>& sessao) {
+    EXPECT_TRUE(distribuidor->paraNoEnvioSegurado(sessao));
+    EXPECT_EQ(frmComunicacao, nullptr);
+  }
   QString memo() const { return frmComunicacao ? frmComunicacao->Memo1->toPlainText() : QString(); }
   // Closes a window left open after a failure, as its "Fechar" does.
   void fecha() {
@@ -300,6 +307,45 @@ TEST_F(Transmissao, SessaoMortaDepoisDaDataDeEnvioCompletaOStatus) {
   const QString saida = distribuidor->saida(Zip57 + QStringLiteral(" respondido"), 20000);
   EXPECT_EQ(saida.count(Zip57 + QStringLiteral(" respondido")), 1) << saida.toStdString();
 }
+
+// The session killed at each step of an order's trace, as a power cut there would leave it: the
+// next start sees the order in doubt only while its note is there, and the order reaches the
+// distributor once. Before the note takes its name nothing went out and the ZIP alone is dropped;
+// with the note and nothing on the server, the order goes when marked again; with the outcome
+// recorded and only the note gone, the ZIP left is dropped.
+struct PassoDoRastro {
+  const char* regra;
+  bool emDuvida;   // after the kill
+  bool registrado;  // the order recorded sent before the kill
+};
+
+class MorteNoRastro : public Transmissao, public ::testing::WithParamInterface<PassoDoRastro> {};
+
+TEST_P(MorteNoRastro, PedidoChegaUmaVez) {
+  const QString comandos = pasta.pasta() + QStringLiteral("comandos.txt");
+  prepara({QStringLiteral("--registra-comandos"), comandos});
+  criaPedidos();
+  ASSERT_TRUE(sessaoMorta(pasta, *distribuidor, GetParam().regra));
+  EXPECT_EQ(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, 57), GetParam().emDuvida);
+  EXPECT_TRUE(QFile::exists(pasta.trabalho() + Zip57));
+
+  transmite(GetParam().registrado ? QStringList() : QStringList{Pedido57});
+  EXPECT_TRUE(situacao(57).endsWith(QStringLiteral("|Pedido enviado"))) << situacao(57).toStdString();
+  EXPECT_FALSE(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, 57));
+  EXPECT_FALSE(QFile::exists(pasta.trabalho() + Zip57));
+  const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+  EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + Zip57), 1) << recebidos.toStdString();
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passos, MorteNoRastro,
+    ::testing::Values(PassoDoRastro{"rename:antes:/EmDuvida/CPD0001001000123400000000057.ZIP", false, false},
+                      PassoDoRastro{"rename:depois:/EmDuvida/CPD0001001000123400000000057.ZIP", true, false},
+                      PassoDoRastro{"unlink:depois:/EmDuvida/CPD0001001000123400000000057.ZIP", false, true}),
+    [](const ::testing::TestParamInfo<PassoDoRastro>& info) {
+      return std::string(info.param.emDuvida ? "ComANota" : info.param.registrado ? "NotaApagada" : "AntesDaNota");
+    });
 
 // The session of the tests above, in a process of its own that dies.
 TEST(SessaoMorta, Filho) {
@@ -659,6 +705,152 @@ TEST_F(Transmissao, EnvioEmDuvidaEConferidoNaSessaoSeguinte) {
       const QString saida = distribuidor->saida(zip + QStringLiteral(" respondido"), 20000);
       EXPECT_EQ(saida.count(zip + QStringLiteral(" respondido")), 1) << saida.toStdString();
     }
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  }
+}
+
+// An order in doubt that the distributor took from "Entrada" before the next session: its return,
+// in the store's server folder, received or imported, proves that it arrived, and it is recorded
+// sent without going again; with no return it goes again, the log saying the upload was in doubt.
+TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
+  enum class Retorno { servidor, recebido, importado, nenhum };
+  const struct {
+    const char* nome;
+    Retorno retorno;
+  } casos[] = {
+      {"retorno na pasta da loja", Retorno::servidor},
+      {"retorno já recebido", Retorno::recebido},
+      {"retorno já importado", Retorno::importado},
+      {"sem retorno", Retorno::nenhum},
+  };
+  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
+  qint64 numero = 800;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++numero;
+    const QString digitos = QString::number(numero).rightJustified(11, u'0');
+    const QString chave = QStringLiteral("0001001;0001234;") + digitos;
+    const QString zip = QStringLiteral("CPD00010010001234") + digitos + QStringLiteral(".ZIP");
+    const QString retorno = QStringLiteral("40_CRP00010010001234") + digitos + QStringLiteral(".ZIP");
+    pasta.criaPedido(numero, {item});
+    const QString comandos = pasta.pasta() + QStringLiteral("comandos-") + digitos + QStringLiteral(".txt");
+    QStringList opcoes{"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos};
+    if (caso.retorno == Retorno::nenhum) opcoes << QStringLiteral("--cala") << QStringLiteral("CPD*.ZIP");
+    prepara(opcoes);
+    transmiteParandoNoEnvioSegurado([&] { transmite({chave}); });
+    EXPECT_TRUE(QFile::exists(pasta.trabalho() + QStringLiteral("EmDuvida/") + zip));
+
+    // The distributor takes the file from "Entrada", and answers it.
+    const QString noServidor = distribuidor->pasta() + QStringLiteral("Saida/0001234/") + retorno;
+    if (caso.retorno != Retorno::nenhum) {
+      ASSERT_TRUE(distribuidor->esperaArquivo(QStringLiteral("Saida/0001234/") + retorno));
+      ASSERT_TRUE(distribuidor->saida(zip + QStringLiteral(" respondido"), 20000).contains(zip + " respondido"));
+    }
+    ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
+    if (caso.retorno == Retorno::recebido) ASSERT_TRUE(QFile::rename(noServidor, pasta.trabalho() + retorno));
+    if (caso.retorno == Retorno::importado) {
+      ASSERT_TRUE(QFile::remove(noServidor));
+      ASSERT_EQ(GravaStatusPedido(pasta.banco(), ProgramaDesk::Filial, QStringLiteral("Retorno de pedido atualizado"),
+                                  ProgramaDesk::Loja, double(numero), PastaTransmissao::Agora, QDateTime()),
+                QString());
+    }
+
+    transmite({chave});
+    const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), caso.retorno == Retorno::nenhum ? 2 : 1)
+        << recebidos.toStdString();
+    EXPECT_TRUE(situacao(numero).startsWith(PastaTransmissao::Agora.toString(Qt::ISODateWithMs) + u'|'));
+    EXPECT_TRUE(situacao(numero).endsWith(QStringLiteral(",Pedido enviado"))) << situacao(numero).toStdString();
+    EXPECT_EQ(situacao(numero).count(QStringLiteral("Pedido enviado")), 1);
+    const QString duvida = QStringLiteral("O envio anterior do pedido (0001234-") + digitos + QStringLiteral(") ficou em dúvida");
+    EXPECT_TRUE(logTodo().contains(duvida + (caso.retorno == Retorno::nenhum
+                                                 ? QStringLiteral(" e não chegou à NORVA: o pedido deve ser enviado de novo")
+                                                 : QStringLiteral(" e a NORVA já respondeu a ele"))))
+        << logTodo().toStdString();
+    EXPECT_FALSE(QFile::exists(pasta.trabalho() + QStringLiteral("EmDuvida/") + zip));
+    EXPECT_FALSE(QFile::exists(pasta.trabalho() + zip));
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  }
+}
+
+// Every kind of upload follows the order's rule: in doubt, it is looked for by the next session,
+// which counts it sent without sending it again when the server holds it whole (the management
+// system's file set aside, the message marked sent), and sends it again when the server lacks it.
+TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
+  enum class Tipo { importacao, devolucao, mensagem };
+  const struct {
+    const char* nome;
+    Tipo tipo;
+    bool tirado;  // the file is no longer on the server at the next session
+  } casos[] = {
+      {"pedido de importação", Tipo::importacao, false}, {"pedido de importação perdido", Tipo::importacao, true},
+      {"solicitação de devolução", Tipo::devolucao, false}, {"solicitação de devolução perdida", Tipo::devolucao, true},
+      {"mensagem", Tipo::mensagem, false},          {"mensagem perdida", Tipo::mensagem, true},
+  };
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  int rodada = 0;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++rodada;
+    const QString comandos = pasta.pasta() + QStringLiteral("comandos-%1.txt").arg(rodada);
+    prepara({"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos});
+    const QString origem = QStringLiteral("pedido%1.txt").arg(rodada);
+    const QString devolucao = QStringLiteral("CDV0001001000123400000%1.TXT").arg(rodada, 3, 10, QChar(u'0'));
+    const QString prefixo = caso.tipo == Tipo::importacao ? QStringLiteral("CTE")
+                            : caso.tipo == Tipo::devolucao ? QStringLiteral("CDV")
+                                                           : QStringLiteral("CMC");
+    if (caso.tipo == Tipo::importacao) pasta.escreve(QStringLiteral("gerencial/") + origem, "ITEM 1\r\n");
+    if (caso.tipo == Tipo::devolucao) pasta.escreve(QStringLiteral("Arquivos/") + devolucao, "DEVOLVE 1\r\n");
+    if (caso.tipo == Tipo::mensagem) {
+      Table t(pasta.banco(), QStringLiteral("MENSAGENS_ENVIO"));
+      t.open();
+      t.append();
+      for (const auto& [campo, valor] : PastaTransmissao::Valores{
+               {"CODIGO_DA_ENT_COMERCIAL_2", 1234}, {"DATA_DE_ENVIO", PastaTransmissao::Agora.addSecs(rodada)},
+               {"MENSAGEM_ENVIADA", "N"}, {"CONTATO", "Ana"}, {"TIPO", "Sugestão"}, {"TEXTO", "Olá"}})
+        t.fieldByName(campo).setValue(valor);
+      t.post();
+      SalvaTabela(t);
+    }
+    // What the desk hands over in each session: the management-system file while it is not set
+    // aside, the return request as its caller names it.
+    auto sessao = [&] {
+      QStringList importar;
+      if (caso.tipo == Tipo::importacao && QFile::exists(gerencial + origem))
+        importar << QStringLiteral("0001001|0001234=") + gerencial + origem;
+      QStringList devolucoes;
+      if (caso.tipo == Tipo::devolucao) devolucoes << devolucao;
+      IniciaComunicacao(pasta.banco(), pasta.pasta(), pasta.trabalho(), nullptr, &importar, &devolucoes, {}, false,
+                        true, true, QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+    };
+    transmiteParandoNoEnvioSegurado(sessao);
+    const QStringList emDuvida = entrada();
+    ASSERT_EQ(emDuvida.size(), 1) << logTodo().toStdString();
+    EXPECT_TRUE(emDuvida.first().startsWith(prefixo));
+    EXPECT_TRUE(QFile::exists(pasta.trabalho() + QStringLiteral("EmDuvida/") + emDuvida.first()));
+    EXPECT_TRUE(QFile::exists(pasta.trabalho() + emDuvida.first()));
+    if (caso.tirado) ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + emDuvida.first()));
+
+    sessao();
+    const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + prefixo), caso.tirado ? 2 : 1) << recebidos.toStdString();
+    EXPECT_TRUE(QFile::exists(distribuidor->pasta() + QStringLiteral("Entrada/") + emDuvida.first()));
+    EXPECT_TRUE(QDir(pasta.trabalho() + QStringLiteral("EmDuvida")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(pasta.trabalho() + emDuvida.first()));
+    if (caso.tipo == Tipo::importacao) {
+      const QStringList restantes = QDir(gerencial).entryList({origem + u'*'}, QDir::Files);
+      EXPECT_EQ(restantes, QStringList{origem + QStringLiteral("20260320_140509")});
+    }
+    if (caso.tipo == Tipo::devolucao)
+      EXPECT_TRUE(logTodo().contains(QStringLiteral("Solicitação de devolução enviada (0001234-") +
+                                     devolucao.chopped(4) + u')'));
+    if (caso.tipo == Tipo::mensagem)
+      EXPECT_EQ(pasta.linhasDe(QStringLiteral("MENSAGENS_ENVIO"), {QStringLiteral("MENSAGEM_ENVIADA")}).count(
+                    QStringLiteral("MENSAGEM_ENVIADA=N")),
+                0);
+    if (caso.tirado) EXPECT_TRUE(logTodo().contains(QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA")));
     EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
   }
 }

@@ -34,12 +34,14 @@
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
+#include "desk/comum/LinhaProduto.h"
 #include "desk/comum/TfrmSelecaoLoja.h"
 #include "desk/pedidos/DesenhoPedidos.h"
 #include "desk/principal/TfrmPrincipal.h"
 #include "desk/produtos/PaginaProdutos.h"
 #include "desk/produtos/TfrmQtdeSolicitada.h"
 #include "tests/support/DistribuidorLocal.h"
+#include "tests/support/PastaTransmissao.h"
 #include "tests/support/Perguntas.h"
 #include "tests/support/ProgramaDesk.h"
 #include "transmission/EstadoTransmissao.h"
@@ -128,6 +130,23 @@ class TransmissaoPrincipal : public ::testing::Test {
     vigia.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(feito) << linha.toStdString();
+  }
+
+  // "Transmitir" pressed on the marked orders, and "Parar" once the server holds its 226 to the
+  // first upload: that upload ends in doubt.
+  void transmiteParandoNoEnvioSegurado() {
+    EXPECT_TRUE(distribuidor->paraNoEnvioSegurado([this] { QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton); }));
+    EXPECT_EQ(frmComunicacao, nullptr);
+  }
+  // The store's order of that number made the current order, on the products page.
+  void tornaAtual(qint64 numero) {
+    janela->btnProdutos->click();
+    ASSERT_TRUE(dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {numero}));
+    dados().Pedido.Carrega();
+    ASSERT_EQ(dados().Pedido.NumeroPedidoAtual, numero);
+  }
+  static QString chaveMarcada(qint64 numero) {
+    return QStringLiteral("0001001;0001234;") + QString::number(numero).rightJustified(11, u'0');
   }
 
   ProgramaDesk programa;
@@ -231,6 +250,147 @@ TEST_F(TransmissaoPrincipal, PedidoExcluidoDuranteASessaoNaoVai) {
   const QStringList status = coluna(janela->gridPedStatus, 1);
   EXPECT_EQ(status, QStringList({"Pedido criado", "Pedido excluído"}));
   EXPECT_TRUE(programa.log().join('\n').contains("Erro ao enviar pedido (0001234-00000000002): pedido excluído"));
+}
+
+// The session of an order in a process of its own, killed while the server holds its 226.
+::testing::AssertionResult sessaoMorta(const QString& pasta, const QString& pedido, DistribuidorLocal& distribuidor) {
+  QProcess filho;
+  filho.setProcessChannelMode(QProcess::MergedChannels);
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QStringLiteral("SESSAO_MORTA"), pasta);
+  ambiente.insert(QStringLiteral("PEDIDO_MORTO"), pedido);
+  filho.setProcessEnvironment(ambiente);
+  filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SessaoMorta.Filho")});
+  const bool segurou = distribuidor.esperaArquivo(QStringLiteral("../segurando-stor"));
+  filho.kill();
+  if (!filho.waitForFinished(60000)) return ::testing::AssertionFailure() << "a sessão não terminou";
+  if (!segurou) return ::testing::AssertionFailure() << "o servidor não recebeu o pedido:\n" << filho.readAll().toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+const QString RecusaEmDuvida = QStringLiteral(
+    "Você não pode alterar nem excluir um pedido cujo envio ficou em dúvida\rA próxima transmissão confere se a NORVA o "
+    "recebeu");
+
+// An order whose upload ended in doubt (stopped while the server held its 226, or its session
+// killed there) stays as it went: item entry, a quantity change, removal, the negotiated promotion
+// and deletion are refused with the reason, until the next session asks the server. Found whole it
+// is recorded sent once, the server holding what the order holds; taken away, the order is open to
+// changes again.
+TEST_F(TransmissaoPrincipal, PedidoEmDuvidaNaoMudaAteASessaoSeguinteConferir) {
+  const struct {
+    const char* nome;
+    bool morta;
+    bool tirado;  // the file is gone from the server, unanswered
+  } casos[] = {
+      {"Parar", false, false},
+      {"sessão morta", true, false},
+      {"Parar, arquivo tirado do servidor", false, true},
+  };
+  qint64 numero = 0;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++numero;
+    const QString digitos = QString::number(numero).rightJustified(11, u'0');
+    const QString zip = QStringLiteral("CPD00010010001234") + digitos + QStringLiteral(".ZIP");
+    const QString comandos = programa.pasta() + QStringLiteral("comandos-%1.txt").arg(numero);
+    QStringList opcoes{"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos};
+    if (caso.tirado) opcoes << QStringLiteral("--cala") << QStringLiteral("CPD*.ZIP");
+    distribuidor = std::make_unique<DistribuidorLocal>(opcoes);
+    ASSERT_TRUE(distribuidor->pronto());
+    abre();
+    marcaPedidoDeTresUnidades();
+    if (caso.morta) {
+      janela.reset();
+      ASSERT_TRUE(sessaoMorta(programa.pasta(), chaveMarcada(numero), *distribuidor));
+      abre();
+    } else {
+      transmiteParandoNoEnvioSegurado();
+    }
+    EXPECT_TRUE(programa.existe(QStringLiteral("Arquivos/EmDuvida/") + zip));
+    tornaAtual(numero);
+
+    RespostasMensagem::limpa();
+    const LinhaProduto& produto = janela->paginaProdutos->modelo();
+    const bool incluiu = dados().Pedido.InsereItemPedido(produto, 2, "", "");
+    QTimer::singleShot(0, [this] {
+      prompt.mskdtTexto->setText("7");
+      QTest::keyClick(prompt.mskdtTexto, Qt::Key_Return);
+    });
+    QTest::keyClick(janela->gridProdutos, '7');
+    const bool removeu = dados().Pedido.RemoveItemPedido(produto);
+    const bool aplicou = dados().Pedido.AplicaPromocaoNegociada("12", ModoPromocaoNegociada::Todos);
+    RespostasMensagem::enfileira(mrYes);
+    janela->mnPedidosExcluir->trigger();
+    EXPECT_FALSE(incluiu || removeu || aplicou);
+    EXPECT_EQ(TextosPerguntados(), QStringList(5, RecusaEmDuvida));
+    janela->btnPedidos->click();
+    EXPECT_EQ(coluna(janela->gridPEDITENS, 2), QStringList{"3"});
+    EXPECT_FALSE(coluna(janela->gridPedStatus, 1).contains("Pedido excluído"));
+
+    if (caso.tirado) ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
+    RespostasMensagem::limpa();
+    QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), 1) << recebidos.toStdString();
+    EXPECT_FALSE(programa.existe(QStringLiteral("Arquivos/EmDuvida/") + zip));
+    dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {numero});
+    const QStringList status = coluna(janela->gridPedStatus, 1);
+    if (caso.tirado) {
+      EXPECT_FALSE(status.contains("Pedido enviado")) << status.join(", ").toStdString();
+      tornaAtual(numero);
+      RespostasMensagem::limpa();
+      EXPECT_TRUE(dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 7, "", ""));
+      EXPECT_TRUE(TextosPerguntados().isEmpty()) << TextosPerguntados().join(", ").toStdString();
+    } else {
+      EXPECT_EQ(status.count("Pedido enviado"), 1) << status.join(", ").toStdString();
+      // The distributor holds the order's one item with its three units.
+      const QStringList linhas =
+          QString::fromLatin1(PastaTransmissao::conteudoZip(distribuidor->pasta() + QStringLiteral("Entrada/") + zip))
+              .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      ASSERT_EQ(linhas.size(), 4);
+      EXPECT_EQ(linhas[2].mid(40, 5), QStringLiteral("00003"));
+    }
+    janela.reset();
+  }
+}
+
+// An order in doubt whose rows were changed in its table, by no window of the desk: the file that
+// went is not what the order holds, so the next session sends the order again with its rows,
+// marked or not.
+TEST_F(TransmissaoPrincipal, PedidoEmDuvidaMudadoNaTabelaVaiDeNovo) {
+  const QString zip = QStringLiteral("CPD0001001000123400000000001.ZIP");
+  const QString comandos = programa.pasta() + QStringLiteral("comandos.txt");
+  distribuidor = std::make_unique<DistribuidorLocal>(
+      QStringList{"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos});
+  ASSERT_TRUE(distribuidor->pronto());
+  abre();
+  marcaPedidoDeTresUnidades();
+  transmiteParandoNoEnvioSegurado();
+  EXPECT_TRUE(programa.existe(QStringLiteral("Arquivos/EmDuvida/") + zip));
+  janela.reset();
+  executa("UPDATE ITENS_DOS_PEDIDOS_DE_VENDA SET QUANTIDADE_SOLICITADA = 7, "
+          "PRECO_TOTAL_ITEM_SOLICITA = PRECO_TOTAL_ITEM_SOLICITA / 3 * 7");
+
+  abre();
+  janela->btnPedidos->click();
+  ASSERT_TRUE(dados().PedidosMarcados.isEmpty());
+  QTest::mouseClick(janela->btnTransmitir, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+  EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), 2) << recebidos.toStdString();
+  const QStringList linhas =
+      QString::fromLatin1(PastaTransmissao::conteudoZip(distribuidor->pasta() + QStringLiteral("Entrada/") + zip))
+          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), 4);
+  EXPECT_EQ(linhas[2].mid(40, 5), QStringLiteral("00007"));
+  EXPECT_EQ(coluna(janela->gridPedStatus, 1).count("Pedido enviado"), 1);
+  EXPECT_TRUE(programa.log().join('\n').contains(
+      "O envio anterior do pedido (0001234-00000000001) ficou em dúvida e o pedido mudou desde então: ele vai de "
+      "novo com o que tem agora"))
+      << programa.log().join('\n').toStdString();
 }
 
 // The menu's import tells that nothing came, with the management-system lines of the session;
@@ -468,3 +628,11 @@ INSTANTIATE_TEST_SUITE_P(Trabalhos, FechamentoDuranteTrabalho,
                          ::testing::Values(Trabalho::SessaoManual, Trabalho::SessaoAutomatica, Trabalho::Importacao),
                          nomeDoTrabalho);
 }  // namespace
+
+// The session of PedidoEmDuvidaNaoMudaAteASessaoSeguinteConferir, in a process that is killed.
+TEST(SessaoMorta, Filho) {
+  const QString pasta = qEnvironmentVariable("SESSAO_MORTA");
+  if (pasta.isEmpty()) GTEST_SKIP();
+  PastaTransmissao::transmiteNoFilho(pasta, {qEnvironmentVariable("PEDIDO_MORTO")});
+  ADD_FAILURE() << "a sessão terminou";
+}

@@ -1,11 +1,15 @@
 #include "transmission/EnviosSessao.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoZip.h"
 #include "core/Consultas.h"
+#include "core/EnvioEmDuvida.h"
 #include "core/Pacotes.h"
 #include "core/PedidoEmTransmissao.h"
 #include "core/Sistema.h"
@@ -33,6 +37,17 @@ PedidoEmTransmissao toma(const QVariantList& busca) {
 const QString StatusEnviado = QStringLiteral("Pedido enviado");
 const QString StatusExcluido = QStringLiteral("Pedido excluído");
 const QString StatusErro = QStringLiteral("Erro ao enviar pedido");
+const QString StatusRetorno = QStringLiteral("Retorno de pedido atualizado");
+
+const QString SemResposta = QStringLiteral("o servidor não disse se recebeu o envio anterior, que ficou em dúvida");
+const QString NaoRecebido = QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA: vai de novo");
+
+// The records of an order file, its header aside: the header tells when and where it was written.
+QStringList registrosDoPedido(const QByteArray& arquivo) {
+  QStringList linhas = QString::fromLatin1(arquivo).split(QStringLiteral("\r\n"));
+  if (!linhas.isEmpty()) linhas.removeFirst();
+  return linhas;
+}
 }  // namespace
 
 EnviosSessao::EnviosSessao(ContextoSessao& contexto) : c_(contexto) {}
@@ -60,6 +75,21 @@ QString EnviosSessao::envia(const QString& arquivo) {
   }
   QCoreApplication::processEvents();
   return erro;
+}
+
+QString EnviosSessao::enviaAnotado(const EnvioEmDuvida& envio) {
+  const QString arquivo = c_.DiretorioArquivos + envio.arquivo;
+  if (QFileInfo(arquivo).isFile()) {
+    if (const QString erro = envio.anota(c_.DiretorioArquivos); !erro.isEmpty()) {
+      emDuvida_ = false;  // nothing went out
+      return QStringLiteral("o envio não pôde ser anotado: ") + erro;
+    }
+  }
+  return envia(arquivo);
+}
+
+void EnviosSessao::encerraEnvio(const QString& arquivo) {
+  if (!emDuvida_) EnvioEmDuvida::esquece(c_.DiretorioArquivos, arquivo);
 }
 
 // Part of the upload, the question is not cut by the stop flag either. A refusal (550: no such
@@ -167,7 +197,7 @@ void EnviosSessao::enviaPedido(const QString& valor) {
   compacta(texto);
   c_.Informa(QStringLiteral("Enviando pedido") + pedido);
   QCoreApplication::processEvents();
-  const QString erro = envia(c_.DiretorioArquivos + zip);
+  const QString erro = enviaAnotado({zip, EnvioEmDuvida::Pedido, valor, chave.loja});
   if (erro.isEmpty()) {
     registraEnvio();
     ++c_.enviados;
@@ -180,42 +210,137 @@ void EnviosSessao::enviaPedido(const QString& valor) {
                                      : QString()),
                       StatusErro);
   }
-  // Only now: until the outcome is recorded the ZIP is the trace of the attempt. In doubt it stays
+  // Only now: until the outcome is recorded the trace stands for the attempt. In doubt it stays
   // for the next session, which asks the server for it.
-  if (!emDuvida_) QFile::remove(c_.DiretorioArquivos + zip);
+  encerraEnvio(zip);
 }
 
-// A ZIP left by an upload that ended in doubt (cut, timed out, or the session killed): the server
-// may hold it, answered or not. Found there whole, the order was sent and is recorded so, not sent
-// again; absent or partial, it stays as it was and goes when it is marked again. A server that
-// does not say keeps the question, and the order, for a later session.
+// The orders whose upload ended in doubt (cut, timed out, or the session killed): the server may
+// hold them, answered or not. Found whole there, or answered by the distributor, the order was
+// sent and is recorded so, not sent again; otherwise it is as any order not sent, and goes when it
+// is marked. An order that changed since is never taken for the file that went: it goes again in
+// this session with what it holds. A server that does not say keeps the question, and the order, for a later session.
 void EnviosSessao::confereEnviosInterrompidos() {
-  for (const QString& zip : EnviosInterrompidos(c_.DiretorioArquivos)) {
+  // A ZIP without its note never went out: the session stopped before its upload.
+  for (const QString& zip : EnviosInterrompidos(c_.DiretorioArquivos))
+    if (!EnvioEmDuvida::anotado(c_.DiretorioArquivos, zip)) QFile::remove(c_.DiretorioArquivos + zip);
+  for (const EnvioEmDuvida& envio : EnvioEmDuvida::anotados(c_.DiretorioArquivos, EnvioEmDuvida::Pedido)) {
+    const QString& zip = envio.arquivo;
     const ChavePedido chave{zip.mid(3, 7), zip.mid(10, 7), zip.mid(17, 11)};
     if (const std::optional<QVariantList> busca = posicionaPedido(chave.filial, chave.loja, chave.numero)) {
       const PedidoEmTransmissao tomado = toma(*busca);
-      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull()) {
-        const NoServidor tem = confereNoServidor(c_.DiretorioArquivos + zip);
-        const QString entrada =
-            QStringLiteral("PEDIDO_ENORVA=") + chave.filial + u';' + chave.loja + u';' + chave.numero;
-        if (tem == NoServidor::semResposta) {
-          if (c_.estado.ComandosTransmissao.removeAll(entrada) > 0)
-            c_.Informa(QStringLiteral("Erro ao enviar pedido") + nomeDoPedido(chave) +
-                       QStringLiteral(": o servidor não disse se recebeu o envio anterior, que ficou em dúvida"));
-          continue;
-        }
-        if (tem == NoServidor::inteiro) {
-          registraEnvio();
-          aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
-          c_.estado.ComandosTransmissao.removeAll(entrada);
-        }
-      }
+      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !confereEnvioDoPedido(chave, zip))
+        continue;
       // Cut short between the send date and its status row: the row completes the record.
       if (!pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !temStatus(StatusEnviado))
         registraResultado(QStringLiteral("Pedido enviado") + nomeDoPedido(chave), StatusEnviado);
     }
-    QFile::remove(c_.DiretorioArquivos + zip);
+    EnvioEmDuvida::esquece(c_.DiretorioArquivos, zip);
   }
+}
+
+// What the distributor has of the order on which the order table stands, sent in doubt as zip;
+// the send date recorded when it has it. False while the server does not say.
+bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, const QString& zip) {
+  const QString pedido = nomeDoPedido(chave);
+  const QString entrada = QStringLiteral("PEDIDO_ENORVA=") + chave.filial + u';' + chave.loja + u';' + chave.numero;
+  const QString duvida = QStringLiteral("O envio anterior do pedido") + pedido + QStringLiteral(" ficou em dúvida");
+  const QString respondeu = duvida + QStringLiteral(" e a NORVA já respondeu a ele: o pedido não vai de novo");
+  // The distributor's answer is the surest proof: it answers what it received.
+  const bool respondido = temStatus(StatusRetorno) || retornoRecebido(zip);
+  if (respondido) {
+    c_.Informa(respondeu);
+  } else if (!mesmoConteudo(chave, zip)) {
+    // What went is not the order: the server's file, if still waiting there, is replaced now.
+    c_.Informa(duvida + QStringLiteral(" e o pedido mudou desde então: ele vai de novo com o que tem agora"));
+    if (!c_.estado.ComandosTransmissao.contains(entrada)) c_.estado.ComandosTransmissao << entrada;
+    return true;
+  } else {
+    NoServidor tem = confereNoServidor(c_.DiretorioArquivos + zip);
+    if (tem == NoServidor::faltando && (tem = retornoNoServidor(chave.loja, zip)) == NoServidor::inteiro)
+      c_.Informa(respondeu);
+    if (tem == NoServidor::semResposta) {
+      if (c_.estado.ComandosTransmissao.removeAll(entrada) > 0)
+        c_.Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + SemResposta);
+      return false;
+    }
+    if (tem == NoServidor::faltando) {
+      c_.Informa(duvida + QStringLiteral(" e não chegou à NORVA: o pedido deve ser enviado de novo"));
+      return true;
+    }
+  }
+  registraEnvio();
+  if (!respondido) aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
+  c_.estado.ComandosTransmissao.removeAll(entrada);
+  return true;
+}
+
+// The order's return ("40_CRP" + branch, store and number), received and not yet imported.
+bool EnviosSessao::retornoRecebido(const QString& zip) {
+  return !QDir(c_.DiretorioArquivos).entryList({QStringLiteral("40_CRP") + zip.mid(3, 25) + u'*'}, QDir::Files).isEmpty();
+}
+
+// The order's return in the store's server folder, where the distributor puts it once it has
+// taken the order from "Entrada": inteiro when it is there.
+EnviosSessao::NoServidor EnviosSessao::retornoNoServidor(const QString& loja, const QString& zip) {
+  const QString pasta = c_.ftp.pastaAtual();
+  QString erro = c_.ftp.mudaPasta(QStringLiteral("Saida/") + loja);
+  QList<ArquivoServidor> arquivos;
+  if (erro.isEmpty()) arquivos = c_.ftp.lista(&erro);
+  const int codigo = c_.ftp.ultimoCodigo();
+  c_.entraPasta(pasta);
+  if (!erro.isEmpty()) return codigo >= 500 ? NoServidor::faltando : NoServidor::semResposta;
+  const QString retorno = QStringLiteral("40_CRP") + zip.mid(3, 25);
+  for (const ArquivoServidor& arquivo : arquivos)
+    if (arquivo.nome.startsWith(retorno, Qt::CaseInsensitive)) return NoServidor::inteiro;
+  return NoServidor::faltando;
+}
+
+// The order's records as they went in zip, against those its rows give now.
+bool EnviosSessao::mesmoConteudo(const ChavePedido& chave, const QString& zip) {
+  QTemporaryDir pasta;
+  const QString texto = semExtensao(zip) + QStringLiteral(".TXT");
+  if (!pasta.isValid() || !SalvaPedido(*pedidos_, *itens_, chave, c_.AtualizacaoPrecos, pasta.filePath(QStringLiteral("agora"))))
+    return false;
+  try {
+    const ArquivoZip enviado(c_.DiretorioArquivos + zip);
+    if (enviado.entradas() != 1) return false;
+    enviado.extrai(0, pasta.filePath(texto), SenhaArquivo({}).toUtf8());
+    return registrosDoPedido(LeArquivo(pasta.filePath(texto))) ==
+           registrosDoPedido(LeArquivo(pasta.filePath(QStringLiteral("agora"))));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void EnviosSessao::confereEmDuvida(const EmDuvida& d) {
+  for (const EnvioEmDuvida& envio : EnvioEmDuvida::anotados(c_.DiretorioArquivos, d.tipo)) {
+    if (!d.resolvido(envio)) {
+      switch (confereNoServidor(c_.DiretorioArquivos + envio.arquivo)) {
+        case NoServidor::inteiro:
+          d.recebido(envio);
+          break;
+        case NoServidor::faltando:
+          c_.Informa(d.erroAoEnviar + d.descreve(envio) + QStringLiteral(": ") + NaoRecebido);
+          if (d.reenvia) {
+            d.reenvia(envio);
+            continue;
+          }
+          break;
+        case NoServidor::semResposta:
+          d.adia(envio);
+          c_.Informa(d.erroAoEnviar + d.descreve(envio) + QStringLiteral(": ") + SemResposta);
+          continue;
+      }
+    }
+    EnvioEmDuvida::esquece(c_.DiretorioArquivos, envio.arquivo);
+  }
+}
+
+void EnviosSessao::tiraComandos(const QString& nome, const QString& valor) {
+  c_.estado.ComandosTransmissao.removeIf([&](const QString& c) {
+    return c.startsWith(nome + u'=') && c.mid(nome.size() + 1) == valor;
+  });
 }
 
 // Alone in its commit, one table file: the fewest durable writes between the server's answer and
@@ -262,14 +387,14 @@ QString EnviosSessao::preparaComVersao(const QString& origem, const QString& tex
   return compacta(texto);
 }
 
-QString EnviosSessao::enviaComVersao(const QString& origem, const QString& texto, const QString& aviso) {
-  const QString zip = c_.DiretorioArquivos + semExtensao(texto) + QStringLiteral(".ZIP");
+QString EnviosSessao::enviaComVersao(const QString& origem, const QString& texto, const QString& aviso,
+                                     const EnvioEmDuvida& envio) {
   QString erro = preparaComVersao(origem, texto);
   c_.Informa(aviso);
   QCoreApplication::processEvents();
-  if (erro.isEmpty()) erro = envia(zip);
+  emDuvida_ = false;
+  if (erro.isEmpty()) erro = enviaAnotado(envio);
   if (erro.isEmpty()) ++c_.enviados;
-  QFile::remove(zip);
   return erro;
 }
 
@@ -280,16 +405,37 @@ void EnviosSessao::aguardaResposta(const QString& loja, const QString& tipo, con
 
 void EnviosSessao::enviaPedidosImportacao() {
   const QString nome = QStringLiteral("PEDIDO_IMPORTAR");
+  auto descreve = [](const EnvioEmDuvida& e) { return QStringLiteral(" (") + e.loja + u'-' + e.referencia + u')'; };
+  // The entries of the management-system file, whatever their branch and store.
+  auto tira = [this, nome](const EnvioEmDuvida& e) {
+    c_.estado.ComandosTransmissao.removeIf([&](const QString& c) {
+      return c.startsWith(nome + u'=') && c.section(u'|', 2) == e.referencia;
+    });
+  };
+  confereEmDuvida({EnvioEmDuvida::Importacao, QStringLiteral("Erro ao enviar pedido de importação"), descreve,
+                   [](const EnvioEmDuvida& e) { return !QFileInfo::exists(e.referencia); },  // set aside already
+                   [&](const EnvioEmDuvida& e) {
+                     c_.Informa(QStringLiteral("Pedido de importação enviado") + descreve(e));
+                     aguardaResposta(e.loja, QStringLiteral("TS"), e.arquivo);
+                     RenomeiaArquivoEnviado(e.referencia);
+                     tira(e);
+                   },
+                   tira, nullptr});
   int contador = 0;
   while (const std::optional<QString> valor = c_.proximoComando(nome)) {
     c_.encerraSeParado();
-    ++contador;
     // The path is everything after the second "|": it may hold "|" and "=" of its own.
     const QString filial = valor->section(u'|', 0, 0), loja = valor->section(u'|', 1, 1);
     const QString caminho = valor->section(u'|', 2);
-    const QString texto = QStringLiteral("CTE") + filial + loja + ComZeros(contador, 8) + QStringLiteral(".TXT");
-    const QString arquivo = QStringLiteral(" (") + loja + u'-' + caminho + u')';
-    const QString erro = enviaComVersao(caminho, texto, QStringLiteral("Enviando pedido de importação") + arquivo);
+    // A name whose upload is still in doubt is not taken: the server may hold that file.
+    QString texto;
+    do {
+      ++contador;
+      texto = QStringLiteral("CTE") + filial + loja + ComZeros(contador, 8) + QStringLiteral(".TXT");
+    } while (EnvioEmDuvida::anotado(c_.DiretorioArquivos, semExtensao(texto) + QStringLiteral(".ZIP")));
+    const EnvioEmDuvida envio{semExtensao(texto) + QStringLiteral(".ZIP"), EnvioEmDuvida::Importacao, caminho, loja};
+    const QString arquivo = descreve(envio);
+    const QString erro = enviaComVersao(caminho, texto, QStringLiteral("Enviando pedido de importação") + arquivo, envio);
     if (erro.isEmpty()) {
       c_.Informa(QStringLiteral("Pedido de importação enviado") + arquivo);
       aguardaResposta(loja, QStringLiteral("TS"), texto);
@@ -298,26 +444,55 @@ void EnviosSessao::enviaPedidosImportacao() {
     } else {
       c_.Informa(QStringLiteral("Erro ao enviar pedido de importação") + arquivo + QStringLiteral(": ") + erro);
     }
+    encerraEnvio(envio.arquivo);
     c_.removeComando(nome);
   }
 }
 
+namespace {
+QString descreveDevolucao(const EnvioEmDuvida& e) {
+  return QStringLiteral(" (") + e.loja + u'-' + semExtensao(e.referencia) + u')';
+}
+}  // namespace
+
+// The request's text went into its ZIP: the ZIP kept is all there is of it to send again.
 void EnviosSessao::enviaDevolucoes() {
   const QString nome = QStringLiteral("DEVOLUCAO");
+  auto tira = [this, nome](const EnvioEmDuvida& e) { tiraComandos(nome, e.referencia); };
+  confereEmDuvida({EnvioEmDuvida::Devolucao, QStringLiteral("Erro ao enviar solicitação de devolução"),
+                   descreveDevolucao, [](const EnvioEmDuvida&) { return false; },
+                   [&](const EnvioEmDuvida& e) {
+                     registraDevolucao(e, {});
+                     tira(e);
+                   },
+                   tira,
+                   [&](const EnvioEmDuvida& e) {
+                     tira(e);
+                     c_.Informa(QStringLiteral("Enviando solicitação de devolução"));
+                     const QString erro = enviaAnotado(e);
+                     if (erro.isEmpty()) ++c_.enviados;
+                     registraDevolucao(e, erro);
+                     encerraEnvio(e.arquivo);
+                   }});
   while (const std::optional<QString> valor = c_.proximoComando(nome)) {
     c_.encerraSeParado();
     // The request is named like the files sent: three letters, branch and store (7 digits each).
-    const QString loja = valor->mid(10, 7);
-    const QString solicitacao = QStringLiteral(" (") + loja + u'-' + semExtensao(*valor) + u')';
-    const QString erro =
-        enviaComVersao(c_.DiretorioArquivos + *valor, *valor, QStringLiteral("Enviando solicitação de devolução"));
-    if (erro.isEmpty()) {
-      c_.Informa(QStringLiteral("Solicitação de devolução enviada") + solicitacao);
-      aguardaResposta(loja, QStringLiteral("RE"), *valor);
-    } else {
-      c_.Informa(QStringLiteral("Erro ao enviar solicitação de devolução") + solicitacao + QStringLiteral(": ") + erro);
-    }
+    const EnvioEmDuvida envio{semExtensao(*valor) + QStringLiteral(".ZIP"), EnvioEmDuvida::Devolucao, *valor,
+                              valor->mid(10, 7)};
+    registraDevolucao(envio, enviaComVersao(c_.DiretorioArquivos + *valor, *valor,
+                                            QStringLiteral("Enviando solicitação de devolução"), envio));
+    encerraEnvio(envio.arquivo);
     c_.removeComando(nome);
+  }
+}
+
+void EnviosSessao::registraDevolucao(const EnvioEmDuvida& envio, const QString& erro) {
+  if (erro.isEmpty()) {
+    c_.Informa(QStringLiteral("Solicitação de devolução enviada") + descreveDevolucao(envio));
+    aguardaResposta(envio.loja, QStringLiteral("RE"), envio.referencia);
+  } else {
+    c_.Informa(QStringLiteral("Erro ao enviar solicitação de devolução") + descreveDevolucao(envio) +
+               QStringLiteral(": ") + erro);
   }
 }
 
@@ -327,30 +502,53 @@ void EnviosSessao::enviaMensagens() {
   mensagens.open();
   mensagens.setFilter(QStringLiteral("MENSAGEM_ENVIADA = 'N'"));
   mensagens.setFiltered(true);
-  QList<DataSet::Bookmark> pendentes;
-  for (mensagens.first(); !mensagens.eof(); mensagens.next()) pendentes << mensagens.bookmark();
   auto campo = [&mensagens](const char* nome) { return mensagens.fieldByName(QLatin1String(nome)).asString(); };
+  auto loja = [&mensagens] {
+    return ComZeros(Arredonda(mensagens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asFloat()), 7);
+  };
+  // The row of an upload in doubt, by its key: store and time.
+  auto referencia = [&] {
+    return loja() + u';' + QString::number(mensagens.fieldByName(QStringLiteral("DATA_DE_ENVIO")).asFloat(), 'g', 17);
+  };
+  auto acha = [&](const QString& r) {
+    for (mensagens.first(); !mensagens.eof(); mensagens.next())
+      if (referencia() == r) return true;
+    return false;
+  };
+  auto registraEnviada = [&] {
+    c_.Informa(QStringLiteral("Mensagem enviada"));
+    mensagens.edit();
+    mensagens.fieldByName(QStringLiteral("MENSAGEM_ENVIADA")).setAsString(QStringLiteral("S"));
+    mensagens.post();
+    SalvaTabela(mensagens);
+  };
+  QStringList adiadas;
+  confereEmDuvida({EnvioEmDuvida::Mensagem, QStringLiteral("Erro ao enviar mensagem"),
+                   [](const EnvioEmDuvida&) { return QString(); },
+                   [&](const EnvioEmDuvida& e) { return !acha(e.referencia); },  // recorded sent already
+                   [&](const EnvioEmDuvida& e) {
+                     acha(e.referencia);
+                     registraEnviada();
+                   },
+                   [&](const EnvioEmDuvida& e) { adiadas << e.referencia; }, nullptr});
+  QList<DataSet::Bookmark> pendentes;
+  for (mensagens.first(); !mensagens.eof(); mensagens.next())
+    if (!adiadas.contains(referencia())) pendentes << mensagens.bookmark();
   for (const DataSet::Bookmark linha : pendentes) {
     QCoreApplication::processEvents();
     mensagens.gotoBookmark(linha);
-    const QString loja =
-        ComZeros(Arredonda(mensagens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).asFloat()), 7);
     c_.encerraSeParado();
     QString zip;
     SalvaMensagem(c_.DiretorioArquivos,
-                  {loja, campo("TIPO"), campo("CONTATO"), campo("TEXTO"), campo("RETORNO_POR_EMAIL")}, zip);
-    const QString erro = envia(c_.DiretorioArquivos + zip);
+                  {loja(), campo("TIPO"), campo("CONTATO"), campo("TEXTO"), campo("RETORNO_POR_EMAIL")}, zip);
+    const QString erro = enviaAnotado({zip, EnvioEmDuvida::Mensagem, referencia(), loja()});
     if (erro.isEmpty()) {
       ++c_.enviados;
-      c_.Informa(QStringLiteral("Mensagem enviada"));
-      mensagens.edit();
-      mensagens.fieldByName(QStringLiteral("MENSAGEM_ENVIADA")).setAsString(QStringLiteral("S"));
-      mensagens.post();
-      SalvaTabela(mensagens);
+      registraEnviada();
     } else {
       c_.Informa(QStringLiteral("Erro ao enviar mensagem: ") + erro);
     }
-    if (!zip.isEmpty()) QFile::remove(c_.DiretorioArquivos + zip);
+    if (!zip.isEmpty()) encerraEnvio(zip);
   }
   mensagens.close();
 }

@@ -10,6 +10,8 @@
 
 class ContextoSessao;
 class Table;
+struct ChavePedido;
+struct EnvioEmDuvida;
 
 class EnviosSessao {
  public:
@@ -34,10 +36,32 @@ class EnviosSessao {
   // The stored history of the order on which the order table stands holds that status.
   bool temStatus(const QString& status);
   void enviaPedido(const QString& valor);
+  // Uploads a file of the work folder under its trace (EnvioEmDuvida); the error text.
+  QString enviaAnotado(const EnvioEmDuvida& envio);
+  // Once the outcome of an upload is recorded: its trace goes, unless the outcome is in doubt.
+  void encerraEnvio(const QString& arquivo);
   void confereEnviosInterrompidos();
+  bool confereEnvioDoPedido(const ChavePedido& chave, const QString& zip);
+  bool retornoRecebido(const QString& zip);
+  bool mesmoConteudo(const ChavePedido& chave, const QString& zip);
   // What the current server folder holds of a file of the work folder, by name and size.
   enum class NoServidor { inteiro, faltando, semResposta };
   NoServidor confereNoServidor(const QString& arquivo);
+  NoServidor retornoNoServidor(const QString& loja, const QString& zip);
+  // How the uploads of one kind left in doubt are settled.
+  struct EmDuvida {
+    QString tipo, erroAoEnviar;
+    std::function<QString(const EnvioEmDuvida&)> descreve;  // " (store-reference)" for the log
+    std::function<bool(const EnvioEmDuvida&)> resolvido;   // recorded already: the trace goes
+    std::function<void(const EnvioEmDuvida&)> recebido;    // the server holds it whole
+    std::function<void(const EnvioEmDuvida&)> adia;        // the server does not say: nothing of it goes now
+    std::function<void(const EnvioEmDuvida&)> reenvia;     // the server lacks it; none: it goes when listed
+  };
+  // Before a kind's uploads: the server asked for each one left in doubt.
+  void confereEmDuvida(const EmDuvida& d);
+  // Drops the work entries of that name and value.
+  void tiraComandos(const QString& nome, const QString& valor);
+  void registraDevolucao(const EnvioEmDuvida& envio, const QString& erro);
   // The send date of the order on which the order table stands, committed.
   void registraEnvio();
   // Shows the outcome of the upload of the order on which the order table stands, and records it.
@@ -48,8 +72,8 @@ class EnviosSessao {
   QString compacta(const QString& texto);
   // The file at origem, with the version line, zipped in the work folder as texto; the error text.
   QString preparaComVersao(const QString& origem, const QString& texto);
-  // Announces and uploads such a file, counting it when sent; the error text.
-  QString enviaComVersao(const QString& origem, const QString& texto, const QString& aviso);
+  // Announces and uploads such a file under its trace, counting it when sent; the error text.
+  QString enviaComVersao(const QString& origem, const QString& texto, const QString& aviso, const EnvioEmDuvida& envio);
   // The answer to a file sent ("RP", "TS", "RE"), looked for in the store's server folder.
   void aguardaResposta(const QString& loja, const QString& tipo, const QString& enviado);
 

@@ -6,8 +6,10 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
+#include "core/EnvioEmDuvida.h"
 #include "core/ImportacaoEmCurso.h"
 #include "core/PedidoEmTransmissao.h"
+#include "core/Programa.h"
 #include "core/UMensagem.h"
 #include "core/db/Conversoes.h"
 #include "core/db/ErroBanco.h"
@@ -65,13 +67,21 @@ bool PedidoAtual::PedidoAlteravel() {
 }
 
 bool PedidoAtual::RecusaTomado(const ChavePedido& pedido) {
-  if (!PedidoEmTransmissao::Tomado(pedido.filial, pedido.loja, pedido.numero)) return false;
-  informa(QStringLiteral("O pedido está sendo transmitido"));
-  return true;
+  if (PedidoEmTransmissao::Tomado(pedido.filial, pedido.loja, pedido.numero)) {
+    informa(QStringLiteral("O pedido está sendo transmitido"));
+    return true;
+  }
+  // The distributor may hold it as it went: changed now, it would not be what was ordered.
+  if (PedidoEmDuvida(PastaPrograma() + QStringLiteral("Arquivos/"), pedido.filial, pedido.loja, pedido.numero)) {
+    informa(QStringLiteral("Você não pode alterar nem excluir um pedido cujo envio ficou em dúvida\r"
+                           "A próxima transmissão confere se a NORVA o recebeu"));
+    return true;
+  }
+  return false;
 }
 
-// An order being sent, sent or deleted stays as it went: told, and true. Its stored rows decide,
-// never a cursor's copy of them: the session records the send date through cursors of its own.
+// An order being sent, in doubt, sent or deleted stays as it went: told, and true. Its stored rows
+// decide, never a cursor's copy of them: the session records the send date through cursors of its own.
 bool PedidoAtual::recusaFechado(const ChavePedido& pedido) {
   if (RecusaTomado(pedido)) return true;
   Query envio(dados_.dtbsOffLine);

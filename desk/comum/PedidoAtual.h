@@ -41,9 +41,10 @@ class PedidoAtual {
                           const QString& Desconto);
   bool RemoveItemPedido(const LinhaProduto& produto);
   // Refuses, with its message, a change while an import runs, or to a current order that a
-  // session has taken, that was sent or that was deleted.
+  // session has taken, whose upload is in doubt, that was sent or that was deleted.
   bool PedidoAlteravel();
-  // True, once told, for an order that a running session has taken.
+  // True, once told, for an order that a running session has taken or whose upload is in doubt
+  // until a session asks the server.
   bool RecusaTomado(const ChavePedido& pedido);
   // The negotiated promotion's code on the items in scope of the order under the order cursor,
   // their requested discounts cleared and the order's totals summed again from its items, all in

@@ -137,7 +137,7 @@ void PedidosPrincipal::mnPedidosNovoClick() {
 void PedidosPrincipal::mnPedidosExcluirClick() {
   Table& pedidos = dados_.tblPEDIDOS_DE_VENDA;
   if (!pedidos.active() || pedidos.isEmpty() || RecusaDuranteImportacao()) return;
-  // A sent order may go; one that a session is sending may not.
+  // A sent order may go; one that a session is sending, or whose upload is in doubt, may not.
   const ChavePedido chave = dados_.Pedido.ChaveDaLinha();
   if (dados_.Pedido.RecusaTomado(chave)) return;
   if (dados_.Pedido.LeExclusao()) {

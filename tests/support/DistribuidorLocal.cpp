@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QFile>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
 #include "core/ArquivoIni.h"
+#include "transmission/TfrmComunicacao.h"
 
 DistribuidorLocal::DistribuidorLocal(const QStringList& opcoes) {
   servidor_.setProcessChannelMode(QProcess::MergedChannels);
@@ -68,6 +71,20 @@ QString DistribuidorLocal::saida(const QString& ate, int esperaMs) {
     servidor_.waitForReadyRead(50);
   }
   return QString::fromUtf8(saida_);
+}
+
+bool DistribuidorLocal::paraNoEnvioSegurado(const std::function<void()>& sessao) const {
+  const QString segurando = pasta() + QStringLiteral("../segurando-stor");
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!QFile::exists(segurando) || !frmComunicacao) return;
+    vigia.stop();
+    frmComunicacao->spdbtnParar->click();
+  });
+  vigia.start(5);
+  sessao();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return QFile::exists(segurando);
 }
 
 bool DistribuidorLocal::esperaArquivo(const QString& relativo) const {

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <QTemporaryDir>
 
 class DistribuidorLocal {
@@ -24,6 +25,10 @@ class DistribuidorLocal {
   static void aponta(const QString& programa, int porta, const QString& senha = QStringLiteral("enorva40"));
   // Waits (at most 20 s) until the file exists under the server folder.
   bool esperaArquivo(const QString& relativo) const;
+  // Runs the session `sessao`, pressing "Parar" on its window once the server holds its 226 to the
+  // first upload (a server started with "--segura stor"): that upload ends in doubt. Whether the
+  // server held one.
+  bool paraNoEnvioSegurado(const std::function<void()>& sessao) const;
   // What the server has written so far, waiting up to `esperaMs` for a line that holds `ate`
   // (the server writes "<name> respondido" for each file it received whole and answered).
   QString saida(const QString& ate = {}, int esperaMs = 0);
