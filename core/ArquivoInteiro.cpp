@@ -135,7 +135,7 @@ QString SincronizaArquivo(const QString& caminho) {
   const int erro = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   if (erro != 0) return TextoErroArquivo(erro);
-  if (const int naPasta = sincronizaPasta(QFileInfo(caminho).absolutePath()); naPasta != 0)
+  if (const int naPasta = SincronizaPasta(QFileInfo(caminho).absolutePath()); naPasta != 0)
     return TextoErroArquivo(naPasta);
   return {};
 }
