@@ -477,21 +477,32 @@ TEST(TableAnexos, ArquivoTrocadoPorOutroProgramaEOQueSeUsaDepois) {
   }
 }
 
+namespace {
+// A package's transaction that wrote ten tables, every attachment the connection has, and a table
+// beyond them, FORA0, read meanwhile through the read-only connection.
+struct TransacaoComTodosOsAnexos {
+  PastaDados pasta;
+  std::vector<std::unique_ptr<Table>> escritas = abreTabelas(pasta, 10, QStringLiteral("T"));
+  std::vector<std::unique_ptr<Table>> fora = abreTabelas(pasta, 1, QStringLiteral("FORA"));
+  Table& outra = *fora[0];
+  TransacaoComTodosOsAnexos() {
+    insereLojas(outra, {{1, "Fora", "", ""}});
+    outra.close();
+    pasta.banco().startTransaction();
+    for (int i = 0; i < 10; ++i) insereLojas(*escritas[i], {{double(i), "x", "", ""}});
+    outra.open();
+    EXPECT_EQ(nomes(outra), QStringList{"Fora"});
+  }
+};
+}  // namespace
+
 // A package's transaction holds every attachment the connection has; a table it did not touch is
 // still read. Joined with one the package wrote, it reads the package's rows or is busy, never the
 // state before them; a write to it is busy until the package committed, and goes through then.
 TEST(TableAnexos, LeituraAlemDosAnexosDaTransacao) {
-  PastaDados pasta;
-  std::vector<std::unique_ptr<Table>> escritas = abreTabelas(pasta, 10, QStringLiteral("T"));
-  std::vector<std::unique_ptr<Table>> fora = abreTabelas(pasta, 1, QStringLiteral("FORA"));
-  insereLojas(*fora[0], {{1, "Fora", "", ""}});
-  fora[0]->close();
-  pasta.banco().startTransaction();
-  for (int i = 0; i < 10; ++i) insereLojas(*escritas[i], {{double(i), "x", "", ""}});
-
-  Table& outra = *fora[0];
-  ASSERT_NO_THROW(outra.open());
-  EXPECT_EQ(nomes(outra), QStringList{"Fora"});
+  TransacaoComTodosOsAnexos t;
+  PastaDados& pasta = t.pasta;
+  Table& outra = t.outra;
   for (const char* sql : {"select count(*) from FORA0, T3", "select count(*) from T3, FORA0"}) {
     SCOPED_TRACE(sql);
     Query juntas(pasta.banco());
@@ -540,23 +551,14 @@ TEST(TableAnexos, PacoteSeguinteGravaATabelaLidaAlemDosAnexos) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    PastaDados pasta;
-    std::vector<std::unique_ptr<Table>> escritas = abreTabelas(pasta, 10, QStringLiteral("T"));
-    std::vector<std::unique_ptr<Table>> fora = abreTabelas(pasta, 1, QStringLiteral("FORA"));
-    Table& outra = *fora[0];
-    insereLojas(outra, {{1, "Fora", "", ""}});
-    outra.close();
-    pasta.banco().startTransaction();
-    for (int i = 0; i < 10; ++i) insereLojas(*escritas[i], {{double(i), "x", "", ""}});
-    outra.open();
-    EXPECT_EQ(nomes(outra), QStringList{"Fora"});
-    pasta.banco().commit();
+    TransacaoComTodosOsAnexos t;
+    t.pasta.banco().commit();
 
-    pasta.banco().startTransaction();
-    insereLojas(*escritas[0], {{20, "y", "", ""}});
-    ASSERT_NO_THROW(c.grava(outra));
-    pasta.banco().commit();
-    Database outro(pasta.caminho());
+    t.pasta.banco().startTransaction();
+    insereLojas(*t.escritas[0], {{20, "y", "", ""}});
+    ASSERT_NO_THROW(c.grava(t.outra));
+    t.pasta.banco().commit();
+    Database outro(t.pasta.caminho());
     Table lida(outro, "FORA0");
     lida.open();
     EXPECT_EQ(nomes(lida), c.esperados);
