@@ -1,6 +1,9 @@
 #include "core/ArquivoInteiro.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +18,39 @@ namespace {
 const QString DiscoCheio = QStringLiteral("disco cheio");
 constexpr qint64 TamanhoBloco = 1 << 20;
 
+const char MarcaPassagem[] = ".passagem-";
+
 QByteArray nativo(const QString& caminho) { return QFile::encodeName(caminho); }
+
+// The writer's process of a passing file's name, "<target>.passagem-<pid>-<base 36>"; 0 for any
+// other name.
+pid_t donoDaPassagem(const char* nome) {
+  const char* marca = std::strstr(nome, MarcaPassagem);
+  if (!marca || marca == nome) return 0;
+  while (const char* outra = std::strstr(marca + 1, MarcaPassagem)) marca = outra;
+  const char* p = marca + sizeof MarcaPassagem - 1;
+  long pid = 0;
+  for (; *p >= '0' && *p <= '9' && pid < (1L << 30); ++p) pid = pid * 10 + (*p - '0');
+  if (pid <= 0 || *p++ != '-' || !*p) return 0;
+  for (; *p; ++p)
+    if (!((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'z'))) return 0;
+  return pid_t(pid);
+}
+
+bool processoVivo(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Left by a killed writer: its process is gone and nothing holds its lock. The process alone
+// would do, but for a writer of another pid namespace; the lock alone, but for the instant between
+// a writer's create and its lock.
+void removeSeAbandonada(int pasta, const char* nome) {
+  const pid_t dono = donoDaPassagem(nome);
+  if (dono == 0 || processoVivo(dono)) return;
+  const int fd = ::openat(pasta, nome, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlinkat(pasta, nome, 0);
+  ::close(fd);
+}
 }  // namespace
 
 // A file system that cannot sync folders has nothing more to do.
@@ -25,6 +60,14 @@ int SincronizaPasta(const QString& pasta) {
   const int erro = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
   ::close(fd);
   return erro;
+}
+
+void LimpaPassagens(const QString& pasta) {
+  DIR* d = ::opendir(nativo(pasta).constData());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d))
+    if (std::strstr(e->d_name, MarcaPassagem)) removeSeAbandonada(::dirfd(d), e->d_name);
+  ::closedir(d);
 }
 
 QString TextoErroArquivo(int erro) {
@@ -57,14 +100,17 @@ bool ArquivoInteiro::abre() {
   if (novo_ && ::lstat(nativo(destino_).constData(), &atual) == 0) return falha(EEXIST);
   const bool substitui = !novo_ && ::stat(nativo(destino_).constData(), &atual) == 0;
   const mode_t modo = substitui ? (atual.st_mode & 07777) : 0666;
+  LimpaPassagens(QFileInfo(destino_).absolutePath());
+  const QString prefixo = destino_ + QLatin1String(MarcaPassagem) + QString::number(::getpid()) + '-';
   for (int tentativa = 0; fd_ < 0; ++tentativa) {
-    passagem_ = destino_ + '.' + QString::number(QRandomGenerator::global()->generate() % 1000000, 36);
+    passagem_ = prefixo + QString::number(QRandomGenerator::global()->generate() % 1000000, 36);
     fd_ = ::open(nativo(passagem_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
     if (fd_ < 0 && (errno != EEXIST || tentativa == 100)) {
       passagem_.clear();
       return falha(errno);
     }
   }
+  ::flock(fd_, LOCK_EX);  // a file system without locks leaves the process in the name to tell
   if (substitui && ::fchmod(fd_, modo) != 0) return falha(errno);
   return true;
 }

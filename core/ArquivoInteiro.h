@@ -4,6 +4,9 @@
 // target's name, and the folder is synced after. A buffered write, a flush or a close can each be
 // the one that meets a full disk: every one of them is checked, so a file that counts as written
 // holds all it should. A full disk is told as such ("disco cheio").
+// A passing file is named after its target and its writer's process ("X.TXT.passagem-<pid>-<n>")
+// and locked (flock) while written: one a killed writer left is removed by the next writer in its
+// folder, or at the next start, and never one a live writer, of this program or another, holds.
 #include <QByteArray>
 #include <QString>
 
@@ -44,6 +47,9 @@ class ArquivoInteiro {
   qint64 gravados_ = 0;
   QString erro_;
 };
+
+// Removes the passing files of the folder that writers killed while writing left behind.
+void LimpaPassagens(const QString& pasta);
 
 // The data as the whole file `destino` (a new one only, with `novo`); empty when done, else why not.
 QString GravaArquivoInteiro(const QString& destino, const QByteArray& dados, bool novo = false);

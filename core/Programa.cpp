@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "core/ArquivoIni.h"
+#include "core/ArquivoInteiro.h"
 
 namespace {
 QString& pastaDefinida() {
@@ -23,6 +24,10 @@ QString PastaPrograma() {
 }
 
 void DefinePastaPrograma(const QString& pasta) { pastaDefinida() = pasta.isEmpty() ? QString() : comBarra(pasta); }
+
+void LimpaPassagensDoPrograma() {
+  for (const char* pasta : {"", "Arquivos", "NFe", "Backup", "Dados"}) LimpaPassagens(PastaPrograma() + QLatin1String(pasta));
+}
 
 // Read as written, each time: a comma or quote is part of the value, and a file rewritten since
 // the last read is never answered from a cache.

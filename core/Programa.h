@@ -6,6 +6,10 @@
 QString PastaPrograma();                       // with a trailing "/"
 void DefinePastaPrograma(const QString& pasta);  // tests and tools point it elsewhere
 
+// At a program's start: the passing files that writers killed while writing left in the program
+// folder and its work folders go.
+void LimpaPassagensDoPrograma();
+
 // "e-Norva.ini" in the program folder; a missing key gives the default.
 QString Configuracao(const QString& secao, const QString& chave, const QString& padrao);
 

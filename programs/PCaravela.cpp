@@ -2,6 +2,7 @@
 // main window, whose creation is the whole start-up) and the event loop until it closes.
 #include <QApplication>
 
+#include "core/Programa.h"
 #include "core/gui/Ajuda.h"
 #include "core/gui/IdiomaQt.h"
 #include "core/platform/InstanciaUnica.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   CarregaIdiomaQt();
   InstanciaUnica instancia(QStringLiteral("TfrmPrincipal"), QStringLiteral("e-Norva"));
   if (!instancia.inicia()) return 0;
+  LimpaPassagensDoPrograma();
   AtivaTeclaAjuda();
 
   ExecucaoDesk desk;

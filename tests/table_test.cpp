@@ -477,26 +477,45 @@ TEST(TableAnexos, ArquivoTrocadoPorOutroProgramaEOQueSeUsaDepois) {
   }
 }
 
-// A package's transaction holds every attachment the connection has; a table it did not touch is
-// still read, alone or joined with one it did, and written once the package committed.
-TEST(TableAnexos, LeituraAlemDosAnexosDaTransacao) {
+namespace {
+// A package's transaction that wrote ten tables, every attachment the connection has, and a table
+// beyond them, FORA0, read meanwhile through the read-only connection.
+struct TransacaoComTodosOsAnexos {
   PastaDados pasta;
   std::vector<std::unique_ptr<Table>> escritas = abreTabelas(pasta, 10, QStringLiteral("T"));
   std::vector<std::unique_ptr<Table>> fora = abreTabelas(pasta, 1, QStringLiteral("FORA"));
-  insereLojas(*fora[0], {{1, "Fora", "", ""}});
-  fora[0]->close();
-  pasta.banco().startTransaction();
-  for (int i = 0; i < 10; ++i) insereLojas(*escritas[i], {{double(i), "x", "", ""}});
-
   Table& outra = *fora[0];
-  ASSERT_NO_THROW(outra.open());
-  EXPECT_EQ(nomes(outra), QStringList{"Fora"});
+  TransacaoComTodosOsAnexos() {
+    insereLojas(outra, {{1, "Fora", "", ""}});
+    outra.close();
+    pasta.banco().startTransaction();
+    for (int i = 0; i < 10; ++i) insereLojas(*escritas[i], {{double(i), "x", "", ""}});
+    outra.open();
+    EXPECT_EQ(nomes(outra), QStringList{"Fora"});
+  }
+};
+}  // namespace
+
+// A package's transaction holds every attachment the connection has; a table it did not touch is
+// still read. Joined with one the package wrote, it reads the package's rows or is busy, never the
+// state before them; a write to it is busy until the package committed, and goes through then.
+TEST(TableAnexos, LeituraAlemDosAnexosDaTransacao) {
+  TransacaoComTodosOsAnexos t;
+  PastaDados& pasta = t.pasta;
+  Table& outra = t.outra;
+  for (const char* sql : {"select count(*) from FORA0, T3", "select count(*) from T3, FORA0"}) {
+    SCOPED_TRACE(sql);
+    Query juntas(pasta.banco());
+    juntas.setSQL(sql);
+    const int codigo = codigoDoErro([&] { juntas.open(); });
+    if (codigo == 0) EXPECT_EQ(juntas.field(0).asInteger(), 1);  // the package's own row
+    else EXPECT_EQ(codigo, CodigoErro::TabelaOcupada);
+  }
+  EXPECT_EQ(codigoDoErro([&] { insereLojas(outra, {{2, "Durante", "", ""}}); }), CodigoErro::TabelaOcupada);
+  outra.cancel();
+  pasta.banco().commit();
   Query juntas(pasta.banco());
   juntas.setSQL("select count(*) from FORA0, T3");
-  ASSERT_NO_THROW(juntas.open());
-  EXPECT_EQ(juntas.field(0).asInteger(), 0);  // the package's row is not committed yet
-  pasta.banco().commit();
-  juntas.close();
   juntas.open();
   EXPECT_EQ(juntas.field(0).asInteger(), 1);
 
@@ -505,6 +524,45 @@ TEST(TableAnexos, LeituraAlemDosAnexosDaTransacao) {
   Table lida(outro, "FORA0");
   lida.open();
   EXPECT_EQ(nomes(lida), QStringList({"Fora", "Depois"}));
+}
+
+// The store switch reads a table beyond the attachments a big package's transaction holds; the
+// next package writes that table, through the table still open or a query, and its rows stay.
+TEST(TableAnexos, PacoteSeguinteGravaATabelaLidaAlemDosAnexos) {
+  const struct {
+    const char* caso;
+    std::function<void(Table&)> grava;
+    QStringList esperados;
+  } casos[] = {
+      {"linha incluída pela tabela", [](Table& t) { insereLojas(t, {{2, "Depois", "", ""}}); }, {"Fora", "Depois"}},
+      {"linha apagada pela tabela",
+       [](Table& t) {
+         t.first();
+         t.deleteRecord();
+       },
+       {}},
+      {"linha incluída por consulta",
+       [](Table& t) {
+         Query q(t.database());
+         q.setSQL("insert into FORA0 (CODIGO, NOME) values (2, 'Depois')");
+         q.execSQL();
+       },
+       {"Fora", "Depois"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    TransacaoComTodosOsAnexos t;
+    t.pasta.banco().commit();
+
+    t.pasta.banco().startTransaction();
+    insereLojas(*t.escritas[0], {{20, "y", "", ""}});
+    ASSERT_NO_THROW(c.grava(t.outra));
+    t.pasta.banco().commit();
+    Database outro(t.pasta.caminho());
+    Table lida(outro, "FORA0");
+    lida.open();
+    EXPECT_EQ(nomes(lida), c.esperados);
+  }
 }
 
 TEST(TableErros, VerificacaoAchaDanoNoMeioDoArquivo) {

@@ -161,30 +161,30 @@ bool Database::knowsPassword(const QString& hash, const QString& sal) const {
 // Transactions ----------------------------------------------------------------------------------
 
 void Database::beginImplicit() {
-  if (sqlite3_get_autocommit(handle())) exec(QStringLiteral("BEGIN"));
+  if (sqlite3_get_autocommit(handle())) inicia();
 }
 
 void Database::flush() {
-  if (db_ && !explicita_ && !sqlite3_get_autocommit(db_)) exec(QStringLiteral("COMMIT"));
+  if (db_ && !explicita_ && !sqlite3_get_autocommit(db_)) termina("COMMIT");
 }
 
 void Database::startTransaction() {
   if (explicita_) throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("A transaction is already active."));
   flush();
-  exec(QStringLiteral("BEGIN"));
+  inicia();
   explicita_ = true;
 }
 
 void Database::commit() {
   if (!explicita_) return;
-  exec(QStringLiteral("COMMIT"));
+  termina("COMMIT");
   explicita_ = false;
 }
 
 void Database::rollback() {
   if (!db_) return;
   explicita_ = false;
-  if (!sqlite3_get_autocommit(db_)) exec(QStringLiteral("ROLLBACK"));
+  if (!sqlite3_get_autocommit(db_)) termina("ROLLBACK");
   for (Table* t : std::as_const(tabelas_))
     if (t->active()) t->refresh();
 }
@@ -274,30 +274,75 @@ Database::Anexo* Database::anexoValido(Anexos& anexos, const QString& arquivo) {
   return nullptr;
 }
 
-Database::Anexo& Database::attach(const QString& nome) {
-  const QString arquivo = tableFile(nome);
+// On the connection of the transaction, taking the place of an attachment the transaction does not
+// hold; null when it holds them all.
+Database::Anexo* Database::anexoPrincipal(const QString& nome, const QString& arquivo) {
   if (Anexo* a = anexoValido(anexos_, arquivo)) {
     a->uso = ++relogio_;
-    return *a;
+    return a;
   }
+  if (anexos_.size() < kMaxAnexos || liberaVaga(anexos_)) return &anexa(anexos_, handle(), nome, arquivo);
+  return nullptr;
+}
+
+Database::Anexo& Database::attach(const QString& nome) {
+  const QString arquivo = tableFile(nome);
   const bool emTransacao = !sqlite3_get_autocommit(handle());
-  if (leituras_.contains(arquivo)) {
-    if (emTransacao) return attachForReading(nome);
-    solta(leituras_, arquivo);  // posts go through the connection of the transaction again
-  }
-  if (anexos_.size() < kMaxAnexos || liberaVaga(anexos_)) return anexa(anexos_, db_, nome, arquivo);
+  // A table already read through the second connection in this transaction stays there.
+  if (emTransacao && !anexos_.contains(arquivo))
+    if (Anexo* a = anexoValido(leituras_, arquivo); a && a->transacao == transacao_) {
+      a->uso = ++relogio_;
+      return *a;
+    }
+  if (Anexo* a = anexoPrincipal(nome, arquivo)) return *a;
   if (emTransacao) return attachForReading(nome);
+  semVaga();
+}
+
+Database::Anexo& Database::attachForWriting(const QString& nome) {
+  const QString arquivo = tableFile(nome);
+  if (Anexo* a = anexoPrincipal(nome, arquivo)) return *a;
+  if (!sqlite3_get_autocommit(db_))
+    throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
   semVaga();
 }
 
 Database::Anexo& Database::attachForReading(const QString& nome) {
   const QString arquivo = tableFile(nome);
-  if (Anexo* a = anexoValido(leituras_, arquivo)) {
-    a->uso = ++relogio_;
-    return *a;
+  if (const auto p = anexos_.value(arquivo); p && sqlite3_txn_state(db_, p->schema.toUtf8().constData()) == SQLITE_TXN_WRITE)
+    throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
+  Anexo* a = anexoValido(leituras_, arquivo);
+  if (!a) {
+    if (leituras_.size() >= kMaxAnexos && !liberaVaga(leituras_)) semVaga();
+    a = &anexa(leituras_, conexaoDeLeitura(), nome, arquivo);
   }
-  if (leituras_.size() >= kMaxAnexos && !liberaVaga(leituras_)) semVaga();
-  return anexa(leituras_, conexaoDeLeitura(), nome, arquivo);
+  a->uso = ++relogio_;
+  a->transacao = transacao_;
+  return *a;
+}
+
+// The read-only attachments serve one transaction: when it ends, and before the next begins (one
+// SQLite rolled back on its own included), the tables are read and written through the connection
+// of the transaction again. One a running statement pins stays, serving no later transaction.
+void Database::soltaLeituras() {
+  for (auto it = leituras_.begin(); it != leituras_.end();) {
+    const QByteArray detach = QStringLiteral("DETACH DATABASE %1").arg(Aspas((*it)->schema)).toUtf8();
+    if ((*it)->fixacoes == 0 && sqlite3_exec(leitura_, detach.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+      it = leituras_.erase(it);
+    else
+      ++it;
+  }
+}
+
+void Database::inicia() {
+  soltaLeituras();
+  exec(QStringLiteral("BEGIN"));
+  ++transacao_;
+}
+
+void Database::termina(const char* sql) {
+  exec(QString::fromLatin1(sql));
+  soltaLeituras();
 }
 
 Database::Anexo& Database::anexa(Anexos& anexos, sqlite3* conexao, const QString& nome, const QString& arquivo) {

@@ -59,13 +59,19 @@ class Database {
     quint64 geracao = 0;              // changes whenever the file is attached anew
     sqlite3* conexao = nullptr;       // the connection it is attached to
     quint64 dispositivo = 0, inode = 0;  // the file that had the name when it was attached
+    quint64 transacao = 0;            // on the read-only connection: the transaction it serves
   };
   // Attaches the table file (by name or path) when it is not attached; errors are typed. A file
   // that no open table of this database holds under its lock is attached afresh when another file
   // took its name. With every attachment inside the open transaction, the file is attached for
-  // reading to a second connection, which sees the tables as their last commit left them.
+  // reading to a second, read-only connection, which sees the tables as their last commit left
+  // them; those attachments go when the transaction ends.
   Anexo& attach(const QString& nome);
-  Anexo& attachForReading(const QString& nome);  // on the second connection in any case
+  // On the second connection in any case; a table written in the open transaction is busy there,
+  // since that connection cannot see the transaction's rows.
+  Anexo& attachForReading(const QString& nome);
+  // Always on the connection of the transaction; busy when the transaction holds every attachment.
+  Anexo& attachForWriting(const QString& nome);
   void pin(Anexo& a) { ++a.fixacoes; }
   void unpin(Anexo& a);
   void detachFile(const QString& arquivo);  // before the file is replaced or moved
@@ -90,6 +96,10 @@ class Database {
   void abreConexao();
   sqlite3* conexaoDeLeitura();
   Anexo* anexoValido(Anexos& anexos, const QString& arquivo);
+  Anexo* anexoPrincipal(const QString& nome, const QString& arquivo);
+  void inicia();                   // BEGIN
+  void termina(const char* sql);   // COMMIT or ROLLBACK
+  void soltaLeituras();
   Anexo& anexa(Anexos& anexos, sqlite3* conexao, const QString& nome, const QString& arquivo);
   bool liberaVaga(Anexos& anexos);
   void solta(Anexos& anexos, const QString& arquivo);
@@ -105,4 +115,5 @@ class Database {
   quint64 relogio_ = 0;
   int proximoAlias_ = 0;
   quint64 geracao_ = 0;
+  quint64 transacao_ = 0;  // counts the transactions begun
 };

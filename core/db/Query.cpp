@@ -56,8 +56,9 @@ void Query::setParam(const QString& nome, const QVariant& valor) {
 
 // Qualifies the tables of the data folder that the text names with their attachment, so that a
 // set-aside copy of a table never answers for it; "NAME.DB" means the table NAME. The tables of one
-// statement share a connection: when some could be attached only for reading, all are.
-Query::Preparada Query::prepara(const QString& texto, bool leitura) {
+// statement share a connection: when some could be attached only for reading, all are; a statement
+// that writes goes through the connection of the transaction, or is busy.
+Query::Preparada Query::prepara(const QString& texto, Anexos anexos) {
   Preparada p;
   p.banco = db_;
   QString sql;
@@ -83,14 +84,16 @@ Query::Preparada Query::prepara(const QString& texto, bool leitura) {
         (fim + 3 >= texto.size() || !(texto[fim + 3].isLetterOrNumber() || texto[fim + 3] == '_')))
       fim += 3;
     if (db_->tableExists(nome)) {
-      Database::Anexo& a = leitura ? db_->attachForReading(nome) : db_->attach(nome);
+      Database::Anexo& a = anexos == Anexos::Leitura    ? db_->attachForReading(nome)
+                           : anexos == Anexos::Gravacao ? db_->attachForWriting(nome)
+                                                        : db_->attach(nome);
       if (!p.fixados.contains(&a)) {
         db_->pin(a);
         p.fixados << &a;
       }
       if (p.conexao && p.conexao != a.conexao) {
         p.solta();
-        return prepara(texto, true);
+        return prepara(texto, Anexos::Leitura);
       }
       p.conexao = a.conexao;
       sql += Aspas(a.schema) + '.' + Aspas(a.tabela);
@@ -102,6 +105,11 @@ Query::Preparada Query::prepara(const QString& texto, bool leitura) {
   if (!p.conexao) p.conexao = db_->handle();
   p.declaracao = std::make_unique<Declaracao>(p.conexao, sql);
   sqlite3_stmt* st = p.declaracao->get();
+  if (p.conexao != db_->handle() && !sqlite3_stmt_readonly(st)) {
+    p.declaracao.reset();
+    p.solta();
+    return prepara(texto, Anexos::Gravacao);
+  }
   for (int n = 1; n <= sqlite3_bind_parameter_count(st); ++n) {
     QString nome = QString::fromUtf8(sqlite3_bind_parameter_name(st, n));
     nome.remove(0, 1);

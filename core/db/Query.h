@@ -28,7 +28,10 @@ class Query : public DataSet {
 
  private:
   struct Preparada;
-  Preparada prepara(const QString& texto, bool leitura = false);
+  // Where the statement's tables are attached: where they are, on the read-only connection, or on
+  // the connection of the transaction.
+  enum class Anexos { Onde, Leitura, Gravacao };
+  Preparada prepara(const QString& texto, Anexos anexos = Anexos::Onde);
   QString sql_;
   QHash<QString, QVariant> params_;
   QVector<QVector<QVariant>> resultado_;

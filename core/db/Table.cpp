@@ -102,8 +102,8 @@ TravaTabela Table::takeLock() {
   return std::move(trava_);
 }
 
-void Table::anexa() {
-  Database::Anexo& a = db_->attach(arquivo_);
+void Table::anexa(Uso uso) {
+  const Database::Anexo& a = uso == Uso::Gravacao ? db_->attachForWriting(arquivo_) : db_->attach(arquivo_);
   if (a.geracao != geracao_) {
     busca_.reset();
     chave_.reset();
@@ -533,7 +533,7 @@ void Table::validaObrigatorios() const {
 }
 
 void Table::gravaLinha() {
-  anexa();
+  anexa(Uso::Gravacao);
   if (state_ == DataSetState::Edit) chaves_.remove(editando_);
   db_->beginImplicit();
   if (state_ == DataSetState::Insert) {
@@ -610,7 +610,7 @@ void Table::deleteRecord() {
   sincroniza();
   if (linhas_.isEmpty()) erro(CodigoErro::OperacaoInvalida, QStringLiteral("Cannot perform this operation on an empty dataset"));
   if (beforeDelete) beforeDelete(*this);
-  anexa();
+  anexa(Uso::Gravacao);
   db_->beginImplicit();
   Declaracao d(conexao_, QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(tabelaSql_));
   d.bind(1, linhas_[atual_]);
@@ -625,7 +625,7 @@ void Table::deleteRecord() {
 void Table::emptyTable() {
   exigeEditavel();
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
-  anexa();
+  anexa(Uso::Gravacao);
   db_->beginImplicit();
   Declaracao d(conexao_, QStringLiteral("DELETE FROM %1").arg(tabelaSql_));
   d.step();
@@ -651,8 +651,8 @@ void Table::pack() {
   chave_.reset();
   insere_.reset();
   altera_.reset();
-  anexa();
-  Database::Anexo& a = db_->attach(arquivo_);
+  anexa(Uso::Gravacao);
+  Database::Anexo& a = db_->attachForWriting(arquivo_);
   db_->pin(a);
   try {
     db_->freeSlot();
@@ -671,7 +671,7 @@ void Table::setMasterPassword(const QString& senha) {
   checkBrowseMode();
   const QString sal = QString::fromLatin1(QByteArray::number(QRandomGenerator::system()->generate64(), 16));
   const QString hash = Database::hashPassword(senha, sal);
-  anexa();
+  anexa(Uso::Gravacao);
   db_->beginImplicit();
   const QString meta = Aspas(schema_) + QStringLiteral(".__ESTRUTURA");
   Declaracao(conexao_, QStringLiteral("DELETE FROM %1 WHERE TIPO='S'").arg(meta)).step();
@@ -680,7 +680,7 @@ void Table::setMasterPassword(const QString& senha) {
   d.bind(2, hash);
   d.step();
   db_->flush();
-  Database::Anexo& a = db_->attach(arquivo_);
+  Database::Anexo& a = db_->attachForWriting(arquivo_);
   a.sal = sal;
   a.hash = hash;
   db_->addPassword(senha);

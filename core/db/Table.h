@@ -74,7 +74,8 @@ class Table : public DataSet {
   void exigeAtivo() const;
   void exigeEditavel() const;
   void exigeExclusivo(const char* operacao) const;
-  void anexa();
+  enum class Uso { Leitura, Gravacao };  // a write goes through the connection of the transaction
+  void anexa(Uso uso = Uso::Leitura);
   void travaArquivo();
   void liberaTrava();
   void soltaTrava();  // the lock no longer holds the file for this database
