@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "core/ArquivoInteiro.h"
 #include "core/platform/ProgramasIrmaos.h"
@@ -59,7 +60,23 @@ QString DiarioTroca::texto() const {
   return linhas.join('\n') + '\n';
 }
 
-QString DiarioTroca::grava() const { return GravaArquivoInteiro(RegistroDaTroca(pastaDados_), texto().toUtf8()); }
+// Every new and kept file, and its folder, is on the disk before the record that sends it in.
+QString DiarioTroca::grava() const {
+  for (const QString& pasta : desfazendo_ ? QStringList() : pastasDePreparo()) {
+    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden) << QString();
+    for (const QString& nome : nomes)
+      if (!Sincroniza(pasta + nome)) return QStringLiteral("não foi possível gravar %1: %2").arg(pasta + nome, TextoErroArquivo(errno));
+  }
+  return GravaArquivoInteiro(RegistroDaTroca(pastaDados_), texto().toUtf8());
+}
+
+QStringList DiarioTroca::pastasDePreparo() const {
+  QStringList pastas;
+  for (const TrocaDeArquivo& a : arquivos_) pastas << QFileInfo(a.novo()).absolutePath() + '/';
+  for (const TrocaDeTabela& t : tabelas_) pastas << t.pastaNova();
+  pastas.removeDuplicates();
+  return pastas;
+}
 
 DiarioTroca::Leitura DiarioTroca::le(const QString& pastaDados, DiarioTroca& diario) {
   QFile f(RegistroDaTroca(pastaDados));
@@ -144,6 +161,9 @@ bool DiarioTroca::desfaz(RegistroAtualizacao& registro) {
     desfazUm(*a, a->trocado(), a->destino(), QStringLiteral("Arquivo %1 voltou à versão anterior"),
              QStringLiteral("Arquivo %1 não pôde voltar à versão anterior"));
   if (!desfeita) return false;
+  // The files removed stay removed once the record is gone.
+  for (const TrocaDeArquivo& a : arquivos_) Sincroniza(QFileInfo(a.destino()).absolutePath());
+  Sincroniza(pastaDados_);
   QFile::remove(RegistroDaTroca(pastaDados_));
   Sincroniza(pastaDados_);
   return true;
@@ -163,8 +183,7 @@ QString DiarioTroca::encerra() const {
   const QString pastaPacote = QFileInfo(pacote_).absolutePath();
   if (Existe(pacote_) && !QFile::remove(pacote_)) return QStringLiteral("não foi possível apagar o pacote %1").arg(pacote_);
   if (!Sincroniza(pastaPacote)) return QStringLiteral("não foi possível gravar a pasta %1").arg(pastaPacote);
-  for (const TrocaDeArquivo& a : arquivos_) QDir(QFileInfo(a.novo()).absolutePath()).removeRecursively();
-  for (const TrocaDeTabela& t : tabelas_) QDir(t.pastaNova()).removeRecursively();
+  for (const QString& pasta : pastasDePreparo()) QDir(pasta).removeRecursively();
   if (!QFile::remove(RegistroDaTroca(pastaDados_)) || !Sincroniza(pastaDados_))
     return QStringLiteral("não foi possível remover %1").arg(RegistroDaTroca(pastaDados_));
   return {};

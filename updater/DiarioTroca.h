@@ -45,6 +45,7 @@ class DiarioTroca {
 
  private:
   QString texto() const;
+  QStringList pastasDePreparo() const;
   bool leLinha(const QStringList& campos);
 
   QString pastaDados_, pacote_;
