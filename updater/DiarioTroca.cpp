@@ -29,13 +29,15 @@ bool preparadoAoLado(const QString& caminho, const QString& destino) {
   return info.isAbsolute() && nomeSimples(info.fileName()) && PastaDePreparo(QFileInfo(pasta).fileName()) &&
          QFileInfo(pasta).absolutePath() == alvo.absolutePath();
 }
-}  // namespace
 
+// Which file is under the name and whether it was written since: empty when there is none.
 QString IdentidadeArquivo(const QString& caminho) {
   struct stat s;
   if (::lstat(QFile::encodeName(caminho).constData(), &s) != 0) return {};
   return QStringLiteral("%1:%2:%3.%4").arg(s.st_ino).arg(s.st_size).arg(s.st_mtim.tv_sec).arg(s.st_mtim.tv_nsec);
 }
+}  // namespace
+
 
 DiarioTroca::DiarioTroca(const QString& pastaDados, const QString& pacote) : pastaDados_(pastaDados), pacote_(pacote) {}
 

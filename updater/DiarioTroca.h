@@ -54,6 +54,3 @@ class DiarioTroca {
   QList<TrocaDeTabela> tabelas_;
   QStringList identidades_;
 };
-
-// Which file is under the name and whether it was written since: empty when there is none.
-QString IdentidadeArquivo(const QString& caminho);
