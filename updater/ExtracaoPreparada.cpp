@@ -41,8 +41,7 @@ QString ExtracaoPreparada::arquivo(const QString& nome) const {
 
 bool SubstituiArquivo(const QString& de, const QString& para) {
   if (std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0) return false;
-  const QString pastaDe = QFileInfo(de).absolutePath(), pastaPara = QFileInfo(para).absolutePath();
-  return Sincroniza(pastaPara) && (pastaDe == pastaPara || Sincroniza(pastaDe));
+  return Sincroniza(QFileInfo(para).absolutePath());
 }
 
 bool Existe(const QString& caminho) {

@@ -21,8 +21,8 @@ class ExtracaoPreparada {
   QString erro_;
 };
 
-// Moves a file onto a name, replacing what is there in one step, and syncs both folders: a step
-// that follows may count on it being on the disk.
+// Moves a file onto a name, replacing what is there in one step, and syncs the name's folder: a
+// step that follows may count on the new name being on the disk.
 bool SubstituiArquivo(const QString& de, const QString& para);
 
 // Whether there is anything under the name, a dangling link included.
