@@ -39,6 +39,11 @@ void ExecutaInstalador(const QString& Titulo, const QString& Texto) {
 void CaminhoCurto(QString&, QString& Erro) { Erro.clear(); }
 
 void ExecutaAtualizador(Database& Banco, const QString& Pacote) {
+  IniciaAtualizador(Banco, Pacote);
+  encerraPrograma();
+}
+
+bool IniciaAtualizador(Database& Banco, const QString& Pacote) {
   QString programa = Atualizador();
   QStringList argumentos{Banco.pasta(), PastaPrograma() + QStringLiteral("PCaravela.ini"), Pacote,
                          QString::number(Maquina::idProcesso()), Maquina::programaAtual()};
@@ -48,10 +53,10 @@ void ExecutaAtualizador(Database& Banco, const QString& Pacote) {
   Banco.close();
   // The database is closed already: going on is no option, but the user must know why
   // nothing is being installed.
-  if (!Processo::inicia(programa, argumentos))
-    MostraMensagem(QStringLiteral("Atualização de versão do e-Norva"),
-                   QStringLiteral("Não foi possível iniciar o programa de atualização ") + programa, mtError, mbOK);
-  encerraPrograma();
+  if (Processo::inicia(programa, argumentos)) return true;
+  MostraMensagem(QStringLiteral("Atualização de versão do e-Norva"),
+                 QStringLiteral("Não foi possível iniciar o programa de atualização ") + programa, mtError, mbOK);
+  return false;
 }
 
 void DefineEncerramentoPrograma(std::function<void()> encerra) { encerramento() = std::move(encerra); }

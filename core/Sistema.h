@@ -19,6 +19,8 @@ void CaminhoCurto(QString& Caminho, QString& Erro);
 // Closes the database, starts the updater with the database folder, the configuration file,
 // the package, this process's id and this program's path, and ends this program.
 void ExecutaAtualizador(Database& Banco, const QString& Pacote);
+// The same without ending this program; false, told to the user, when the updater could not start.
+bool IniciaAtualizador(Database& Banco, const QString& Pacote);
 // How this program ends after starting the updater; empty: leave the event loop.
 void DefineEncerramentoPrograma(std::function<void()> encerra);
 

@@ -28,6 +28,7 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
+#include "desk/principal/TfrmPrincipal.h"
 #include "tests/support/MataNaChamada.h"
 #include "tests/support/ProgramaDesk.h"
 #include "updater/EsperaChamador.h"
@@ -198,9 +199,10 @@ class Atualizacao : public ::testing::Test, public ProgramaDesk {
 };
 
 // UPDATE carries the rows, any other mode replaces outright, a table new to the folder just arrives;
-// a second line "[TABELAS]" replaces no program file. Set-aside files of a repair, journals and an
-// earlier "_ant.DB" keep their rows; the old table's other companions go, and so do the extraction
-// folders that killed runs left.
+// a second line "[TABELAS]" replaces no program file. Set-aside files of a repair and journals keep
+// their rows; the "_ant.DB" of an earlier update gives way to this one's, so that one set-aside
+// copy is kept. The old table's other companions go, and so do the extraction folders that killed
+// runs left.
 TEST_F(Atualizacao, TabelasPorModoComLinhasLevadasEArquivosAfastadosMantidos) {
   mensagensNaLoja(3);
   for (const QString& deixada : {dados() + ".PRenova-k1lLed/", pasta() + ".PRenova-Ab12cD/"}) {
@@ -234,7 +236,7 @@ TEST_F(Atualizacao, TabelasPorModoComLinhasLevadasEArquivosAfastadosMantidos) {
   EXPECT_EQ(linhasDaTabela("NOVA_TABELA"), 0);
   EXPECT_FALSE(existe("Dados/NOVA_TABELA_ant.DB"));
   EXPECT_FALSE(existe("Dados/ITENS_NOVOS_ant.DB"));
-  EXPECT_EQ(le(dados() + Mensagens + "_ant.DB.1"), "atualização anterior");
+  EXPECT_EQ(QDir(dados()).entryList({Mensagens + "_ant*"}, QDir::Files | QDir::Hidden), QStringList{Mensagens + "_ant.DB"});
   EXPECT_EQ(le(dados() + Mensagens + ".DB.erro.db"), "reparo");
   EXPECT_EQ(le(dados() + Mensagens + ".DB.erro.1.db"), "reparo anterior");
   EXPECT_FALSE(existe("Dados/" + Mensagens + ".PX"));
@@ -258,8 +260,8 @@ TEST_F(Atualizacao, TabelasPorModoComLinhasLevadasEArquivosAfastadosMantidos) {
   EXPECT_EQ(preparos(pasta()), QStringList{});
 }
 
-// A program file keeps the mode of the one it replaces, which moves to ".OLD"; an earlier ".OLD"
-// keeps its name free by moving on. A file new to the folder just arrives.
+// A program file keeps the mode of the one it replaces, which moves to ".OLD" in place of an
+// earlier one: one set-aside copy is kept. A file new to the folder just arrives.
 TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
   grava(pasta() + "PCaravela", "versão 4.0.7.0");
   QFile::setPermissions(pasta() + "PCaravela", QFile::permissions(pasta() + "PCaravela") | QFileDevice::ExeOwner);
@@ -273,7 +275,7 @@ TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
   EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
   EXPECT_TRUE(QFileInfo(pasta() + "PCaravela").isExecutable());
   EXPECT_EQ(le(pasta() + "PCaravela.OLD"), "versão 4.0.7.0");
-  EXPECT_EQ(le(pasta() + "PCaravela.OLD.1"), "versão 4.0.6.0");
+  EXPECT_EQ(QDir(pasta()).entryList({"PCaravela.OLD*"}, QDir::Files | QDir::Hidden), QStringList{"PCaravela.OLD"});
   EXPECT_EQ(le(dados() + "leiame.txt"), "leia-me");
   EXPECT_TRUE(log().contains("Arquivo " + pasta() + "PCaravela atualizado, SHA-256 " + sha256("versão 4.0.7.1")));
   EXPECT_TRUE(log().contains("Seção de instrucoes.ini ignorada: [OPCOES]"));
@@ -503,9 +505,10 @@ TEST_F(Atualizacao, LinhasRecusadasDeixamTudoComoEstava) {
   }
 }
 
-// Killed at each step of a table's swap, the updater leaves a whole live table. Run again, it
-// finishes the update, or redoes it when the desk wrote to the table since; the desk's validation
-// then has nothing to repair, and no row is lost: the earlier "_ant.DB" moves on to a free name.
+// Killed at each step of a table's swap, the updater leaves a whole live table. Run again while
+// the package or the record of its swap is there (the desk hands either over), it finishes the update, or redoes it when the desk wrote to the table
+// since; the desk's validation then has nothing to repair, no row is lost, and one "_ant.DB" is
+// kept.
 TEST_F(Atualizacao, QuedaEmCadaPassoDaTrocaNaoPerdeATabela) {
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
   {
@@ -521,7 +524,8 @@ TEST_F(Atualizacao, QuedaEmCadaPassoDaTrocaNaoPerdeATabela) {
   } casos[] = {
       {"rename:antes:.PRenova-troca", false},
       {"rename:depois:.PRenova-troca", false},
-      {"rename:depois:" + Mensagens + "_ant.DB.1", false},
+      {"rename:depois:Dados/" + Mensagens + "_ant.DB", false},
+      {"unlink:depois:" + Pacote, false},
       {"link:depois:" + Mensagens + "_ant.DB", false},
       {"link:depois:" + Mensagens + "_ant.DB", true},
       {"unlink:depois:" + Mensagens + ".PX", false},
@@ -544,13 +548,14 @@ TEST_F(Atualizacao, QuedaEmCadaPassoDaTrocaNaoPerdeATabela) {
     if (c.deskEscreve) mensagensNaLoja(1, 3);
     const int linhas = c.deskEscreve ? 4 : 3;
 
-    EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
-    EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Sucesso);
+    if (QFile::exists(zip) || QFile::exists(dados() + ".PRenova-troca")) {
+      EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+      EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Sucesso);
+    }
+    EXPECT_FALSE(QFile::exists(zip));
     EXPECT_EQ(linhasDaTabela(Mensagens), linhas);
     EXPECT_EQ(linhasDaTabela(dados() + Mensagens + "_ant.DB"), linhas);
-    QStringList anteriores;
-    for (const QString& nome : QDir(dados()).entryList({Mensagens + "_ant.DB.*"}, QDir::Files)) anteriores << le(dados() + nome);
-    EXPECT_TRUE(anteriores.contains("atualização anterior"));
+    EXPECT_EQ(QDir(dados()).entryList({Mensagens + "_ant.DB.*"}, QDir::Files), QStringList{});
     EXPECT_EQ(le(dados() + Mensagens + ".VAL"), "validações");
     EXPECT_FALSE(existe("Dados/" + Mensagens + ".PX"));
     EXPECT_EQ(preparos(dados()), QStringList{});
@@ -565,6 +570,126 @@ TEST_F(Atualizacao, QuedaEmCadaPassoDaTrocaNaoPerdeATabela) {
     }
     EXPECT_EQ(QDir(dados()).entryList({"*.erro.db"}, QDir::Files), QStringList{});
     EXPECT_EQ(log().filter("recriada").size(), 0);
+  }
+}
+
+// Killed before each file-system step of an update of two program files and three tables (one
+// carried, one replaced outright, one new), the updater never leaves the desk a mix of versions:
+// the desk's start-up either runs on one whole version or leaves, handing the unfinished swap over
+// to the updater. The run that follows (of the package the desk hands over, while there is one)
+// applies the update once and keeps every row, those the desk wrote in between included.
+TEST_F(Atualizacao, QuedaAntesDeCadaPassoNuncaMisturaVersoes) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova.real"));
+  const QStringList programas{"PCaravela", "PMoldura"}, tabelas{Mensagens, "ITENS_NOVOS", "NOVA_TABELA"};
+  for (const QString& programa : programas) grava(noPacote(programa), "versão 4.0.7.1");
+  tabelaNoPacote(mensagensComCampoNovo());
+  DefinicaoTabela itens = *TabelaDoModelo("ITENS_NOVOS");
+  itens.campos << DefinicaoCampo{"LIDA", TipoCampo::Logico, 0, false};
+  tabelaNoPacote(itens);
+  tabelaNoPacote(DefinicaoTabela{"NOVA_TABELA", {{"LIDA", TipoCampo::Logico, 0, false}}, {}});
+  const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows(), "PMoldura=" + programasWindows(), "",
+                              "[TABELAS]", Mensagens + "=UPDATE", "ITENS_NOVOS=SUBSTITUI", "NOVA_TABELA=UPDATE"});
+  const QTemporaryDir copia;
+  const QString guardado = copia.filePath("pacote.zip");
+  ASSERT_TRUE(QFile::rename(zip, guardado));
+  // The version each program file and table is of, as the desk would find them.
+  const auto versoes = [&] {
+    QStringList v;
+    for (const QString& programa : programas) v << (le(pasta() + programa) == "versão 4.0.7.1" ? "nova" : "velha");
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    for (const QString& tabela : tabelas) {
+      if (!QFileInfo::exists(banco.tableFile(tabela))) {
+        v << "velha";
+        continue;
+      }
+      Table t(banco, tabela);
+      t.open();
+      v << (t.findField("LIDA") ? "nova" : "velha");
+    }
+    v.removeDuplicates();
+    return v;
+  };
+  // The updater the desk starts only writes down the package it was given.
+  const QString chamado = pasta() + "PRenova.chamado", registra = copia.filePath("PRenova");
+  grava(registra, ("#!/bin/sh\necho \"$3\" > " + chamado + ".novo && mv " + chamado + ".novo " + chamado + "\n").toUtf8());
+  QFile::setPermissions(registra, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const auto poePRenova = [&](const QString& programa) {
+    return (QFile::remove(pasta() + "PRenova") || !QFile::exists(pasta() + "PRenova")) && QFile::copy(programa, pasta() + "PRenova");
+  };
+  const auto deskInicia = [&] {
+    EXPECT_TRUE(poePRenova(registra));
+    QFile::remove(pasta() + "PCaravela.CTL");
+    RespostasMensagem::limpa();
+    TfrmPrincipal desk;
+    desk.FormCreate();
+    return !desk.inicio().Encerrando();
+  };
+
+  bool morreu = true;
+  for (int passo = 1; morreu; ++passo) {
+    SCOPED_TRACE(passo);
+    ASSERT_LT(passo, 1000);
+    recomeca();
+    QFile::remove(chamado);
+    mensagensNaLoja(3);
+    for (const QString& programa : programas) grava(pasta() + programa, "versão 4.0.7.0");
+    ASSERT_TRUE(QFile::copy(guardado, zip));
+    ASSERT_TRUE(poePRenova(pasta() + "PRenova.real"));
+
+    QProcess renova;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    ambiente.insert("MATA_NA_CHAMADA_VEZ", QString::number(passo));
+    renova.setProcessEnvironment(ambiente);
+    renova.setProgram(pasta() + "PRenova");
+    renova.setArguments({dados(), pasta() + "PCaravela.ini", zip, "0", ""});
+    const ::testing::AssertionResult queda = MorreNaChamada(renova, MATA_NA_CHAMADA, "qualquer:antes:" + pasta(), 120000);
+    morreu = queda;
+    if (!morreu) {
+      ASSERT_EQ(renova.exitStatus(), QProcess::NormalExit) << queda.message();
+    }
+
+    const QStringList vistas = versoes();
+    const bool iniciou = deskInicia();
+    QElapsedTimer relogio;
+    for (relogio.start(); !iniciou && !QFile::exists(chamado) && relogio.elapsed() < 30000;) QThread::msleep(10);
+    QString pacoteEntregue = QString::fromUtf8(le(chamado)).trimmed();
+    if (iniciou) {
+      EXPECT_EQ(vistas.size(), 1) << vistas.join(',').toStdString();
+      EXPECT_EQ(pacoteEntregue, "");
+      // The desk's import hands over a package that is still there.
+      if (QFile::exists(zip)) pacoteEntregue = zip;
+    } else {
+      EXPECT_EQ(mensagemFinal(), "Atualização de versão: Uma atualização de versão do sistema está sendo aplicada.\r"
+                                 "Aguarde o seu término: o sistema será reiniciado em seguida");
+      EXPECT_EQ(pacoteEntregue, zip);
+    }
+    const bool escreveuNaNova = iniciou && vistas == QStringList{"nova"};
+    if (iniciou) {
+      Database banco(dados());
+      banco.addPassword(SenhaSessao());
+      insere(banco, Mensagens, {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                                 {"DATA_DE_RECEBIMENTO", QDateTime(QDate(2026, 6, 1), QTime(9, 0))},
+                                 {"TEXTO", "Escrita entre as execuções"}}});
+      insere(banco, "ITENS_NOVOS", {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DO_PRODUTO", 654321}}});
+    }
+
+    ASSERT_TRUE(poePRenova(pasta() + "PRenova.real"));
+    if (!pacoteEntregue.isEmpty()) {
+      EXPECT_TRUE(executa(pacoteEntregue)) << log().join('\n').toStdString();
+    }
+    EXPECT_EQ(versoes(), QStringList{"nova"});
+    EXPECT_EQ(linhasDaTabela(Mensagens), iniciou ? 4 : 3);
+    EXPECT_EQ(linhasDaTabela("ITENS_NOVOS"), escreveuNaNova ? 1 : 0);
+    EXPECT_LE(log().filter("Resultado da importação da tabela " + Mensagens).size(), 1);
+    EXPECT_FALSE(QFile::exists(zip));
+    EXPECT_EQ(rejeitados(), QStringList{});
+    EXPECT_EQ(preparos(dados()), QStringList{});
+    EXPECT_EQ(preparos(pasta()), QStringList{});
+    EXPECT_EQ(QDir(pasta()).entryList({"*.OLD.*"}, QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(dados()).entryList({"*_ant.DB.*"}, QDir::Files), QStringList{});
+    if (HasFailure()) break;
   }
 }
 
@@ -812,8 +937,8 @@ TEST_F(Atualizacao, SemLinksAAtualizacaoSeCompleta) {
 
 // Whatever fails before the first swap (a refused instruction line, a program file that cannot be
 // written, a full disk for the instruction file, at the last write or at the close of a program
-// file, or of the copy that keeps the second table's old file where links are refused) leaves every table and program as
-// it was. A full disk is told as such and keeps the package for a retry; anything else sets it
+// file, of the copy that keeps the second table's old file where links are refused, or of the
+// record of the swap) leaves every table and program as it was. A full disk is told as such and keeps the package for a retry; anything else sets it
 // aside with the reason.
 TEST_F(Atualizacao, FalhaAntesDaTrocaNaoTrocaNada) {
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
@@ -844,6 +969,8 @@ TEST_F(Atualizacao, FalhaAntesDaTrocaNaoTrocaNada) {
       {"cópia da segunda tabela ao fechar", {},
        {{"LD_PRELOAD", preload}, {"SEM_LINKS", "1"}, {"DISCO_CHEIO", "ITENS_NOVOS_ant.DB"}, {"DISCO_CHEIO_AO_FECHAR", "1"}},
        "Tabela ITENS_NOVOS não foi atualizada: não foi possível guardar o arquivo anterior: disco cheio", true},
+      {"registro da troca", {}, {{"LD_PRELOAD", preload}, {"DISCO_CHEIO", ".PRenova-troca"}},
+       "Não foi possível gravar o registro da troca " + dados() + ".PRenova-troca: disco cheio", true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -935,7 +1062,7 @@ TEST_F(Atualizacao, TrocaInterrompidaDeOutroPacoteEDesfeita) {
   EXPECT_TRUE(executa(zip4072)) << log().join('\n').toStdString();
   EXPECT_EQ(le(dados() + "LEIAME.TXT"), "leia-me");
   const QStringList log = this->log();
-  EXPECT_TRUE(log.contains("Tabela " + Mensagens + ": troca interrompida em uma atualização anterior desfeita: era do pacote " + Pacote))
+  EXPECT_TRUE(log.contains("Troca interrompida em uma atualização anterior desfeita: era do pacote " + Pacote))
       << log.join('\n').toStdString();
   EXPECT_EQ(log.filter("concluída").size(), 0);
   EXPECT_FALSE(QFile::exists(dados() + ".PRenova-troca"));

@@ -1,6 +1,7 @@
 #include "updater/ExtracaoPreparada.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -39,7 +40,13 @@ QString ExtracaoPreparada::arquivo(const QString& nome) const {
 }
 
 bool SubstituiArquivo(const QString& de, const QString& para) {
-  return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+  if (std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0) return false;
+  return Sincroniza(QFileInfo(para).absolutePath());
+}
+
+bool Existe(const QString& caminho) {
+  struct stat s;
+  return ::lstat(QFile::encodeName(caminho).constData(), &s) == 0;
 }
 
 bool Sincroniza(const QString& caminho) {
@@ -61,37 +68,19 @@ void RemovePreparosAbandonados(const QString& pasta) {
 }
 
 namespace {
-const QString SufixoDiario = QStringLiteral("-journal");
-
-bool ocupado(const QString& caminho) {
-  return QFileInfo(caminho).exists() || QFileInfo(caminho).isSymLink() || QFileInfo::exists(caminho + SufixoDiario);
-}
-}  // namespace
-
-// A journal left beside the file goes with it: beside the next file of that name it would be
-// rolled back into the wrong table.
-bool LiberaNome(const QString& caminho) {
-  if (!ocupado(caminho)) return true;
-  int n = 1;
-  while (ocupado(caminho + '.' + QString::number(n))) ++n;
-  const QString livre = caminho + '.' + QString::number(n);
-  if (QFileInfo::exists(caminho + SufixoDiario) && !QFile::rename(caminho + SufixoDiario, livre + SufixoDiario)) return false;
-  return !QFileInfo(caminho).exists() || QFile::rename(caminho, livre);
-}
-
-namespace {
 bool semLinks(int erro) { return erro == EPERM || erro == EOPNOTSUPP || erro == ENOSYS || erro == EMLINK || erro == EXDEV; }
 }  // namespace
 
 QString GuardaAnterior(const QString& arquivo, const QString& guarda) {
-  if (!LiberaNome(guarda)) return QStringLiteral("o nome está ocupado e não pôde ser liberado");
   if (::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(guarda).constData()) == 0) return {};
   if (!semLinks(errno)) return TextoErroArquivo(errno);
   return CopiaArquivoInteiro(arquivo, guarda);
 }
 
+// A journal left beside the earlier copy would be rolled back into this one.
 QString PoeAnterior(const QString& guardado, const QString& guarda) {
-  if (!LiberaNome(guarda)) return QStringLiteral("o nome está ocupado e não pôde ser liberado");
+  const QString diario = guarda + QStringLiteral("-journal");
+  if (Existe(diario) && !QFile::remove(diario)) return QStringLiteral("não foi possível remover %1").arg(diario);
   return SubstituiArquivo(guardado, guarda) ? QString() : TextoErroArquivo(errno);
 }
 

@@ -21,8 +21,12 @@ class ExtracaoPreparada {
   QString erro_;
 };
 
-// Moves a file onto a name, replacing what is there in one step.
+// Moves a file onto a name, replacing what is there in one step, and syncs the name's folder: a
+// step that follows may count on the new name being on the disk.
 bool SubstituiArquivo(const QString& de, const QString& para);
+
+// Whether there is anything under the name, a dangling link included.
+bool Existe(const QString& caminho);
 
 // Writes a file's data, or a folder's entries, to the disk.
 bool Sincroniza(const QString& caminho);
@@ -32,17 +36,14 @@ bool PastaDePreparo(const QString& nome);
 // Extraction folders that a killed run left in the folder, with their partial copies.
 void RemovePreparosAbandonados(const QString& pasta);
 
-// Frees a set-aside name (".OLD", "_ant.DB") that an earlier update left: the file there moves to
-// the first free name followed by "." and a number. False when it could not.
-bool LiberaNome(const QString& caminho);
-
-// Keeps a file under a set-aside name too while it stays under its own: a hard link, or where the
-// file system refuses links (FAT, exFAT) a copy written whole before it takes that name. The name
-// is freed first. Empty when done, else why not.
+// Keeps a file under a new name too while it stays under its own: a hard link, or where the file
+// system refuses links (FAT, exFAT) a copy written whole before it takes that name. Empty when
+// done, else why not.
 QString GuardaAnterior(const QString& arquivo, const QString& guarda);
 
-// Puts a file kept earlier by GuardaAnterior under the set-aside name, which is freed first: a
-// rename, which needs no room on the disk. Empty when done, else why not.
+// Puts a file kept earlier by GuardaAnterior under the set-aside name (".OLD", "_ant.DB"), in place
+// of the one an earlier update left there: one set-aside copy is kept. A rename, which needs no
+// room on the disk. Empty when done, else why not.
 QString PoeAnterior(const QString& guardado, const QString& guarda);
 
 // Why a file cannot be created in the folder; empty when it can.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "updater/DiarioTroca.h"
 #include "updater/ExtracaoPreparada.h"
 #include "updater/RegistroAtualizacao.h"
 
@@ -37,43 +38,8 @@ bool TrocaArquivos::prepara(const ArquivoPrograma& arquivo) {
   return true;
 }
 
-bool TrocaArquivos::troca() {
-  for (const Preparado& preparado : preparados_)
-    if (!troca(preparado)) return false;
-  return true;
-}
-
-// The old file keeps its name, kept as ".OLD" too, until the new one takes it in one rename: a
-// crash in between leaves a program to start.
-bool TrocaArquivos::troca(const Preparado& preparado) {
-  const ArquivoPrograma& arquivo = preparado.arquivo;
-  const QString destino = arquivo.pasta + arquivo.arquivo;
-  const QString antigo = destino + QStringLiteral(".OLD");
-  const bool existia = !preparado.guardado.isEmpty();
-  if (existia)
-    if (const QString erro = PoeAnterior(preparado.guardado, antigo); !erro.isEmpty())
-      return falha(arquivo, QStringLiteral("não foi possível guardá-lo em %1: %2").arg(antigo, erro));
-  if (!SubstituiArquivo(preparado.novo, destino)) {
-    if (existia) QFile::remove(antigo);
-    return falha(arquivo, QStringLiteral("não foi possível gravá-lo em %1").arg(destino));
-  }
-  instalados_ << qMakePair(destino, existia ? antigo : QString());
-  registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(destino, RegistroAtualizacao::resumo(destino)));
-  return true;
-}
-
-bool TrocaArquivos::desfaz() {
-  bool desfeito = true;
-  while (!instalados_.isEmpty()) {
-    const auto [destino, antigo] = instalados_.takeLast();
-    if (antigo.isEmpty() ? QFile::remove(destino) : SubstituiArquivo(antigo, destino)) {
-      registro_.loga(QStringLiteral("Arquivo %1 voltou à versão anterior").arg(destino));
-    } else {
-      registro_.falha(QStringLiteral("Arquivo %1 não pôde voltar à versão anterior").arg(destino));
-      desfeito = false;
-    }
-  }
-  return desfeito;
+void TrocaArquivos::registra(DiarioTroca& diario) const {
+  for (const Preparado& p : preparados_) diario.adiciona(TrocaDeArquivo(p.arquivo.pasta + p.arquivo.arquivo, p.novo, p.guardado));
 }
 
 bool TrocaArquivos::falha(const ArquivoPrograma& arquivo, const QString& motivo) {

@@ -9,6 +9,7 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "updater/CargaLinhas.h"
+#include "updater/DiarioTroca.h"
 #include "updater/ExtracaoPreparada.h"
 #include "updater/RegistroAtualizacao.h"
 #include "updater/TrocaDeTabela.h"
@@ -50,7 +51,7 @@ bool TrocaTabelas::prepara(const TabelaAtualizada& tabela) {
   const QString novo = extracao->pasta() + nome + QStringLiteral(".DB");
   if (extraido != novo && !QFile::rename(extraido, novo)) return recusa(QStringLiteral("não foi possível preparar o arquivo"));
 
-  Preparada preparada{nome, nullptr, {}, {}, {}, QFileInfo(banco_.tableFile(nome)).isFile(), false};
+  Preparada preparada{nome, nullptr, {}, {}, {}, QFileInfo(banco_.tableFile(nome)).isFile()};
   {
     Database banco(extracao->pasta());
     banco.addPassword(SenhaSessao());
@@ -86,48 +87,14 @@ QString TrocaTabelas::guarda(const Preparada& preparada) {
 }
 
 // The live tables were held through their own lock since they were prepared: the connection can go.
-bool TrocaTabelas::troca() {
+void TrocaTabelas::registra(DiarioTroca& diario) {
   banco_.close();
-  for (Preparada& preparada : preparadas_)
-    if (!troca(preparada)) return false;
-  return true;
+  for (const Preparada& p : preparadas_)
+    diario.adiciona(TrocaDeTabela(banco_.pasta(), p.tabela, p.extracao->pasta(), p.carga.feita, p.existia, p.companheiros));
 }
 
-bool TrocaTabelas::troca(Preparada& preparada) {
-  const QString& nome = preparada.tabela;
-  const QString viva = banco_.tableFile(nome);
-  TrocaDeTabela troca(banco_.pasta(), nome, preparada.extracao->pasta(), QFileInfo(pacote_).fileName(),
-                      preparada.carga.feita, preparada.companheiros);
-  if (const QString erro = troca.executa(); !erro.isEmpty()) {
-    falha(nome, erro);
-    return false;
-  }
-  preparada.trocada = true;
-  registro_.loga(QStringLiteral("Arquivo %1 atualizado, SHA-256 %2").arg(viva, RegistroAtualizacao::resumo(viva)));
-  logaCarga(nome, preparada.carga);
-  return true;
-}
-
-bool TrocaTabelas::desfaz() {
-  bool desfeitas = true;
-  for (auto p = preparadas_.rbegin(); p != preparadas_.rend(); ++p)
-    if (p->trocada) desfeitas = desfaz(*p) && desfeitas;
-  Sincroniza(banco_.pasta());
-  return desfeitas;
-}
-
-// The old file is back under its name: from the extraction folder, or from "_ant.DB" for UPDATE.
-bool TrocaTabelas::desfaz(const Preparada& preparada) {
-  const QString viva = banco_.tableFile(preparada.tabela);
-  const QString guardado = TrocaDeTabela::guardada(preparada.extracao->pasta(), preparada.tabela);
-  const QString anterior = TrocaDeTabela::guardada(banco_.pasta(), preparada.tabela);
-  const bool desfeita = !preparada.existia ? QFile::remove(viva)
-                                           : SubstituiArquivo(QFileInfo::exists(guardado) ? guardado : anterior, viva);
-  if (desfeita)
-    registro_.loga(QStringLiteral("Tabela %1 voltou à versão anterior").arg(preparada.tabela));
-  else
-    registro_.falha(QStringLiteral("Tabela %1 não pôde voltar à versão anterior").arg(preparada.tabela));
-  return desfeita;
+void TrocaTabelas::logaCargas() {
+  for (const Preparada& p : preparadas_) logaCarga(p.tabela, p.carga);
 }
 
 // One table of its name that reads whole.

@@ -4,9 +4,10 @@
 // table refuses stops the update as a changed value does. Every table is so prepared, each live
 // table held exclusively from then on and kept aside in its extraction folder (linked, or copied
 // where links are refused), before any file of the update changes: one that cannot be leaves every
-// table and program as it was. Only then is each swapped in, the old file kept as "_ant.DB" for
-// UPDATE; the tables stay held until the run ends, so the ones swapped can still be put back: the
-// desk never restarts into a missing or half-filled table, nor writes into a file being replaced.
+// table and program as it was. Only then does the record of the swap take each, the old file kept
+// as "_ant.DB" for UPDATE; the tables stay held until the run ends, so the ones swapped can still be
+// put back: the desk never restarts into a missing or half-filled table, nor writes into a file
+// being replaced.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "updater/InstrucoesAtualizacao.h"
 
 class Database;
+class DiarioTroca;
 class ExtracaoPreparada;
 class RegistroAtualizacao;
 class Table;
@@ -26,12 +28,10 @@ class TrocaTabelas {
   ~TrocaTabelas();
   // False when any table could not be prepared; the tables prepared so far are let go.
   bool prepara(const QList<TabelaAtualizada>& tabelas);
-  // False when a prepared table could not be swapped in; it stays as it was, and those before it
-  // until desfaz().
-  bool troca();
-  // The tables swapped in get their old files back; those new to the folder go. False when one
-  // could not.
-  bool desfaz();
+  // Each prepared table's swap goes into the record.
+  void registra(DiarioTroca& diario);
+  // What was carried into each table, once the swap ended.
+  void logaCargas();
 
  private:
   struct Carga {
@@ -46,13 +46,10 @@ class TrocaTabelas {
     Carga carga;
     QStringList companheiros;
     bool existia = false;  // a live table was there
-    bool trocada = false;
   };
   bool prepara(const TabelaAtualizada& tabela);
   void confere(Table& nova, const QString& tabela) const;
   Carga preparaViva(const TabelaAtualizada& tabela, Table& nova, TravaTabela& trava);
-  bool troca(Preparada& preparada);
-  bool desfaz(const Preparada& preparada);
   QString guarda(const Preparada& preparada);
   QStringList companheiros(const QString& tabela, const ExtracaoPreparada& extracao);
   void logaCarga(const QString& tabela, const Carga& carga);

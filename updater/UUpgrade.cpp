@@ -1,7 +1,9 @@
 #include "updater/UUpgrade.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
@@ -13,11 +15,11 @@
 #include "core/db/TravaTabela.h"
 #include "core/platform/Processo.h"
 #include "core/platform/ProgramasIrmaos.h"
+#include "updater/DiarioTroca.h"
 #include "updater/EsperaChamador.h"
 #include "updater/ExtracaoPreparada.h"
 #include "updater/InstrucoesAtualizacao.h"
 #include "updater/TrocaArquivos.h"
-#include "updater/TrocaDeTabela.h"
 #include "updater/TrocaTabelas.h"
 
 namespace {
@@ -49,7 +51,7 @@ void AtualizacaoVersao::executa() {
   configura();
   const bool gravavel = confereGravacao();
   if (const QString texto = TextoEspera(espera, processo_, chamador_); !texto.isEmpty()) registro_.loga(texto);
-  if (gravavel && retomaTrocaInterrompida()) aplicaPacote();
+  if (gravavel && retomaTrocaInterrompida() && !aplicado_) aplicaPacote();
   NorvaOffLine.close();
   encerra(execucao);
   registro_.fecha();
@@ -88,12 +90,63 @@ QStringList AtualizacaoVersao::pastasAlteradas() const {
   return pastas;
 }
 
-// A swap that a killed run cut short is finished before anything else, with no table file open;
-// then the extraction folders such runs left go.
+// A swap that a killed run left is ended before anything else, with no table file open; then the
+// extraction folders such runs left go.
 bool AtualizacaoVersao::retomaTrocaInterrompida() {
   NorvaOffLine.close();
-  if (!TrocaDeTabela::concluiInterrompida(NorvaOffLine.pasta(), QFileInfo(pacote_).fileName(), registro_)) return false;
+  DiarioTroca diario(NorvaOffLine.pasta(), pacote_);
+  switch (DiarioTroca::le(NorvaOffLine.pasta(), diario)) {
+    case DiarioTroca::Leitura::Nenhum: break;
+    case DiarioTroca::Leitura::Ilegivel:
+      registro_.loga(QStringLiteral("Registro de troca ilegível removido: ") + RegistroDaTroca(NorvaOffLine.pasta()));
+      QFile::remove(RegistroDaTroca(NorvaOffLine.pasta()));
+      break;
+    case DiarioTroca::Leitura::Lido:
+      if (!terminaTroca(diario)) return false;
+  }
+  // A record that a kill cut short while it was written never began its swap.
+  const QFileInfo registro(RegistroDaTroca(NorvaOffLine.pasta()));
+  for (const QString& nome : registro.dir().entryList({registro.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+    QFile::remove(registro.dir().filePath(nome));
   for (const QString& pasta : pastasAlteradas()) RemovePreparosAbandonados(pasta);
+  return true;
+}
+
+// Every table of the swap is held meanwhile. Finished for this run's package, which then counts as
+// applied, or once every file took its new version; put back when it was being put back, when it
+// is another package's (the table alone would be of a version no program has), or when a table
+// not swapped yet was written to since (finishing would set those rows aside): this package is
+// then applied afresh.
+bool AtualizacaoVersao::terminaTroca(DiarioTroca& diario) {
+  const QString inicio = QStringLiteral("Troca interrompida em uma atualização anterior ");
+  std::vector<TravaTabela> travas;
+  try {
+    for (const TrocaDeTabela& tabela : diario.tabelas()) travas.emplace_back(tabela.viva(), true);
+  } catch (const ErroBanco& e) {
+    registro_.falha(inicio + QStringLiteral("não pôde ser concluída: ") + e.mensagem().split('\n').join(' '));
+    return false;
+  }
+  const QString pacote = QFileInfo(diario.pacote()).fileName();
+  const bool desta = pacote.compare(QFileInfo(pacote_).fileName(), Qt::CaseInsensitive) == 0;
+  QString motivo;
+  if (diario.desfazendo()) motivo = QStringLiteral("já estava sendo desfeita");
+  else if (!desta && !diario.trocada()) motivo = QStringLiteral("era do pacote ") + pacote;
+  else if (diario.mudou()) motivo = QStringLiteral("a tabela mudou desde então");
+  if (!motivo.isEmpty()) {
+    desfeita_ = diario.desfaz(registro_);
+    if (desfeita_) registro_.loga(inicio + QStringLiteral("desfeita: ") + motivo);
+    return desfeita_;
+  }
+  if (!diario.avanca(registro_)) {
+    registro_.falha(inicio + QStringLiteral("não pôde ser concluída"));
+    return false;
+  }
+  if (const QString erro = diario.encerra(); !erro.isEmpty()) {
+    registro_.falha(inicio + QStringLiteral("não pôde ser concluída: ") + erro);
+    return false;
+  }
+  registro_.loga(inicio + QStringLiteral("concluída"));
+  aplicado_ = desta;
   return true;
 }
 
@@ -121,16 +174,31 @@ bool AtualizacaoVersao::leInstrucoes(QStringList& linhas) {
 }
 
 // Every instruction line, table and program file is checked and prepared, room included, before
-// any file changes: one that fails leaves them all as they were. A swap that still fails puts back
-// every table and program file of the run: a program never runs on tables of another version.
+// any file changes: one that fails leaves them all as they were. The record of the whole swap is
+// on the disk before its first step; a swap that still fails puts back every table and program
+// file of the run: a program never runs on tables of another version.
 void AtualizacaoVersao::aplica(const InstrucoesAtualizacao& instrucoes) {
   if (registro_.falhou()) return;
   TrocaTabelas tabelas(pacote_, NorvaOffLine, registro_);
   TrocaArquivos arquivos(pacote_, registro_);
   if (!tabelas.prepara(instrucoes.tabelas()) || registro_.falhou() || !arquivos.prepara(instrucoes.arquivos())) return;
-  if (arquivos.troca() && tabelas.troca()) return;
-  const bool tabelasDesfeitas = tabelas.desfaz();
-  desfeita_ = arquivos.desfaz() && tabelasDesfeitas;
+  DiarioTroca diario(NorvaOffLine.pasta(), pacote_);
+  arquivos.registra(diario);
+  tabelas.registra(diario);
+  if (const QString erro = diario.grava(); !erro.isEmpty()) {
+    registro_.falha(QStringLiteral("Não foi possível gravar o registro da troca %1: %2").arg(RegistroDaTroca(NorvaOffLine.pasta()), erro));
+    return;
+  }
+  if (!diario.avanca(registro_)) {
+    desfeita_ = diario.desfaz(registro_);
+    return;
+  }
+  tabelas.logaCargas();
+  // The swap stays recorded, and the desk waits for a run to end it.
+  if (const QString erro = diario.encerra(); !erro.isEmpty()) {
+    desfeita_ = false;
+    registro_.falha(QStringLiteral("A troca foi feita, mas não pôde ser encerrada: ") + erro);
+  }
 }
 
 // The desk hands over the newest package; one left behind would be a downgrade at its next import.

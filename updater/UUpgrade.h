@@ -9,6 +9,7 @@
 #include "core/db/TravaTabela.h"
 #include "updater/RegistroAtualizacao.h"
 
+class DiarioTroca;
 class InstrucoesAtualizacao;
 
 class AtualizacaoVersao {
@@ -25,6 +26,7 @@ class AtualizacaoVersao {
   bool confereGravacao();
   QStringList pastasAlteradas() const;
   bool retomaTrocaInterrompida();
+  bool terminaTroca(DiarioTroca& diario);
   void aplicaPacote();
   bool leInstrucoes(QStringList& linhas);
   void aplica(const InstrucoesAtualizacao& instrucoes);
@@ -36,4 +38,5 @@ class AtualizacaoVersao {
   Database NorvaOffLine;
   RegistroAtualizacao registro_;
   bool desfeita_ = true;  // every change of a failed run was put back
+  bool aplicado_ = false;  // the swap a killed run left was this package's, and it ended
 };

@@ -7,24 +7,33 @@
 
 namespace {
 constexpr int EsperaConexaoMs = 2000;
+InstanciaUnica* atual = nullptr;
 }
 
 // Windows are found per user session: so is the name.
 InstanciaUnica::InstanciaUnica(const QString& classe, const QString& titulo, QObject* pai)
     : QObject(pai), nome_(classe + '-' + titulo + '-' + QString::number(::getuid())) {}
 
-InstanciaUnica::~InstanciaUnica() = default;
+InstanciaUnica::~InstanciaUnica() {
+  if (atual == this) atual = nullptr;
+}
+
+void InstanciaUnica::liberaAtual() {
+  if (atual && atual->servidor_) atual->servidor_->close();
+}
 
 bool InstanciaUnica::inicia() {
   if (pedeAtivacao()) return false;
   servidor_ = new QLocalServer(this);
   servidor_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(servidor_, &QLocalServer::newConnection, this, &InstanciaUnica::atende);
-  if (servidor_->listen(nome_)) return true;
   // Another start may have taken the name in between; otherwise it is left by a run that died.
-  if (pedeAtivacao()) return false;
-  QLocalServer::removeServer(nome_);
-  servidor_->listen(nome_);
+  if (!servidor_->listen(nome_)) {
+    if (pedeAtivacao()) return false;
+    QLocalServer::removeServer(nome_);
+    servidor_->listen(nome_);
+  }
+  atual = this;
   return true;
 }
 

@@ -19,6 +19,10 @@ class InstanciaUnica : public QObject {
 
   const QString& nome() const { return nome_; }
 
+  // The instance of this process stops answering: a program that leaves without a window holds
+  // nothing another start needs, which then runs as the instance.
+  static void liberaAtual();
+
  signals:
   // A later start asked this instance to come to the front.
   void ativacaoSolicitada();

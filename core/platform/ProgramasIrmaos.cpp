@@ -1,5 +1,6 @@
 #include "core/platform/ProgramasIrmaos.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/Programa.h"
@@ -15,3 +16,13 @@ EdicaoInstalador EdicaoInstaladorPresente() {
 QString InstaladorPadrao() { return PastaPrograma() + QStringLiteral("PSetupLojas"); }
 
 QString Atualizador() { return PastaPrograma() + QStringLiteral("PRenova"); }
+
+QString RegistroDaTroca(const QString& pastaDados) { return pastaDados + QStringLiteral(".PRenova-troca"); }
+
+bool TrocaPendente(const QString& pastaDados, QString& pacote) {
+  QFile registro(RegistroDaTroca(pastaDados));
+  pacote.clear();
+  if (!registro.exists()) return false;
+  if (registro.open(QIODevice::ReadOnly)) pacote = QString::fromUtf8(registro.readLine()).trimmed();
+  return true;
+}

@@ -11,3 +11,10 @@ struct EdicaoInstalador {
 EdicaoInstalador EdicaoInstaladorPresente();
 QString InstaladorPadrao();  // started when no edition can be
 QString Atualizador();
+
+// The record an update keeps in the data folder from before its first file changes until its
+// package is gone; its first line names the package.
+QString RegistroDaTroca(const QString& pastaDados);
+// Whether a run left an update's swap unfinished in the data folder, and its package (empty when
+// the record cannot be read).
+bool TrocaPendente(const QString& pastaDados, QString& pacote);

@@ -18,6 +18,7 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/TravaTabela.h"
 #include "core/importacao/ArquivoRecebido.h"
+#include "core/platform/InstanciaUnica.h"
 #include "core/platform/ProgramasIrmaos.h"
 #include "desk/comum/ArquivosDoPrograma.h"
 #include "desk/comum/DadosPrincipal.h"
@@ -190,6 +191,10 @@ void InicioPrincipal::abrePrimeirasTabelas() {
     aguardaAtualizacao();
     return;
   }
+  if (QString pacote; TrocaPendente(dados_.dtbsOffLine.pasta(), pacote)) {
+    aguardaAtualizacao(&pacote);
+    return;
+  }
   try {
     QCoreApplication::processEvents();
     if (QFileInfo::exists(MarcaValidacao())) {
@@ -208,11 +213,16 @@ void InicioPrincipal::abrePrimeirasTabelas() {
 }
 
 // The tables are the updater's until it ends and starts the new version of the desk: this one
-// leaves without touching them, and the marker of an unclean shutdown stays as it was.
-void InicioPrincipal::aguardaAtualizacao() {
+// leaves without touching them, and the marker of an unclean shutdown stays as it was. Nothing
+// another desk needs stays held while it says so: the desk the updater starts at its end must
+// come up. A swap that a killed updater left unfinished (`pendente`, its package) may have left
+// tables of another version than this program: the updater is started to end it.
+void InicioPrincipal::aguardaAtualizacao(const QString* pendente) {
   BancoDadosOK = false;
   encerrando_ = true;
   janela_.LiberaSplash();
+  InstanciaUnica::liberaAtual();
+  if (pendente && !IniciaAtualizador(dados_.dtbsOffLine, *pendente)) return;
   MostraMensagem(QStringLiteral("Atualização de versão"),
                  QStringLiteral("Uma atualização de versão do sistema está sendo aplicada.\rAguarde o seu término: o "
                                 "sistema será reiniciado em seguida"),

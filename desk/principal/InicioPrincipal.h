@@ -69,7 +69,7 @@ class InicioPrincipal {
   void abreBanco();
   QList<Table*> primeirasTabelas();
   void abrePrimeirasTabelas();
-  void aguardaAtualizacao();
+  void aguardaAtualizacao(const QString* pendente = nullptr);
   void reabrePrimeirasTabelas();
   void abreLojas();
   void abreTabelasDaJanela();

@@ -1,7 +1,8 @@
 // Preloaded into a test's child process: ends the process, as a kill would, at a file call whose
 // path holds a given text. MATA_NA_CHAMADA is "<call>:<when>:<text>": the call "unlink", "rename"
-// (renameat2 too) or "link", whose path is the one deleted or the new name; when "antes" (before
-// the call) or "depois" (right after it). When MATA_NA_CHAMADA_MARCA names a file, the call that
+// (renameat2 too) or "link", whose path is the one deleted or the new name, or "qualquer" for any
+// of them; when "antes" (before the call) or "depois" (right after it). With MATA_NA_CHAMADA_VEZ=N
+// the Nth such call kills, not the first. When MATA_NA_CHAMADA_MARCA names a file, the call that
 // kills ("<call>:<when>:<path>") is written there first, so a test tells this kill from any other
 // end.
 #define _GNU_SOURCE
@@ -22,10 +23,16 @@ static void marca(const char* chamada, const char* quando, const char* caminho) 
 }
 
 static void confere(const char* chamada, const char* quando, const char* caminho) {
+  static long vezes;
   const char* valor = getenv("MATA_NA_CHAMADA");
-  const size_t c = strlen(chamada), q = strlen(quando);
-  if (valor && strncmp(valor, chamada, c) == 0 && valor[c] == ':' && strncmp(valor + c + 1, quando, q) == 0 &&
-      valor[c + 1 + q] == ':' && strstr(caminho, valor + c + q + 2)) {
+  const char* vez = getenv("MATA_NA_CHAMADA_VEZ");
+  if (!valor) return;
+  const char* fim = strchr(valor, ':');
+  if (!fim) return;
+  const size_t c = (size_t)(fim - valor), q = strlen(quando);
+  const int qualquer = c == strlen("qualquer") && strncmp(valor, "qualquer", c) == 0;
+  if ((qualquer || (c == strlen(chamada) && strncmp(valor, chamada, c) == 0)) && strncmp(valor + c + 1, quando, q) == 0 &&
+      valor[c + 1 + q] == ':' && strstr(caminho, valor + c + q + 2) && ++vezes >= (vez ? atol(vez) : 1)) {
     marca(chamada, quando, caminho);
     raise(SIGKILL);
   }

@@ -24,8 +24,9 @@
   const std::string saida = processo.readAll().toStdString();
   QFile arquivo(marca);
   const QString morta = arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
-  const QString chamada = regra.section(':', 0, 1) + ':', texto = regra.section(':', 2);
-  if (!morta.startsWith(chamada) || !morta.mid(chamada.size()).contains(texto))
+  const QString quando = ':' + regra.section(':', 1, 1) + ':', texto = regra.section(':', 2);
+  const QString chamada = regra.section(':', 0, 0) == QLatin1String("qualquer") ? morta.section(':', 0, 0) : regra.section(':', 0, 0);
+  if (!morta.startsWith(chamada + quando) || !morta.mid(chamada.size() + quando.size()).contains(texto))
     return ::testing::AssertionFailure() << "o processo não chegou à chamada " << regra.toStdString()
                                          << " (marca: \"" << morta.toStdString() << "\"):\n" << saida;
   // On a crash QProcess reports the signal as the exit code.

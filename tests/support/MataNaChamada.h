@@ -9,6 +9,7 @@
 #include <QString>
 
 // Starts `processo` (program, arguments and environment set) with `biblioteca` preloaded and
-// `regra` ("<call>:<when>:<text>"), and waits up to `esperaMs` for it to end.
+// `regra` ("<call>:<when>:<text>"), and waits up to `esperaMs` for it to end. The Nth matching call
+// kills when the process's environment holds MATA_NA_CHAMADA_VEZ=N.
 ::testing::AssertionResult MorreNaChamada(QProcess& processo, const QString& biblioteca, const QString& regra,
                                           int esperaMs);
