@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include <QPieSlice>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
 #include <QToolButton>
