@@ -7,6 +7,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
+#include "core/ArquivoInteiro.h"
 #include "core/Arquivos.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
@@ -105,9 +106,7 @@ bool AtualizacaoVersao::retomaTrocaInterrompida() {
       if (!terminaTroca(diario)) return false;
   }
   // A record that a kill cut short while it was written never began its swap.
-  const QFileInfo registro(RegistroDaTroca(NorvaOffLine.pasta()));
-  for (const QString& nome : registro.dir().entryList({registro.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
-    QFile::remove(registro.dir().filePath(nome));
+  LimpaPassagens(NorvaOffLine.pasta());
   for (const QString& pasta : pastasAlteradas()) RemovePreparosAbandonados(pasta);
   return true;
 }
