@@ -130,6 +130,7 @@ int larguraDoTexto(const QFontMetrics& fonte, const QString& texto) {
 struct Medida {
   QString texto;
   int precisa = 0, tem = 0;
+  QRect area = {};  // where the text is drawn, when it is read from the window's picture
 };
 
 std::optional<Medida> rotulo(const QLabel& l) {
@@ -266,7 +267,7 @@ QList<Medida> abas(const QTabBar& barra) {
     const QRect texto = barra.style()->subElementRect(QStyle::SE_TabBarTabText, &opcao, &barra);
     // A tab beyond the bar's end is out of view.
     const int tem = qMin(texto.right(), barra.width() - 1) - texto.left() + 1;
-    medidas << Medida{opcao.text, larguraDoTexto(barra.fontMetrics(), opcao.text), tem};
+    medidas << Medida{opcao.text, larguraDoTexto(barra.fontMetrics(), opcao.text), tem, texto};
   }
   return medidas;
 }
@@ -279,7 +280,7 @@ QList<Medida> menus(const QMenuBar& barra) {
     const QString texto = semMnemonico(a->text());
     const QRect r = barra.actionGeometry(a);
     const int tem = r.isValid() && barra.rect().contains(r) ? r.width() : 0;
-    medidas << Medida{texto, barra.fontMetrics().horizontalAdvance(texto), tem};
+    medidas << Medida{texto, barra.fontMetrics().horizontalAdvance(texto), tem, r};
   }
   return medidas;
 }
@@ -565,9 +566,12 @@ QStringList cobertos(const QWidget& janela, const QList<const QWidget*>& control
 // The cuts of one window, "control: text (needs N px, has M)".
 QStringList cortes(QWidget& janela) {
   QStringList lista;
+  const Quadro quadro{janela};
   auto anota = [&](const QWidget& w, const std::optional<Medida>& m) {
     if (m && m->precisa > m->tem)
       lista << QStringLiteral("%1 \"%2\": precisa de %3 px, tem %4").arg(nomeDe(w), m->texto).arg(m->precisa).arg(m->tem);
+    else if (m && !quadro.legivel(w, m->area))
+      lista << QStringLiteral("%1 \"%2\": texto da cor do fundo").arg(nomeDe(w), m->texto);
   };
   const QRect tela = janela.screen()->geometry();
   if (!tela.contains(janela.frameGeometry()))
@@ -579,7 +583,6 @@ QStringList cortes(QWidget& janela) {
                  .arg(janela.frameGeometry().width())
                  .arg(janela.frameGeometry().height());
   anota(janela, titulo(janela));
-  const Quadro quadro{janela};
   QList<const QWidget*> controles;
   for (QWidget* w : janela.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&janela)) continue;
@@ -603,13 +606,16 @@ QStringList cortes(QWidget& janela) {
     else if (auto* m = qobject_cast<QMenuBar*>(w)) for (const Medida& x : menus(*m)) anota(*m, x);
     else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
       const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+      QString algum;
       for (int s = 0; s < h->count(); ++s) {
         if (h->isSectionHidden(s)) continue;
         const QString texto = h->model()->headerData(s, Qt::Horizontal).toString();
         if (texto.isEmpty()) continue;
         anota(*h->parentWidget(), Medida{texto, larguraDoTexto(h->fontMetrics(), texto) + 2 * margem, h->sectionSize(s)});
-        anota(*h->parentWidget(), Medida{texto + QStringLiteral(" (altura)"), h->fontMetrics().height(), h->height()});
+        algum = texto;
       }
+      if (!algum.isEmpty())
+        anota(*h->parentWidget(), Medida{algum + QStringLiteral(" (altura)"), h->fontMetrics().height(), h->height()});
     } else if (auto* g = qobject_cast<QChartView*>(w)) lista << cortesDaLegenda(*g);
     else if (qobject_cast<QTableView*>(w) || qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w))
       lista << cortesDeCelulas(*static_cast<QAbstractItemView*>(w), quadro);
@@ -1026,10 +1032,31 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
                                     {{texto(7), "888888", texto(40)}}}),
            new TfrmSelecaoDados(banco, lojas()), new TfrmEstatisticasOL(banco, lojas()),
            new TfrmTitPag(banco, lojas()), new TfrmTransmissaoMensagens(banco, lojas()),
-           new TfrmPromocoes(banco, lojas(), 9999999, 0),
-           new TfrmPedidoTransmitir(banco, lojas(), 9999999, {}, {})}) {
+           new TfrmPromocoes(banco, lojas(), 9999999, 0)}) {
     std::unique_ptr<QWidget> dona(janela);
     mede(*janela);
+  }
+  {
+    // The store's order folder (after the store file editor has shown the longest one) holds
+    // files named as long as the mask that picks them.
+    const QString pasta = programa.pasta() + QStringLiteral("Pedidos/");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const int nome = CaracteresDoCampo(QStringLiteral("CLIENTES"), QStringLiteral("MASCARA_PEDIDOS"));
+    for (const QString& arquivo : {texto(nome - 4), texto(nome - 5) + u'9'}) {
+      QFile pedido(pasta + arquivo + QStringLiteral(".PED"));
+      ASSERT_TRUE(pedido.open(QIODevice::WriteOnly));
+    }
+    Table clientes(banco, QStringLiteral("CLIENTES"));
+    clientes.open();
+    ASSERT_TRUE(clientes.findKey({2002, 9999999}));
+    clientes.edit();
+    clientes.fieldByName(QStringLiteral("DIRETORIO_PEDIDOS")).setAsString(pasta);
+    clientes.fieldByName(QStringLiteral("MASCARA_PEDIDOS")).setAsString(QStringLiteral("*.PED"));
+    clientes.post();
+    SalvaTabela(clientes);
+    TfrmPedidoTransmitir pedidos(banco, lojas(), 9999999, {}, {});
+    mede(pedidos);
+    EXPECT_EQ(pedidos.chcklstbxPedidosEnviar->count(), 2);
   }
   // The grids over the invoice, its item and the return request show their rows, the returns
   // window on both its pages.
