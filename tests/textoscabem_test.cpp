@@ -910,6 +910,15 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     MostraMensagem(QStringLiteral("Quantidade solicitada"), QStringLiteral("Confirma a quantidade 99999999999999?"),
                    mtConfirmation, mbYes | mbNo);
   });
+  // A list of twenty lines, as the lists told in one message are: the longest table names.
+  QStringList linhas;
+  for (const DefinicaoTabela& tabela : ModeloDados()) linhas << tabela.nome + QStringLiteral(".DB");
+  std::sort(linhas.begin(), linhas.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  linhas = linhas.mid(0, 20);
+  medeModal([&linhas] {
+    MostraMensagem(QStringLiteral("Arquivo de lojas"), QStringLiteral("Tabelas:\r") + linhas.join(u'\r'), mtInformation,
+                   mbOK);
+  });
   RespostasMensagem::ativa();
   {
     TfrmProgresso progresso;
