@@ -1,10 +1,13 @@
-// Every window of the four programs, opened with rows as long as their fields allow (the data
-// model's sizes), on a screen of 1024x768 and one of 1366x768: every text a user reads (label,
-// button, check box, group caption, the value inside each input, combo entry, memo, tab, menu,
-// grid header and cell, tree and list entry, status panel, window title) shows whole, measured
-// with the window's own fonts and the style's margins, and every control lies inside its window
-// and the window inside the screen. The windows opened are compared with the window classes of
-// the source tree, so that a new window cannot be left out.
+// Every window of the four programs, opened with rows and fields as long as the data model
+// allows, on a screen of 1024x768 and one of 1366x768: every text a user reads (label, wrapped
+// label, button, check box, group caption, the value inside each input, combo entry, memo, tab,
+// menu title and opened menu entry, grid header and cell, tree and list entry, chart legend,
+// status panel and message, window title) shows whole in width and height, measured with the
+// window's own fonts and the style's margins, stands out from the background it is drawn on in
+// the window's picture, and no control lies over another; a cut cell of a free-text column
+// shows its whole text in a tooltip. Every control lies inside its window and the window inside
+// the screen. The windows opened are compared with the window classes of the source tree, so
+// that a new window cannot be left out.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -37,6 +40,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -283,6 +287,14 @@ QList<Medida> menus(const QMenuBar& barra) {
     medidas << Medida{texto, barra.fontMetrics().horizontalAdvance(texto), tem, r};
   }
   return medidas;
+}
+
+// The message a status bar shows in its own face, between the margins it keeps and its grip.
+std::optional<Medida> mensagem(const QStatusBar& barra) {
+  const QString texto = barra.currentMessage();
+  if (texto.isEmpty()) return std::nullopt;
+  const int pega = barra.isSizeGripEnabled() ? barra.style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, &barra) : 0;
+  return Medida{texto, barra.fontMetrics().horizontalAdvance(texto) + 2 * 2, barra.width() - pega};
 }
 
 // A line of text needs the font's height: labels (one per line of text, or as many as its words
@@ -604,6 +616,7 @@ QStringList cortes(QWidget& janela) {
       anota(*t, memo(*t, t->toPlainText(), t->lineWrapMode() != QTextEdit::NoWrap, t->wordWrapMode()));
     else if (auto* a = qobject_cast<QTabBar*>(w)) for (const Medida& m : abas(*a)) anota(*a, m);
     else if (auto* m = qobject_cast<QMenuBar*>(w)) for (const Medida& x : menus(*m)) anota(*m, x);
+    else if (auto* b = qobject_cast<QStatusBar*>(w)) anota(*b, mensagem(*b));
     else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
       const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
       QString algum;
@@ -1104,6 +1117,7 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     mede(instalacao);
     EXPECT_EQ(instalacao.cmbxModem->count(), 1);
     EXPECT_EQ(instalacao.mskdtTelefone->text(), QStringLiteral("(99)9999-9999"));
+    EXPECT_TRUE(instalacao.StatusBar1->currentMessage().startsWith(QStringLiteral("Banco de dados instalado em ")));
   }
   {
     // The tables of the data folder, listed by its button.
