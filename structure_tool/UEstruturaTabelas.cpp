@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/EstruturaTabela.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/gui/Medidas.h"
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), dtbsOffline(PastaDados()), Table1(dtbsOffline, QStringLiteral("CLIENTES.DB")) {
@@ -39,12 +41,20 @@ QListWidget* TForm1::criaLista(const QString& nome) {
   return lista;
 }
 
+// The list of tables as wide as its longest name; the window grows with it, within its screen.
+void TForm1::mostraNomesInteiros() {
+  lstbxTabelas->setMinimumWidth(lstbxTabelas->sizeHintForColumn(0) + 2 * lstbxTabelas->frameWidth() +
+                                lstbxTabelas->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstbxTabelas));
+  resize(LimitadoATela(*this, size().expandedTo(sizeHint())));
+}
+
 void TForm1::Button1Click() {
   try {
     if (!dtbsOffline.connected()) dtbsOffline.open();
     const QStringList tabelas = dtbsOffline.tableNames();
     lstbxTabelas->clear();
     lstbxTabelas->addItems(tabelas);
+    mostraNomesInteiros();
     const QString erro = GravaEstruturaTabelas(Table1, tabelas, PastaPrograma() + QStringLiteral("PCaravela.est"));
     if (!erro.isEmpty())
       MostraMensagem(QStringLiteral("PMoldura"),

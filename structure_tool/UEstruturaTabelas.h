@@ -24,6 +24,7 @@ class TForm1 : public QWidget {
 
  private:
   QListWidget* criaLista(const QString& nome);
+  void mostraNomesInteiros();
 
   Database dtbsOffline;
   Table Table1;

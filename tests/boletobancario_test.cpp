@@ -328,6 +328,35 @@ TEST(BoletoBancario, PageThatDoesNotLoadIsToldAndGivesFalse) {
   EXPECT_GT(pergunta.texto.size(), QString("Ocorreu o seguinte erro ao exibir o boleto bancário: \r").size());
   EXPECT_EQ(pergunta.tipo, mtError);
   EXPECT_EQ(frmBoletoBancario, nullptr);
+  // Told in Portuguese, the address and a plain cause; the browser's code at most beside it.
+  const QString contado = QStringLiteral("Ocorreu o seguinte erro ao exibir o boleto bancário: \rnão foi possível abrir a página ") +
+                          endereco + QStringLiteral(": o servidor recusou a conexão.");
+  ASSERT_TRUE(pergunta.texto.startsWith(contado)) << pergunta.texto.toStdString();
+  const QString aoLado = pergunta.texto.mid(contado.size());
+  EXPECT_TRUE(aoLado.isEmpty() || (aoLado.startsWith(" (") && aoLado.endsWith(')'))) << aoLado.toStdString();
+}
+
+TEST(BoletoBancario, FailuresToldByTheirCause) {
+  const QUrl endereco(QStringLiteral("https://boletos.norva.example/boleto/boleto/geraBoleto.jsp?titulo=1"));
+  const struct {
+    OrigemFalha origem;
+    int codigo;
+    QString tecnico;
+    QString texto;
+  } casos[] = {
+      {OrigemFalha::Conexao, -102, "net::ERR_CONNECTION_REFUSED", ": o servidor recusou a conexão. (net::ERR_CONNECTION_REFUSED)"},
+      {OrigemFalha::Conexao, -118, {}, ": o servidor não respondeu a tempo."},
+      {OrigemFalha::Conexao, -3, "net::ERR_ABORTED", ": não foi possível conectar ao servidor. (net::ERR_ABORTED)"},
+      {OrigemFalha::NomeDoServidor, -105, "net::ERR_NAME_NOT_RESOLVED", ": o nome do servidor não foi encontrado. (net::ERR_NAME_NOT_RESOLVED)"},
+      {OrigemFalha::Certificado, -202, {}, ": o certificado de segurança do servidor não é válido."},
+      {OrigemFalha::RespostaHttp, 404, "Not Found", ": o servidor respondeu com o erro HTTP 404. (Not Found)"},
+      {OrigemFalha::Outra, 7, {}, ": a página não pôde ser carregada."},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.texto.toStdString());
+    EXPECT_EQ(FalhaDaPagina(endereco, caso.origem, caso.codigo, caso.tecnico),
+              QStringLiteral("não foi possível abrir a página ") + endereco.toString() + caso.texto);
+  }
 }
 
 TEST(BoletoBancario, AddressThatIsNoWebPageOpensNoWindow) {

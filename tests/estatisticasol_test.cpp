@@ -3,17 +3,20 @@
 // the screen of a common pharmacy PC, 1024x768.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFocusEvent>
-#include <QGraphicsTextItem>
+#include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include "core/UMensagem.h"
@@ -22,6 +25,7 @@
 #include "desk/notas/TfrmEstatisticasOL.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/TelaOffscreen.h"
+#include "tests/support/TextoInteiro.h"
 
 namespace {
 using Fatia = EstatisticasOL::Fatia;
@@ -173,88 +177,82 @@ TEST_F(EstatisticasOLTest, WindowChartsAndRedrawsWithoutQuerying) {
   EXPECT_EQ(janela.Series1->count(), 3);
 }
 
-// A text the chart view draws, with its rectangle in the view; cut when the view or an item that
-// clips its children leaves part of it out.
-struct TextoDesenhado {
-  QString texto;
-  QRectF area;
-  bool cortado = false;
-  QFont fonte;
-};
-
-QList<TextoDesenhado> textosDesenhados(const QChartView& vista) {
-  QList<TextoDesenhado> textos;
-  const QRectF tela = vista.viewport()->rect();
-  for (QGraphicsItem* item : vista.scene()->items()) {
-    const auto* texto = dynamic_cast<QGraphicsTextItem*>(item);
-    if (!texto || !texto->isVisible() || texto->toPlainText().isEmpty()) continue;
-    const QRectF cena = texto->sceneBoundingRect();
-    bool cortado = !tela.contains(vista.viewportTransform().mapRect(cena));
-    for (const QGraphicsItem* pai = texto->parentItem(); pai; pai = pai->parentItem())
-      if (pai->flags() & QGraphicsItem::ItemClipsChildrenToShape) cortado |= !pai->sceneBoundingRect().contains(cena);
-    textos << TextoDesenhado{texto->toPlainText(), vista.viewportTransform().mapRect(cena), cortado, texto->font()};
-  }
-  return textos;
-}
-
 QString semEspacos(QString texto) { return texto.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
-// Room for every line of the text at its font.
-bool cabe(const TextoDesenhado& desenho) {
-  const QFontMetricsF metricas(desenho.fonte);
-  const QStringList linhas = desenho.texto.split('\n');
-  for (const QString& linha : linhas)
-    if (metricas.horizontalAdvance(linha) > desenho.area.width()) return false;
-  return linhas.size() * metricas.height() <= desenho.area.height();
+double distancia(const QColor& a, const QColor& b) {
+  return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
 }
 
 // Programs named as long as the invoice table allows, one of them a single word, each billed at
-// the widest amount of the invoice file.
-TEST_F(EstatisticasOLTest, EveryMarkDrawnWholeInTheChartAtTheLongestNames) {
+// the widest amount of the invoice file: a few of them, a dozen, twenty, each count a store of its
+// own. Each mark is read whole in the legend, in view or brought there by its scroll bar, beside
+// its slice's colour, which neighbouring slices do not share.
+TEST_F(EstatisticasOLTest, EveryMarkReadWholeInTheLegendAtAnyCount) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), Tela);
-  constexpr int LojaC = 9999999;
   const QString resto = QStringLiteral(" MEDICAMENTOS GENERICOS DERMOCOSMETICOS MANIPULADOS HOSPITALARES");
-  const QStringList programas = {(QStringLiteral("PROGRAMA FARMACIA POPULAR") + resto).left(60),
-                                 (QStringLiteral("OL DERMOCOSMETICOS") + resto).left(60),
-                                 (QStringLiteral("PROGRAMA DE RELACIONAMENTO") + resto).left(60),
-                                 (QStringLiteral("DESCONTO DO LABORATORIO") + resto).left(60),
-                                 (QStringLiteral("CONVENIO DE REDES ASSOCIADAS") + resto).left(60), QString(60, 'W')};
-  const double valores[] = {9999999999.99, 8765432109.87, 7654321098.76, 6543210987.65, 5432109876.54, 432109876.54};
-  for (int i = 0; i < programas.size(); ++i) nota(LojaC, 100 + i, 12, programas[i], valores[i], valores[i]);
+  QStringList programas = {(QStringLiteral("PROGRAMA FARMACIA POPULAR") + resto).left(60),
+                           (QStringLiteral("OL DERMOCOSMETICOS") + resto).left(60),
+                           (QStringLiteral("PROGRAMA DE RELACIONAMENTO") + resto).left(60),
+                           (QStringLiteral("DESCONTO DO LABORATORIO") + resto).left(60),
+                           (QStringLiteral("CONVENIO DE REDES ASSOCIADAS") + resto).left(60), QString(60, 'W')};
+  while (programas.size() < 20)
+    programas << (QStringLiteral("PROGRAMA DE FIDELIDADE %1").arg(programas.size()) + resto).left(60);
+  QList<EntradaLoja> comProgramas = lojas();
+  const int contagens[] = {6, 12, 20};
+  for (int contagem : contagens) {
+    const int loja = 9999900 + contagem;
+    comProgramas << EntradaLoja{QStringLiteral("Norva RJ - %1 - Farmácia de %2 programas").arg(loja).arg(contagem), loja};
+    for (int i = 0; i < contagem; ++i) nota(loja, loja * 100 + i, 12, programas[i], 9999999999.99 - i * 1e8, 1);
+  }
 
-  TfrmEstatisticasOL janela(banco, lojas() << EntradaLoja{QStringLiteral("Norva RJ - 9999999 - Farmácia Três"), LojaC});
-  janela.cmbxCliente->setCurrentIndex(3);
-  ASSERT_EQ(janela.Series1->count(), programas.size());
-  struct Tamanho {
-    const char* nome;
-    bool maximizada;
-  };
-  for (const Tamanho& tamanho : {Tamanho{"its own size", false}, Tamanho{"maximised", true}}) {
-    SCOPED_TRACE(tamanho.nome);
-    if (tamanho.maximizada) janela.showMaximized();
-    else janela.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isMaximized() == tamanho.maximizada; }, 2000));
-    QApplication::processEvents();
-    for (int exibir = 0; exibir < janela.cmbxExibir->count(); ++exibir) {
-      janela.cmbxExibir->setCurrentIndex(exibir);
-      SCOPED_TRACE(janela.cmbxExibir->currentText().toStdString());
+  TfrmEstatisticasOL janela(banco, comProgramas);
+  auto* legenda = janela.findChild<QScrollArea*>(QStringLiteral("scrbxLegenda"));
+  ASSERT_NE(legenda, nullptr);
+  for (int c = 0; c < int(std::size(contagens)); ++c) {
+    const int contagem = contagens[c];
+    SCOPED_TRACE(testing::Message() << contagem << " programas");
+    janela.cmbxCliente->setCurrentIndex(int(lojas().size()) + 1 + c);
+    ASSERT_EQ(janela.Series1->count(), contagem);
+    for (bool maximizada : {false, true}) {
+      SCOPED_TRACE(maximizada ? "maximizada" : "no seu tamanho");
+      if (maximizada) janela.showMaximized();
+      else janela.showNormal();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isMaximized() == maximizada; }, 2000));
       QApplication::processEvents();
-      const QList<TextoDesenhado> textos = textosDesenhados(*janela.dbchrtOL);
-      QList<QRectF> areas;
-      for (const Fatia& fatia : janela.regras().Fatias(EstatisticasOL::ValorBruto, exibir)) {
-        SCOPED_TRACE(fatia.rotulo.toStdString());
-        auto desenho = std::find_if(textos.begin(), textos.end(), [&](const TextoDesenhado& t) {
-          return semEspacos(t.texto).contains(semEspacos(fatia.programa));
-        });
-        ASSERT_NE(desenho, textos.end()) << "the program's whole name drawn";
-        EXPECT_TRUE(semEspacos(desenho->texto).contains(semEspacos(fatia.rotulo))) << desenho->texto.toStdString();
-        EXPECT_FALSE(desenho->cortado) << desenho->texto.toStdString();
-        EXPECT_TRUE(cabe(*desenho)) << desenho->texto.toStdString();
-        for (const QRectF& outra : std::as_const(areas)) EXPECT_TRUE(outra.intersected(desenho->area).isEmpty());
-        areas << desenho->area;
+      for (int exibir = 0; exibir < janela.cmbxExibir->count(); ++exibir) {
+        janela.cmbxExibir->setCurrentIndex(exibir);
+        SCOPED_TRACE(janela.cmbxExibir->currentText().toStdString());
+        QApplication::processEvents();
+        const QList<Fatia> fatias = janela.regras().Fatias(EstatisticasOL::ValorBruto, exibir);
+        const QList<QPieSlice*> fatiasDesenhadas = janela.Series1->slices();
+        for (int i = 0; i < fatias.size(); ++i) {
+          SCOPED_TRACE(fatias[i].rotulo.toStdString());
+          auto* texto = legenda->findChild<QLabel*>(QStringLiteral("lblLegenda%1").arg(i));
+          auto* cor = legenda->findChild<QFrame*>(QStringLiteral("shpLegenda%1").arg(i));
+          ASSERT_NE(texto, nullptr);
+          ASSERT_NE(cor, nullptr);
+          EXPECT_TRUE(semEspacos(texto->text()).contains(semEspacos(fatias[i].programa))) << texto->text().toStdString();
+          EXPECT_TRUE(semEspacos(texto->text()).contains(semEspacos(fatias[i].rotulo))) << texto->text().toStdString();
+          const QStringList cortadas = LinhasCortadas(*texto);
+          EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(u'\n').toStdString();
+          EXPECT_TRUE(AlcancavelNaJanela(*cor, cor->rect()));
+          const QColor daFatia = fatiasDesenhadas[i]->brush().color();
+          EXPECT_EQ(cor->palette().color(QPalette::Window), daFatia);
+          const QColor vizinha = fatiasDesenhadas[(i + 1) % fatias.size()]->brush().color();
+          EXPECT_GE(distancia(daFatia, vizinha), 100) << "slice " << i << " beside the next";
+        }
       }
     }
-    janela.showNormal();
+  }
+}
+
+// However many slices, each one's colour differs from both its neighbours', around the pie.
+TEST(CorDaFatia, NeighboursDifferAroundThePie) {
+  for (int quantas = 2; quantas <= 60; ++quantas) {
+    SCOPED_TRACE(quantas);
+    for (int i = 0; i < quantas; ++i)
+      EXPECT_GE(distancia(EstatisticasOL::CorDaFatia(i, quantas), EstatisticasOL::CorDaFatia((i + 1) % quantas, quantas)), 100)
+          << i;
   }
 }
 

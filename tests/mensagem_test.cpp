@@ -1,8 +1,10 @@
 // The message box window driven through its controls, with the test seam switched off.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +13,9 @@
 #include "core/UMensagem.h"
 #include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
+#include "desk/principal/TfrmPrincipal.h"
+#include "tests/support/ProgramaDesk.h"
+#include "tests/support/TextoInteiro.h"
 
 namespace {
 
@@ -132,6 +137,63 @@ TEST_F(MensagemTest, CaptionAndTextWithCarriageReturns) {
   pergunta(caixa, mtInformation, mbOK, Acao::OK, &visto, QStringLiteral("Linha 1\rLinha 2\r\nLinha 3"));
   EXPECT_EQ(visto.titulo, QString::fromUtf8("Título"));
   EXPECT_EQ(visto.texto, "Linha 1\nLinha 2\nLinha 3");
+}
+
+// The start's text when the database cannot be opened, as the start writes it: a data folder whose
+// connection file cannot be opened.
+QString textoDoBancoQueNaoAbre() {
+  ProgramaDesk programa;
+  EXPECT_TRUE(QDir().mkpath(programa.dados() + ".travas/conexao.db/ocupado"));
+  RespostasMensagem::ativa();
+  {
+    TfrmPrincipal principal;
+    principal.FormCreate();
+  }
+  delete frmMensagem;  // the start's own box
+  const QList<PerguntaMensagem> perguntas = RespostasMensagem::perguntas();
+  RespostasMensagem::desativa();
+  return perguntas.isEmpty() ? QString() : perguntas.first().texto;
+}
+
+// Every line of a long text can be read: the box grows with it up to the screen, and its text
+// scrolls beyond that.
+TEST_F(MensagemTest, LongTextsAreReadWhole) {
+  QStringList lojas;
+  for (int i = 1; i <= 20; ++i) lojas << QStringLiteral("NORVA MATRIZ - %1 - DROGARIA E PERFUMARIA SAO JOAO DA BARRA").arg(1000 + i);
+  QStringList muitas;
+  for (int i = 1; i <= 120; ++i) muitas << QStringLiteral("Linha %1 da lista").arg(i);
+  const struct {
+    const char* nome;
+    QString texto;
+  } casos[] = {
+      {"the database that does not open", textoDoBancoQueNaoAbre()},
+      {"twenty stores",
+       QStringLiteral("O arquivo de configuração não tem seção para as lojas abaixo, que ficaram como estavam:\r") +
+           lojas.join(u'\r')},
+      {"a list taller than the screen", muitas.join(u'\r')},
+      {"a path wider than the box", QStringLiteral("Arquivo:\r/") + QString(30, u'x') + QStringLiteral("/") +
+                                        QString(60, u'y') + QStringLiteral("/PCaravela.ini")},
+  };
+  ASSERT_TRUE(casos[0].texto.contains(QStringLiteral("Feche todos os programas abertos e tente novamente")))
+      << casos[0].texto.toStdString();
+  TfrmMensagem caixa;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    QStringList cortadas;
+    QRect moldura;
+    QTimer::singleShot(0, &caixa, [&] {
+      cortadas = LinhasCortadas(*controle<QLabel>(caixa, "lblTexto"));
+      moldura = caixa.frameGeometry();
+      age(caixa, Acao::OK);
+    });
+    EXPECT_EQ(MostraMensagem(QStringLiteral("Título"), caso.texto, mtError, mbOK), mrOk);
+    EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(u'\n').toStdString();
+    EXPECT_TRUE(caixa.screen()->availableGeometry().contains(moldura))
+        << moldura.x() << "," << moldura.y() << " " << moldura.width() << "x" << moldura.height();
+  }
+  // A short text finds the box as it was.
+  pergunta(caixa, mtInformation, mbOK, Acao::OK);
+  EXPECT_EQ(caixa.size(), TamanhoEmPixels(caixa.fontMetrics(), {367, 162}));
 }
 
 TEST_F(MensagemTest, ImageList1IsTheMaskedCopy) {

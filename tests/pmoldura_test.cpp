@@ -1,10 +1,13 @@
 // The table-structure tool: the file it writes from a data folder, and its window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -16,6 +19,7 @@
 #include "tests/support/QtPrint.h"
 #include "tests/support/RegistroEstrutura.h"
 #include "core/db/Database.h"
+#include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
 #include "structure_tool/UEstruturaTabelas.h"
 
@@ -151,6 +155,20 @@ TEST_F(Moldura, BotaoListaAsTabelasEGravaOArquivoDeNovoACadaClique) {
   EXPECT_EQ(LeArquivoEstrutura(arquivoEstrutura()).last().tabela, QStringLiteral("B.DB"));
   EXPECT_EQ(janela.findChild<QListWidget*>("lstbxCampos")->count(), 0);
   EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
+}
+
+// Every table of the data model listed with its whole name, the window inside its screen.
+TEST_F(Moldura, NomesDasTabelasInteirosAoListar) {
+  criaTabelas(ModeloDados());
+  TForm1 janela;
+  janela.show();
+  janela.findChild<QPushButton*>("Button1")->click();
+  QApplication::processEvents();
+  auto* tabelas = janela.findChild<QListWidget*>("lstbxTabelas");
+  ASSERT_EQ(tabelas->count(), ModeloDados().size());
+  EXPECT_LE(tabelas->sizeHintForColumn(0), tabelas->viewport()->width());
+  EXPECT_EQ(tabelas->horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(janela.screen()->availableGeometry().contains(janela.frameGeometry()));
 }
 
 TEST_F(Moldura, PastaDeDadosEhUmaConfiguracao) {

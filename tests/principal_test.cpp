@@ -4,17 +4,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
+#include "desk/principal/ExecucaoDesk.h"
 #include "desk/principal/TfrmPrincipal.h"
 #include "desk/produtos/ModeloProdutos.h"
 #include "tests/support/ProgramaDesk.h"
@@ -97,5 +104,69 @@ TEST_F(Principal, EscolherUmaLojaNaListaTrocaALoja) {
   janela.dados().CodigoLojaAtual.clear();
   emit janela.cmbxCliente->activated(0);
   EXPECT_EQ(janela.dados().CodigoLojaAtual, "1234");
+}
+
+// Set in the child that runs on a display with a window manager.
+const char* const VariavelTelaComGerenciador = "PRINCIPAL_TELA_COM_GERENCIADOR";
+
+// The desk as the program starts it, restored from maximised by the window manager (its button
+// or a double click on the title): its frame at the screen's corner, the title bar on screen. Only
+// a window manager frames a window, so this runs in the child started below.
+TEST(PrincipalNaTela, RestauradaDaMaximizacaoComOTituloNaTela) {
+  if (!qEnvironmentVariableIsSet(VariavelTelaComGerenciador)) GTEST_SKIP() << "run by PrincipalComGerenciador";
+  ProgramaDesk programa;
+  ExecucaoDesk desk;
+  ASSERT_TRUE(desk.inicia(0));
+  desk.exibe();
+  TfrmPrincipal& janela = *desk.janela();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return janela.isMaximized() && janela.frameGeometry() != janela.geometry(); }, 10000));
+  janela.windowHandle()->setWindowStates(Qt::WindowNoState);
+  const QPoint canto = janela.screen()->availableGeometry().topLeft();
+  QTest::qWaitFor([&] { return !janela.isMaximized() && janela.frameGeometry().topLeft() == canto; }, 10000);
+  EXPECT_FALSE(janela.isMaximized());
+  EXPECT_EQ(janela.frameGeometry().topLeft(), canto);
+  EXPECT_GT(janela.geometry().top(), janela.frameGeometry().top()) << "a title bar above the client area";
+}
+
+// A virtual display of the common pharmacy PC's size with a window manager (Xvfb and openbox),
+// and this test program on it.
+TEST(PrincipalComGerenciador, RestauradaDaMaximizacaoComOTituloNaTela) {
+  if (qEnvironmentVariableIsSet(VariavelTelaComGerenciador)) GTEST_SKIP();
+  QProcess tela;
+  tela.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                      QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp")});
+  ASSERT_TRUE(tela.waitForStarted(10000)) << "Xvfb (Debian xvfb)";
+  QByteArray numero;
+  while (!numero.contains('\n') && tela.waitForReadyRead(10000)) numero += tela.readAllStandardOutput();
+  ASSERT_TRUE(numero.contains('\n')) << "Xvfb gave no display";
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(numero.trimmed()));
+
+  // openbox runs its start-up command once it manages the display.
+  QTemporaryDir pasta;
+  const QString pronto = pasta.filePath(QStringLiteral("pronto"));
+  QProcess gerenciador;
+  gerenciador.setProcessEnvironment(ambiente);
+  gerenciador.start(QStringLiteral("openbox"), {QStringLiteral("--startup"), QStringLiteral("touch ") + pronto});
+  ASSERT_TRUE(gerenciador.waitForStarted(10000)) << "openbox (Debian openbox)";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pronto); }, 10000)) << "openbox did not start";
+
+  QProcess filho;
+  ambiente.insert(QLatin1String(VariavelTelaComGerenciador), QStringLiteral("1"));
+  filho.setProcessEnvironment(ambiente);
+  filho.setProcessChannelMode(QProcess::MergedChannels);
+  filho.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--gtest_filter=PrincipalNaTela.*")});
+  const bool terminou = filho.waitForFinished(120000);
+  if (!terminou) filho.kill();
+  const QByteArray saida = filho.readAll();
+  gerenciador.terminate();
+  tela.terminate();
+  gerenciador.waitForFinished(5000);
+  tela.waitForFinished(5000);
+  ASSERT_TRUE(terminou) << saida.constData();
+  EXPECT_EQ(filho.exitCode(), 0) << saida.constData();
+  EXPECT_TRUE(saida.contains("[       OK ] PrincipalNaTela")) << saida.constData();
 }
 }  // namespace

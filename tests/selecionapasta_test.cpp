@@ -3,8 +3,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include "core/SelecionaPasta.h"
 #include "core/SemJanela.h"
@@ -46,4 +50,52 @@ TEST(SelecionaPasta, NaTelaDevolveAPastaEscolhidaOuNadaAoCancelar) {
   }
   EXPECT_THROW(SelecionaPasta("Sem janela"), ErroSemJanela);
   RespostasPasta::ativa();
+}
+
+namespace {
+// The list's columns that are cut: out of the list's view, or narrower than their title or their
+// cells.
+QStringList colunasCortadas(const QTreeView& lista) {
+  QStringList cortadas;
+  const QHeaderView& colunas = *lista.header();
+  for (int c = 0; c < colunas.count(); ++c) {
+    if (colunas.isSectionHidden(c)) continue;
+    const QString titulo = lista.model()->headerData(c, Qt::Horizontal).toString();
+    const int inicio = colunas.sectionViewportPosition(c);
+    if (inicio < 0 || inicio + colunas.sectionSize(c) > lista.viewport()->width())
+      cortadas << QStringLiteral("%1: fora da vista").arg(titulo);
+    if (qMax(colunas.sectionSizeHint(c), static_cast<const QAbstractItemView&>(lista).sizeHintForColumn(c)) > colunas.sectionSize(c))
+      cortadas << QStringLiteral("%1: estreita").arg(titulo);
+  }
+  return cortadas;
+}
+}  // namespace
+
+TEST(SelecionaPasta, ColunasInteirasAoAbrirEAoListar) {
+  RespostasPasta::desativa();
+  QTemporaryDir dir;
+  for (const char* pasta : {"Arquivos", "Backup", "Dados", "NFe"}) ASSERT_TRUE(QDir(dir.path()).mkdir(pasta));
+  QStringList cortadas = {QStringLiteral("não abriu")};
+  int linhas = 0;
+  QRect moldura;
+  {
+    CaixaPasta caixa;
+    QTimer::singleShot(0, [&] {
+      auto* janela = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(janela, nullptr);
+      auto* lista = janela->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(lista, nullptr);
+      QTest::qWaitFor([&] { return lista->model()->rowCount(lista->rootIndex()) == 4; }, 5000);
+      linhas = lista->model()->rowCount(lista->rootIndex());
+      QTest::qWaitFor([&] { return colunasCortadas(*lista).isEmpty(); }, 2000);
+      cortadas = colunasCortadas(*lista);
+      moldura = janela->frameGeometry();
+      janela->reject();
+    });
+    SelecionaPasta(QStringLiteral("Localizar a pasta"), dir.path());
+  }
+  RespostasPasta::ativa();
+  EXPECT_EQ(linhas, 4);
+  EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join(u'\n').toStdString();
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(moldura));
 }

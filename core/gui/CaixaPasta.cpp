@@ -6,10 +6,12 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QListView>
+#include <QTimer>
 #include <QTreeView>
 
 #include "core/db/Conversoes.h"
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 
 namespace {
 // Qt's Portuguese translation lacks the kinds of the file list: given here, whatever the
@@ -47,6 +49,27 @@ void alargaListas(QFileDialog& caixa) {
   if (auto* lugares = caixa.findChild<QListView*>(QStringLiteral("sidebar")))
     lugares->setMinimumWidth(lugares->sizeHintForColumn(0) + 2 * lugares->frameWidth());
 }
+
+// The picker widens until its list shows every column as its contents size it, within its screen.
+void mostraColunasInteiras(QFileDialog& caixa) {
+  auto* arquivos = caixa.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!arquivos || !arquivos->isVisible()) return;
+  const QHeaderView& colunas = *arquivos->header();
+  int falta = LarguraDaLista(*arquivos) - arquivos->width();
+  for (int c = 1; c < colunas.count(); ++c)
+    if (!colunas.isSectionHidden(c))
+      falta += qMax(0, qMax(colunas.sectionSizeHint(c), static_cast<const QAbstractItemView*>(arquivos)->sizeHintForColumn(c)) - colunas.sectionSize(c));
+  if (falta <= 0) return;
+  caixa.resize(LimitadoATela(caixa, caixa.size() + QSize(falta, 0)));
+  CentraNaTela(caixa);
+}
+
+// When it shows and each time its list is filled.
+void acompanhaColunas(QFileDialog& caixa) {
+  const auto ajusta = [&caixa] { QTimer::singleShot(0, &caixa, [&caixa] { mostraColunasInteiras(caixa); }); };
+  if (auto* modelo = caixa.findChild<QFileSystemModel*>()) QObject::connect(modelo, &QFileSystemModel::directoryLoaded, &caixa, ajusta);
+  ajusta();
+}
 }  // namespace
 
 CaixaPasta::CaixaPasta() { DefineApresentadorPasta(&CaixaPasta::Mostra); }
@@ -63,6 +86,7 @@ std::optional<QString> CaixaPasta::Mostra(const PedidoPasta& pedido) {
   caixa.setFileMode(QFileDialog::Directory);
   caixa.setOption(QFileDialog::ShowDirsOnly);
   alargaListas(caixa);
+  acompanhaColunas(caixa);
   if (ExibeModal(caixa) != QDialog::Accepted || caixa.selectedFiles().isEmpty()) return std::nullopt;
   return caixa.selectedFiles().first();
 }

@@ -1,5 +1,6 @@
 #include "core/gui/Medidas.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 
@@ -23,6 +25,8 @@ constexpr int AlturaOriginal = 13;
 // The style's margins around a cell's text (2 x 3 pixels), and room for the capitals at the
 // start of the alphabet, wider than the average one.
 constexpr int MargensDaCelula = 8;
+// Room for a window's frame and title bar, which the window manager adds.
+constexpr QSize MolduraDaJanela(16, 48);
 
 double larguraMedia(const QFontMetrics& fonte) {
   static const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -62,9 +66,57 @@ int LarguraDaLista(const QTreeView& lista) {
 }
 
 QSize LimitadoATela(const QWidget& janela, QSize tamanho) {
-  // Room for the window's frame and title bar, which the window manager adds.
-  const QSize tela = janela.screen()->availableGeometry().size() - QSize(16, 48);
+  const QSize tela = janela.screen()->availableGeometry().size() - MolduraDaJanela;
   return tamanho.boundedTo(tela);
+}
+
+namespace {
+// Until the window manager has framed a window, Qt places its client area where the window was
+// put (QWidget::move once the native window exists, and any resize of the native window after),
+// and the title bar lands above the corner. As the window shows, before the window manager maps
+// it, its native window is told to place the frame there instead.
+class MolduraAoMostrar : public QObject {
+ public:
+  static constexpr const char* Nome = "MolduraAoMostrar";
+
+  MolduraAoMostrar(QWidget& janela, const QPoint& canto) : QObject(&janela), canto_(canto) {
+    setObjectName(QLatin1String(Nome));
+    janela.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() == QEvent::Show && objeto == parent()) {
+      auto* janela = static_cast<QWidget*>(objeto);
+      if (QWindow* nativa = janela->windowHandle(); nativa && janela->frameGeometry() == janela->geometry()) {
+        // A native window resized while hidden still has its old size here; Qt would place it
+        // again by its client area when the sizes differ.
+        nativa->resize(janela->size());
+        nativa->setFramePosition(canto_);
+      }
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QPoint canto_;
+};
+}  // namespace
+
+void PoeMolduraEm(QWidget& janela, const QPoint& canto) {
+  janela.move(canto);
+  if (janela.frameGeometry() != janela.geometry()) return;  // framed: Qt places the frame
+  delete janela.findChild<QObject*>(QLatin1String(MolduraAoMostrar::Nome), Qt::FindDirectChildrenOnly);
+  new MolduraAoMostrar(janela, canto);
+}
+
+void CentraNaTela(QWidget& janela) {
+  const QRect livre = janela.screen()->availableGeometry();
+  QSize moldura = janela.frameGeometry().size();
+  if (moldura == janela.size()) moldura += MolduraDaJanela;  // not framed yet
+  const QSize sobra = (livre.size() - moldura).expandedTo({0, 0});
+  PoeMolduraEm(janela, livre.topLeft() + QPoint(sobra.width() / 2, sobra.height() / 2));
 }
 
 QSize TamanhoEmPixels(const QFontMetrics& fonte, QSize pixels) {

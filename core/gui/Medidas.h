@@ -2,6 +2,7 @@
 // Sizes of the windows as their first platform gave them: a field's width in characters, or
 // pixels at that platform's default font (8 pt MS Sans Serif). This platform's fonts are wider,
 // so each size is converted here, once, so that the same texts fit.
+#include <QPoint>
 #include <QSize>
 
 class QFontMetrics;
@@ -28,6 +29,12 @@ int LarguraDaLista(const QTreeView& lista);
 
 // A window's size no larger than its screen leaves for it.
 QSize LimitadoATela(const QWidget& janela, QSize tamanho);
+
+// Puts the window's frame, title bar included, with its top-left corner at `canto`.
+void PoeMolduraEm(QWidget& janela, const QPoint& canto);
+
+// Centres the window, its frame included, on the free area of its screen.
+void CentraNaTela(QWidget& janela);
 
 // The characters a field of the data model shows at most: a text's size, a date "dd/MM/yyyy",
 // a time "HH:mm:ss", both together; 0 for numbers, whose width their display format decides.

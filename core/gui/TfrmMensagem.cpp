@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "core/gui/JanelaAtiva.h"
 #include "core/gui/Medidas.h"
@@ -14,6 +18,9 @@ namespace {
 enum Imagem { imgAviso = 0, imgInformacao = 1, imgErro = 2 };
 constexpr int kLado = 32;
 constexpr int kAlturaPainel = 27;
+// The box and its text at rest, in the first platform's pixels.
+constexpr QSize kTamanho(367, 162);
+constexpr QSize kTamanhoTexto(303, 97);
 
 void desenhaAviso(QPainter& p) {
   QPainterPath triangulo;
@@ -82,7 +89,7 @@ QString comQuebrasDeLinha(QString texto) {
 TfrmMensagem::TfrmMensagem(bool usaImageList1)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmMensagem"));
-  setFixedSize(TamanhoEmPixels(fontMetrics(), {367, 162}));
+  setFixedSize(TamanhoEmPixels(fontMetrics(), kTamanho));
   criaControles();
   imagens = criaImagens(usaImageList1 ? QColor(Qt::transparent) : palette().color(QPalette::Window));
   frmMensagem = this;
@@ -101,12 +108,18 @@ void TfrmMensagem::criaControles() {
   Image1->setGeometry(8, 8, kLado, kLado);
   Image1->setScaledContents(true);
 
-  lblTexto = new QLabel(this);
+  const QRect lugar({Image1->geometry().right() + 9, 8}, TamanhoEmPixels(fontMetrics(), kTamanhoTexto));
+  scrbxTexto = new QScrollArea(this);
+  scrbxTexto->setObjectName(QStringLiteral("scrbxTexto"));
+  scrbxTexto->setFrameShape(QFrame::NoFrame);
+  scrbxTexto->setGeometry(lugar);
+  lblTexto = new QLabel;
   lblTexto->setObjectName(QStringLiteral("lblTexto"));
-  lblTexto->setGeometry(QRect({Image1->geometry().right() + 9, 8}, TamanhoEmPixels(fontMetrics(), {303, 97})));
+  lblTexto->resize(lugar.size());
   lblTexto->setTextFormat(Qt::PlainText);
   lblTexto->setWordWrap(true);
   lblTexto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  scrbxTexto->setWidget(lblTexto);
 
   const int alturaPainel = AlturaEmPixels(fontMetrics(), kAlturaPainel);
   const QRect faixa(0, height() - alturaPainel, width(), alturaPainel);
@@ -129,8 +142,49 @@ QPushButton* TfrmMensagem::criaBotao(QWidget* painel, const QString& nome, const
   auto* botao = new QPushButton(texto, painel);
   botao->setObjectName(nome);
   botao->setGeometry(QRect({LarguraEmPixels(fontMetrics(), x), 1}, TamanhoEmPixels(fontMetrics(), {75, 25})));
+  botao->setProperty("xEmRepouso", botao->x());
   connect(botao, &QPushButton::clicked, this, [this, resultado] { done(resultado); });
   return botao;
+}
+
+// The box grows with its text up to the screen, and is as wide as its longest word (a file's
+// path); beyond the screen the text scrolls.
+void TfrmMensagem::ajustaAoTexto() {
+  const QFontMetrics fonte = lblTexto->fontMetrics();
+  const QSize repouso = TamanhoEmPixels(fonte, kTamanhoTexto);
+  const QSize volta = TamanhoEmPixels(fonte, kTamanho) - repouso;  // what the box holds around its text
+  const QSize espaco = LimitadoATela(*this, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}) - volta;
+  const int barra = scrbxTexto->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrbxTexto);
+  int palavra = 0;
+  for (const QString& p : lblTexto->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    palavra = qMax(palavra, fonte.horizontalAdvance(p));
+  const int largura = qMax(repouso.width(), palavra + lblTexto->width() - lblTexto->contentsRect().width());
+  const int altura = qMax(repouso.height(), lblTexto->heightForWidth(largura));
+  // Each scroll bar, when there is one, takes room from the other direction.
+  bool deLado = false, paraBaixo = false;
+  for (int vez = 0; vez < 2; ++vez) {
+    deLado = largura + (paraBaixo ? barra : 0) > espaco.width();
+    paraBaixo = altura + (deLado ? barra : 0) > espaco.height();
+  }
+  scrbxTexto->setHorizontalScrollBarPolicy(deLado ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  scrbxTexto->setVerticalScrollBarPolicy(paraBaixo ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const QSize vista =
+      QSize(largura + (paraBaixo ? barra : 0), altura + (deLado ? barra : 0)).boundedTo(espaco).expandedTo(repouso);
+  lblTexto->resize(largura, altura);
+  scrbxTexto->resize(vista);
+  scrbxTexto->verticalScrollBar()->setValue(0);
+  scrbxTexto->horizontalScrollBar()->setValue(0);
+  setFixedSize(vista + volta);
+  posicionaBotoes();
+  CentraNaTela(*this);
+}
+
+// The panels along the bottom, their buttons centred as at rest.
+void TfrmMensagem::posicionaBotoes() {
+  const int alturaPainel = AlturaEmPixels(fontMetrics(), kAlturaPainel);
+  const int desvio = (width() - TamanhoEmPixels(fontMetrics(), kTamanho).width()) / 2;
+  for (QWidget* painel : {pnlOK, pnlSimNao}) painel->setGeometry(0, height() - alturaPainel, width(), alturaPainel);
+  for (QPushButton* botao : {btnOK, btnSim, btnNao}) botao->move(botao->property("xEmRepouso").toInt() + desvio, botao->y());
 }
 
 int TfrmMensagem::Mostra(const PerguntaMensagem& pergunta) {
@@ -138,6 +192,7 @@ int TfrmMensagem::Mostra(const PerguntaMensagem& pergunta) {
   if (isVisible()) return mrCancel;
   setWindowTitle(pergunta.titulo);
   lblTexto->setText(comQuebrasDeLinha(pergunta.texto));
+  ajustaAoTexto();
   if (const int indice = imagemDoTipo(pergunta.tipo); indice >= 0) {
     indiceImagem = indice;
     Image1->setPixmap(imagens.at(indice));

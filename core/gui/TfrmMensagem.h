@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 class TfrmMensagem : public QDialog {
@@ -27,7 +28,10 @@ class TfrmMensagem : public QDialog {
  private:
   void criaControles();
   QPushButton* criaBotao(QWidget* painel, const QString& nome, const QString& texto, int x, int resultado);
+  void ajustaAoTexto();
+  void posicionaBotoes();
 
+  QScrollArea* scrbxTexto = nullptr;  // holds lblTexto; scrolls a text taller than the screen
   QLabel* lblTexto = nullptr;
   QLabel* Image1 = nullptr;
   QWidget* pnlOK = nullptr;

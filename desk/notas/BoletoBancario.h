@@ -28,5 +28,13 @@ EnderecoBoleto MontaEnderecoBoleto(const QString& servidor, const TituloBoleto& 
 // An address the slip's browser may show: http or https with a host.
 bool EnderecoNavegavel(const QUrl& url);
 
+// Where the browser says a page failed to load.
+enum class OrigemFalha { Conexao, NomeDoServidor, Certificado, RespostaHttp, Outra };
+
+// A page that did not load, told in Portuguese: its address and a plain cause, the browser's own
+// code (`tecnico`, "net::ERR_CONNECTION_REFUSED") beside it. `codigo` is the browser's error
+// number, or the HTTP status for a refused answer.
+QString FalhaDaPagina(const QUrl& endereco, OrigemFalha origem, int codigo, const QString& tecnico);
+
 // "Exibição do boleto bancário": the slip could not be shown, and why.
 void AvisaFalhaBoleto(const QString& erro);

@@ -1,6 +1,7 @@
 #include "desk/notas/EstatisticasOL.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/Formatos.h"
 #include "core/UMensagem.h"
@@ -10,6 +11,12 @@
 namespace {
 const QDate SemInicio(1900, 1, 1);
 const QDate SemFim(2900, 1, 1);
+
+// The chart's colours of old, less the white and the black of the background and the text.
+const QColor Cores[] = {Qt::red,     Qt::darkGreen,   Qt::yellow,    Qt::blue,        Qt::gray,
+                        Qt::magenta, Qt::darkCyan,    Qt::darkBlue,  Qt::darkRed,     Qt::green,
+                        Qt::darkYellow, Qt::darkMagenta, Qt::lightGray, Qt::cyan};
+constexpr int QuantasCores = int(std::size(Cores));
 
 QString valor(double v) { return FormataFloat(QStringLiteral("#,##0.###"), v); }
 QString percentual(double v, double total) {
@@ -105,4 +112,10 @@ QString EstatisticasOL::Rotulo(const QString& Programa, double Valor, double Tot
 QString EstatisticasOL::Legenda(const Fatia& fatia, int Exibir) {
   const bool nomeia = Exibir != ExibeValor && Exibir != ExibePercentual && Exibir != ExibePercentualTotal;
   return nomeia ? fatia.rotulo : fatia.programa + '\n' + fatia.rotulo;
+}
+
+QColor EstatisticasOL::CorDaFatia(int indice, int quantas) {
+  // The last slice would take the first one's colour: it takes the next one instead.
+  if (indice > 0 && indice == quantas - 1 && indice % QuantasCores == 0) return Cores[1];
+  return Cores[indice % QuantasCores];
 }

@@ -2,6 +2,7 @@
 // The rules of the sales statistics: the invoices' gross value, net value or count summed per OL
 // program, for all stores or one, over all issue dates or between two, and the text each slice
 // of the pie shows.
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -51,6 +52,10 @@ class EstatisticasOL {
   // What the legend shows beside a slice's colour: the mark, under the program's name when the
   // mark does not name it ("X\n1.234,5" for the value alone, "X 1.234,5" for name and value).
   static QString Legenda(const Fatia& fatia, int Exibir);
+
+  // The colour of slice `indice` of `quantas`: each slice's colour differs from both its
+  // neighbours', the last one's from the first's too, since they meet in the pie.
+  static QColor CorDaFatia(int indice, int quantas);
 
   QString CodigoLoja;  // the store of the last one-store refresh
 

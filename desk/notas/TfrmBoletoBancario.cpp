@@ -47,11 +47,22 @@ void TfrmBoletoBancario::Navega(const QUrl& endereco) {
 
 void TfrmBoletoBancario::spdbtnCancelarClick() { close(); }
 
+namespace {
+OrigemFalha origem(QWebEngineLoadingInfo::ErrorDomain dominio) {
+  switch (dominio) {
+    case QWebEngineLoadingInfo::ConnectionErrorDomain: return OrigemFalha::Conexao;
+    case QWebEngineLoadingInfo::DnsErrorDomain: return OrigemFalha::NomeDoServidor;
+    case QWebEngineLoadingInfo::CertificateErrorDomain: return OrigemFalha::Certificado;
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain: return OrigemFalha::RespostaHttp;
+    default: return OrigemFalha::Outra;
+  }
+}
+}  // namespace
+
 // Only the slip page itself failing is a failure: a link the page refused is not.
 void TfrmBoletoBancario::carregamento(const QWebEngineLoadingInfo& info) {
   if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.url() != endereco_) return;
-  falha_ = info.errorString().isEmpty() ? QStringLiteral("a página não pôde ser carregada (%1).").arg(info.errorCode())
-                                        : info.errorString();
+  falha_ = FalhaDaPagina(endereco_, origem(info.errorDomain()), info.errorCode(), info.errorString());
   close();
 }
 

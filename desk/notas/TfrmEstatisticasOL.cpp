@@ -5,15 +5,15 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFontMetricsF>
-#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +28,7 @@ TfrmEstatisticasOL* frmEstatisticasOL = nullptr;
 
 namespace {
 // The text in lines of at most `largura` pixels, broken between words, or inside a word longer
-// than a line: the legend cuts a line it cannot fit instead of breaking it.
+// than a line.
 QString emLinhas(const QString& texto, const QFont& fonte, qreal largura) {
   QTextOption opcao;
   opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -39,11 +39,11 @@ QString emLinhas(const QString& texto, const QFont& fonte, qreal largura) {
     layout.beginLayout();
     for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
       linha.setLineWidth(largura);
-      linhas << paragrafo.mid(linha.textStart(), linha.textLength()).trimmed().toHtmlEscaped();
+      linhas << paragrafo.mid(linha.textStart(), linha.textLength()).trimmed();
     }
     layout.endLayout();
   }
-  return linhas.join(QStringLiteral("<br>"));
+  return linhas.join(u'\n');
 }
 }  // namespace
 
@@ -114,13 +114,24 @@ QWidget* TfrmEstatisticasOL::criaGrafico() {
   grafico->setTitleBrush(Qt::blue);
   grafico->setBackgroundRoundness(0);
   grafico->setBackgroundPen(Qt::NoPen);
-  grafico->legend()->setAlignment(Qt::AlignRight);
   Series1 = nomeia(new QPieSeries(grafico), "Series1");
   Series1->setName(QStringLiteral("OL"));
   grafico->addSeries(Series1);
-  dbchrtOL = nomeia(new QChartView(grafico, this), "dbchrtOL");
+  // The chart's own legend holds a dozen marks and cuts the rest: the window keeps its own.
+  grafico->legend()->hide();
+  auto* painel = new QWidget(this);
+  dbchrtOL = nomeia(new QChartView(grafico, painel), "dbchrtOL");
   dbchrtOL->setRenderHint(QPainter::Antialiasing);
-  return dbchrtOL;
+  scrbxLegenda = nomeia(new QScrollArea(painel), "scrbxLegenda");
+  scrbxLegenda->setWidgetResizable(true);
+  scrbxLegenda->setFrameShape(QFrame::NoFrame);
+  scrbxLegenda->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrbxLegenda->installEventFilter(this);
+  auto* layout = new QHBoxLayout(painel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(dbchrtOL, 3);
+  layout->addWidget(scrbxLegenda, 2);
+  return painel;
 }
 
 QWidget* TfrmEstatisticasOL::criaBotoes() {
@@ -168,30 +179,67 @@ void TfrmEstatisticasOL::dtmpckrDataIniEnter() { rdbtnEmissaoSomente->setChecked
 // would cut or cover one another.
 void TfrmEstatisticasOL::AtualizaGrafico() {
   Series1->clear();
-  QLegend* legenda = dbchrtOL->chart()->legend();
-  const qreal largura = larguraTextoLegenda();
   const int exibir = cmbxExibir->currentIndex();
-  for (const EstatisticasOL::Fatia& fatia : regras_.Fatias(cmbxEstatistica->currentIndex(), exibir)) {
-    Series1->append(fatia.rotulo, fatia.valor);
-    legenda->markers(Series1).last()->setLabel(emLinhas(EstatisticasOL::Legenda(fatia, exibir), legenda->font(), largura));
+  const QList<EstatisticasOL::Fatia> fatias = regras_.Fatias(cmbxEstatistica->currentIndex(), exibir);
+  legendas_.clear();
+  QList<QColor> cores;
+  for (const EstatisticasOL::Fatia& fatia : fatias) {
+    cores << EstatisticasOL::CorDaFatia(int(cores.size()), int(fatias.size()));
+    Series1->append(fatia.rotulo, fatia.valor)->setBrush(cores.last());
+    legendas_ << EstatisticasOL::Legenda(fatia, exibir);
   }
+  preencheLegenda(cores);
 }
 
-// Beside the pie the legend takes at most 40 % of the chart's inner width; its margins, its
-// colour mark (half a line high) and the spaces around mark and text take their part of that.
-qreal TfrmEstatisticasOL::larguraTextoLegenda() const {
-  QChart* grafico = dbchrtOL->chart();
-  QLegend* legenda = grafico->legend();
-  qreal esquerda = 0, topo = 0, direita = 0, base = 0;
-  grafico->layout()->getContentsMargins(&esquerda, &topo, &direita, &base);
-  const qreal interna = dbchrtOL->width() - grafico->margins().left() - grafico->margins().right() - esquerda - direita;
-  legenda->layout()->getContentsMargins(&esquerda, &topo, &direita, &base);
-  const QFontMetricsF metricas(legenda->font());
-  return std::max(0.4 * interna - esquerda - direita - metricas.height() / 2 - 18, metricas.maxWidth());
+// One row per slice: its colour, then its mark (lblLegenda0, shpLegenda0 for the first).
+void TfrmEstatisticasOL::preencheLegenda(const QList<QColor>& cores) {
+  auto* conteudo = new QWidget;
+  auto* grade = new QGridLayout(conteudo);
+  grade->setAlignment(Qt::AlignTop);
+  grade->setColumnStretch(1, 1);
+  const int lado = fontMetrics().height();
+  for (int i = 0; i < cores.size(); ++i) {
+    auto* cor = nomeia(new QFrame(conteudo), ("shpLegenda" + QByteArray::number(i)).constData());
+    cor->setFrameShape(QFrame::Box);
+    cor->setFixedSize(lado, lado);
+    QPalette paleta = cor->palette();
+    paleta.setColor(QPalette::Window, cores[i]);
+    cor->setPalette(paleta);
+    cor->setAutoFillBackground(true);
+    auto* texto = nomeia(new QLabel(conteudo), ("lblLegenda" + QByteArray::number(i)).constData());
+    texto->setTextFormat(Qt::PlainText);
+    grade->addWidget(cor, i, 0, Qt::AlignTop);
+    grade->addWidget(texto, i, 1, Qt::AlignTop);
+  }
+  scrbxLegenda->setWidget(conteudo);
+  quebraLegenda();
 }
 
-// The lines of the legend follow the chart's width.
-void TfrmEstatisticasOL::FormResize() { AtualizaGrafico(); }
+// Each mark in lines as wide as the legend leaves for text.
+void TfrmEstatisticasOL::quebraLegenda() {
+  QWidget* conteudo = scrbxLegenda->widget();
+  if (!conteudo) return;
+  const int largura = larguraTextoLegenda();
+  for (int i = 0; i < legendas_.size(); ++i)
+    if (auto* texto = conteudo->findChild<QLabel*>(QStringLiteral("lblLegenda%1").arg(i)))
+      texto->setText(emLinhas(legendas_[i], texto->font(), largura));
+}
+
+// The legend's width less its scroll bar, its margins and the colour beside the text; a line
+// holds one character at least.
+int TfrmEstatisticasOL::larguraTextoLegenda() const {
+  const QWidget* conteudo = scrbxLegenda->widget();
+  const auto* grade = conteudo ? qobject_cast<const QGridLayout*>(conteudo->layout()) : nullptr;
+  const QMargins margens = grade ? grade->contentsMargins() : QMargins();
+  const int espaco = grade ? grade->horizontalSpacing() : 0;
+  const int barra = scrbxLegenda->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrbxLegenda);
+  const int largura = scrbxLegenda->width() - 2 * scrbxLegenda->frameWidth() - barra - margens.left() -
+                      margens.right() - fontMetrics().height() - espaco;
+  return std::max(largura, fontMetrics().maxWidth());
+}
+
+// The lines of the legend follow its width.
+void TfrmEstatisticasOL::FormResize() { quebraLegenda(); }
 
 void TfrmEstatisticasOL::spdbtnCancelarClick() { close(); }
 
@@ -201,6 +249,7 @@ void TfrmEstatisticasOL::resizeEvent(QResizeEvent* evento) {
 }
 
 bool TfrmEstatisticasOL::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::Resize && objeto == scrbxLegenda) FormResize();
   if (evento->type() == QEvent::FocusIn && (objeto == dtmpckrDataIni || objeto == dtmpckrDataFim))
     dtmpckrDataIniEnter();
   return QDialog::eventFilter(objeto, evento);

@@ -2,7 +2,9 @@
 // "Estatísticas Faturamento OL": a pie of the store's invoiced sales per OL program. The main
 // window's menu creates it with its store list, shows it modally and frees it.
 #include <QDialog>
+#include <QColor>
 #include <QList>
+#include <QStringList>
 
 #include "desk/comum/ListaLojas.h"
 #include "desk/notas/EstatisticasOL.h"
@@ -13,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QPieSeries;
 class QRadioButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -34,6 +37,9 @@ class TfrmEstatisticasOL : public QDialog {
   QDateEdit* dtmpckrDataFim = nullptr;
   QChartView* dbchrtOL = nullptr;
   QPieSeries* Series1 = nullptr;
+  // The legend beside the pie: each slice's colour and mark, in as many lines as the mark needs;
+  // a legend taller than the window scrolls.
+  QScrollArea* scrbxLegenda = nullptr;
   BarraFechar* pnlBotoes = nullptr;
   QToolButton* spdbtnCancelar = nullptr;
 
@@ -52,12 +58,15 @@ class TfrmEstatisticasOL : public QDialog {
  private:
   void FormCreate(const QList<EntradaLoja>& lojas);
   void AtualizaGrafico();
-  qreal larguraTextoLegenda() const;
+  void preencheLegenda(const QList<QColor>& cores);
+  void quebraLegenda();
+  int larguraTextoLegenda() const;
   QWidget* criaSelecao();
   QWidget* criaGrafico();
   QWidget* criaBotoes();
 
   EstatisticasOL regras_;
+  QStringList legendas_;  // the legend's marks, whole
 };
 
 extern TfrmEstatisticasOL* frmEstatisticasOL;

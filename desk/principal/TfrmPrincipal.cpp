@@ -27,6 +27,7 @@
 #include "core/gui/Ajuda.h"
 #include "core/gui/ImportaComProgresso.h"
 #include "core/gui/JanelaAtiva.h"
+#include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
 #include "desk/comum/CaixaDeLojas.h"
@@ -484,7 +485,8 @@ void TfrmPrincipal::ReexibeSplash() {
 
 void TfrmPrincipal::LiberaSplash() { delete frmSplash; }
 
-void TfrmPrincipal::PosicionaNoCanto() { move(screen()->availableGeometry().topLeft()); }
+// The frame's corner, not the client area's: restored from maximised, the title bar is on screen.
+void TfrmPrincipal::PosicionaNoCanto() { PoeMolduraEm(*this, screen()->availableGeometry().topLeft()); }
 
 void TfrmPrincipal::ExibePaineisPrincipais(bool visiveis) {
   pnlPedidos->setVisible(visiveis);
