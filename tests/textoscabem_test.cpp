@@ -1,26 +1,37 @@
-// Every window of the four programs, opened with rows as long as their fields allow (the data
-// model's sizes), on a screen of 1024x768 and one of 1366x768: every text a user reads (label,
-// button, check box, group caption, the value inside each input, combo entry, memo, tab, menu,
-// grid header and cell, tree and list entry, status panel, window title) shows whole, measured
-// with the window's own fonts and the style's margins, and every control lies inside its window
-// and the window inside the screen. The windows opened are compared with the window classes of
-// the source tree, so that a new window cannot be left out.
+// Every window of the four programs, opened with rows and fields as long as the data model
+// allows, on a screen of 1024x768 and one of 1366x768: every text a user reads (label, wrapped
+// label, button, check box, group caption, the value inside each input, combo entry, memo, tab,
+// menu title and opened menu entry, grid header and cell, tree and list entry, chart legend,
+// status panel and message, window title) shows whole in width and height, measured with the
+// window's own fonts and the style's margins, stands out from the background it is drawn on in
+// the window's picture, and no control lies over another; a cut cell of a free-text column
+// shows its whole text in a tooltip. Every control lies inside its window and the window inside
+// the screen. The windows opened are compared with the window classes of the source tree, so
+// that a new window cannot be left out.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDirIterator>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -29,22 +40,27 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
-#include <QStyleOptionTab>
-#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTab>
 #include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -118,6 +134,7 @@ int larguraDoTexto(const QFontMetrics& fonte, const QString& texto) {
 struct Medida {
   QString texto;
   int precisa = 0, tem = 0;
+  QRect area = {};  // where the text is drawn, when it is read from the window's picture
 };
 
 std::optional<Medida> rotulo(const QLabel& l) {
@@ -254,7 +271,7 @@ QList<Medida> abas(const QTabBar& barra) {
     const QRect texto = barra.style()->subElementRect(QStyle::SE_TabBarTabText, &opcao, &barra);
     // A tab beyond the bar's end is out of view.
     const int tem = qMin(texto.right(), barra.width() - 1) - texto.left() + 1;
-    medidas << Medida{opcao.text, larguraDoTexto(barra.fontMetrics(), opcao.text), tem};
+    medidas << Medida{opcao.text, larguraDoTexto(barra.fontMetrics(), opcao.text), tem, texto};
   }
   return medidas;
 }
@@ -267,21 +284,34 @@ QList<Medida> menus(const QMenuBar& barra) {
     const QString texto = semMnemonico(a->text());
     const QRect r = barra.actionGeometry(a);
     const int tem = r.isValid() && barra.rect().contains(r) ? r.width() : 0;
-    medidas << Medida{texto, barra.fontMetrics().horizontalAdvance(texto), tem};
+    medidas << Medida{texto, barra.fontMetrics().horizontalAdvance(texto), tem, r};
   }
   return medidas;
 }
 
-// A line of text needs the font's height: labels (one per line of text), buttons, inputs.
+// The message a status bar shows in its own face, between the margins it keeps and its grip.
+std::optional<Medida> mensagem(const QStatusBar& barra) {
+  const QString texto = barra.currentMessage();
+  if (texto.isEmpty()) return std::nullopt;
+  const int pega = barra.isSizeGripEnabled() ? barra.style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, &barra) : 0;
+  return Medida{texto, barra.fontMetrics().horizontalAdvance(texto) + 2 * 2, barra.width() - pega};
+}
+
+// A line of text needs the font's height: labels (one per line of text, or as many as its words
+// take at its width when it wraps them), buttons, inputs.
 std::optional<Medida> altura(const QWidget& w) {
   QString texto;
-  int linhas = 1;
-  if (auto* l = qobject_cast<const QLabel*>(&w); l && !l->wordWrap() && l->pixmap().isNull()) {
+  if (auto* l = qobject_cast<const QLabel*>(&w); l && l->pixmap().isNull()) {
     texto = l->text();
-    linhas = int(texto.count(u'\n')) + 1;
-    const int tem = l->contentsRect().height() - 2 * l->margin();
-    if (texto.isEmpty() || tem >= linhas * l->fontMetrics().height()) return std::nullopt;
-    return Medida{texto + QStringLiteral(" (altura)"), linhas * l->fontMetrics().height(), tem};
+    const bool rico = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(texto));
+    if (l->wordWrap() && rico) return std::nullopt;
+    const QRect area = l->contentsRect().marginsRemoved(QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+    const QFontMetrics& fonte = l->fontMetrics();
+    const int precisa = l->wordWrap()
+                            ? fonte.boundingRect(QRect(0, 0, area.width(), 1 << 20), Qt::TextWordWrap | l->alignment(), texto).height()
+                            : int(texto.count(u'\n') + 1) * fonte.height();
+    if (texto.isEmpty() || area.height() >= precisa) return std::nullopt;
+    return Medida{texto + QStringLiteral(" (altura)"), precisa, area.height()};
   }
   if (auto* b = qobject_cast<const QAbstractButton*>(&w)) texto = b->text();
   else if (auto* e = qobject_cast<const QLineEdit*>(&w)) texto = e->displayText();
@@ -335,50 +365,225 @@ QList<QPair<int, int>> colunasVisiveis(const QAbstractItemView& vista) {
   return colunas;
 }
 
-// Each cell's text against its column (grids and trees) or the list's width, in the rows the view
-// shows; only a column of free text that says its whole text in a tooltip is not read.
-QStringList cortesDeCelulas(const QAbstractItemView& vista) {
+// The part of a control the user sees now, in the window's coordinates: what its parents leave of it.
+QRect areaVisivel(const QWidget& w, const QWidget& janela) {
+  QRect visivel(w.mapTo(&janela, QPoint(0, 0)), w.size());
+  for (const QWidget* p = w.parentWidget(); p && p != &janela; p = p->parentWidget())
+    visivel &= QRect(p->mapTo(&janela, QPoint(0, 0)), p->size());
+  return visivel & janela.rect();
+}
+
+// The window as it is drawn, to tell a text from the background it is drawn on.
+struct Quadro {
+  QWidget& janela;
+  QImage imagem = janela.grab().toImage();
+
+  // Whether the text drawn in `area` of `w` stands out: the commonest colour there is taken for
+  // the background, and some pixel must differ from it in luminance as a faint text still does.
+  bool legivel(const QWidget& w, const QRect& area) const {
+    const QRect r = QRect(w.mapTo(&janela, area.topLeft()), area.size()) & areaVisivel(w, janela) & imagem.rect();
+    if (r.isEmpty()) return true;
+    QHash<QRgb, int> cores;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) ++cores[imagem.pixel(x, y)];
+    QRgb fundo = cores.constBegin().key();
+    for (auto it = cores.constBegin(); it != cores.constEnd(); ++it)
+      if (it.value() > cores.value(fundo)) fundo = it.key();
+    double contraste = 1;
+    for (auto it = cores.constBegin(); it != cores.constEnd(); ++it) {
+      const double a = luminancia(it.key()), b = luminancia(fundo);
+      contraste = qMax(contraste, (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05));
+    }
+    return contraste >= ContrasteMinimo;
+  }
+  static double luminancia(QRgb cor) {
+    const auto canal = [](int v) {
+      const double c = v / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(qRed(cor)) + 0.7152 * canal(qGreen(cor)) + 0.0722 * canal(qBlue(cor));
+  }
+  // Below what the style's grey of a disabled text has against its face.
+  static constexpr double ContrasteMinimo = 1.3;
+};
+
+// Where a control draws its text, in its own coordinates; none for a control without one.
+QRect areaDoTexto(const QWidget& w) {
+  const QStyle& estilo = *w.style();
+  const auto texto = [&](const QRect& onde, int alinhamento, const QString& t) {
+    return t.isEmpty() ? QRect() : estilo.itemTextRect(w.fontMetrics(), onde, alinhamento, w.isEnabled(), t);
+  };
+  if (auto* l = qobject_cast<const QLabel*>(&w)) {
+    if (!l->pixmap().isNull()) return {};
+    const int m = l->margin();
+    return texto(l->contentsRect().marginsRemoved(QMargins(m, m, m, m)),
+                 int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text());
+  }
+  if (auto* c = qobject_cast<const QCheckBox*>(&w)) {
+    QStyleOptionButton opcao;
+    opcao.initFrom(c);
+    return texto(estilo.subElementRect(QStyle::SE_CheckBoxContents, &opcao, c), Qt::AlignLeft | Qt::AlignVCenter,
+                 semMnemonico(c->text()));
+  }
+  if (auto* r = qobject_cast<const QRadioButton*>(&w)) {
+    QStyleOptionButton opcao;
+    opcao.initFrom(r);
+    return texto(estilo.subElementRect(QStyle::SE_RadioButtonContents, &opcao, r), Qt::AlignLeft | Qt::AlignVCenter,
+                 semMnemonico(r->text()));
+  }
+  if (auto* b = qobject_cast<const QAbstractButton*>(&w)) return texto(b->rect(), Qt::AlignCenter, semMnemonico(b->text()));
+  if (auto* e = qobject_cast<const QLineEdit*>(&w)) {
+    if (e->echoMode() != QLineEdit::Normal) return {};
+    QStyleOptionFrame opcao;
+    opcao.initFrom(e);
+    const QRect dentro = estilo.subElementRect(QStyle::SE_LineEditContents, &opcao, e).marginsRemoved(e->textMargins());
+    return texto(dentro.adjusted(2, 0, -2, 0), int(e->alignment()), e->displayText());
+  }
+  if (auto* c = qobject_cast<const QComboBox*>(&w); c && !c->isEditable()) {
+    QStyleOptionComboBox opcao;
+    opcao.initFrom(c);
+    return texto(estilo.subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, c),
+                 Qt::AlignLeft | Qt::AlignVCenter, c->currentText());
+  }
+  return {};
+}
+
+// A cut cell of a free-text column shows its whole text as a tooltip where it is hovered.
+bool mostraDica(QAbstractItemView& vista, const QModelIndex& indice, const QString& valor) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QTipLabel")) w->hide();
+  const QPoint centro = vista.visualRect(indice).center();
+  QHelpEvent ajuda(QEvent::ToolTip, centro, vista.viewport()->mapToGlobal(centro));
+  QApplication::sendEvent(vista.viewport(), &ajuda);
+  const bool mostra = QToolTip::isVisible() && QToolTip::text() == valor;
+  QToolTip::hideText();
+  return mostra;
+}
+
+// Each cell's text against its column (grids and trees) or the list's width, and its row against
+// the text's height, in the rows the view shows; only a column of free text may be cut, when it
+// says its whole text in a tooltip. Each text stands out from its cell.
+QStringList cortesDeCelulas(QAbstractItemView& vista, const Quadro& quadro) {
   QStringList lista;
   const QAbstractItemModel* modelo = vista.model();
   if (!modelo) return lista;
   for (const auto& [c, tem] : colunasVisiveis(vista)) {
-    if (qobject_cast<const DelegadoTextoInteiro*>(vista.itemDelegateForColumn(c))) continue;
+    const bool dica = qobject_cast<const DelegadoTextoInteiro*>(vista.itemDelegateForColumn(c));
     for (int l = 0; l < qMin(modelo->rowCount(vista.rootIndex()), 50); ++l) {
       const QModelIndex indice = modelo->index(l, c, vista.rootIndex());
       const QString valor = indice.data().toString();
+      const QRect celula = vista.visualRect(indice);
+      if (valor.isEmpty() || celula.height() <= 0) continue;
+      const QString onde = QStringLiteral("%1 coluna \"%2\" linha %3 \"%4\"")
+                               .arg(nomeDe(vista), modelo->headerData(c, Qt::Horizontal).toString())
+                               .arg(l)
+                               .arg(valor);
       const int precisa = precisaDaCelula(vista, indice);
-      if (valor.isEmpty() || precisa <= tem) continue;
-      lista << QStringLiteral("%1 coluna \"%2\" linha %3 \"%4\": precisa de %5 px, tem %6")
-                   .arg(nomeDe(vista), modelo->headerData(c, Qt::Horizontal).toString())
-                   .arg(l)
-                   .arg(valor)
-                   .arg(precisa)
-                   .arg(tem);
+      if (precisa > tem && !dica)
+        lista << QStringLiteral("%1: precisa de %2 px, tem %3").arg(onde).arg(precisa).arg(tem);
+      else if (precisa > tem && !mostraDica(vista, indice, valor))
+        lista << onde + QStringLiteral(": cortado, sem o texto inteiro na dica");
+      const QVariant fonte = indice.data(Qt::FontRole);
+      const QFont letra = fonte.canConvert<QFont>() ? fonte.value<QFont>().resolve(vista.font()) : vista.font();
+      const int altura = QFontMetrics(letra).height() * int(valor.count(u'\n') + 1);
+      if (celula.height() < altura)
+        lista << QStringLiteral("%1 (altura da linha): precisa de %2 px, tem %3").arg(onde).arg(altura).arg(celula.height());
+      // Within the grid's lines, wherever the cell's drawing puts its text; a cell partly scrolled
+      // out of view may show none of it.
+      if (vista.viewport()->rect().contains(celula) && !quadro.legivel(*vista.viewport(), celula.adjusted(1, 1, -2, -2)))
+        lista << onde + QStringLiteral(": texto da cor do fundo");
     }
   }
   return lista;
 }
 
-// The part of a control the user can see: what its parents within the window leave of it. What
-// lies inside a scroll area is reached by scrolling.
-bool dentroDaJanela(const QWidget& w, const QWidget& janela) {
-  QRect visivel(w.mapTo(&janela, QPoint(0, 0)), w.size());
-  const QRect inteiro = visivel;
-  for (const QWidget* p = w.parentWidget(); p && p != &janela; p = p->parentWidget()) {
-    if (qobject_cast<const QAbstractScrollArea*>(p->parentWidget()) &&
-        static_cast<const QAbstractScrollArea*>(p->parentWidget())->viewport() == p)
-      return true;
-    visivel &= QRect(p->mapTo(&janela, QPoint(0, 0)), p->size());
+// Each mark of a chart's legend is drawn whole inside the legend's area the user sees.
+QStringList cortesDaLegenda(const QChartView& vista) {
+  QStringList lista;
+  const QLegend* legenda = vista.chart()->legend();
+  if (!legenda->isVisible()) return lista;
+  const QRectF area = legenda->sceneBoundingRect() & vista.mapToScene(vista.viewport()->rect()).boundingRect();
+  QList<const QGraphicsTextItem*> textos;
+  QList<QGraphicsItem*> itens = legenda->childItems();
+  while (!itens.isEmpty()) {
+    QGraphicsItem* item = itens.takeFirst();
+    if (!item->isVisible()) continue;
+    itens << item->childItems();
+    if (auto* t = qgraphicsitem_cast<QGraphicsTextItem*>(item)) textos << t;
   }
-  return (visivel & janela.rect()) == inteiro;
+  for (QLegendMarker* marca : legenda->markers()) {
+    if (!marca->isVisible()) continue;
+    const QString texto = QTextDocumentFragment::fromHtml(marca->label()).toPlainText().simplified();
+    const bool inteira = std::any_of(textos.begin(), textos.end(), [&](const QGraphicsTextItem* t) {
+      const qreal margem = t->document()->documentMargin();
+      return t->toPlainText().simplified() == texto &&
+             area.contains(t->sceneBoundingRect().marginsRemoved(QMarginsF(margem, margem, margem, margem)));
+    });
+    if (!inteira) lista << QStringLiteral("%1 legenda \"%2\": cortada ou fora da vista").arg(nomeDe(vista), texto);
+  }
+  return lista;
+}
+
+// Each menu of the window, opened: every entry whole inside the menu, the menu inside the screen.
+QStringList cortesDeMenus(QWidget& janela) {
+  QStringList lista;
+  for (QMenu* menu : janela.findChildren<QMenu*>()) {
+    if (!menu->menuAction()->isVisible() || menu->actions().isEmpty()) continue;
+    menu->popup(janela.mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::processEvents();
+    if (!menu->screen()->geometry().contains(menu->frameGeometry()))
+      lista << QStringLiteral("%1: fora da tela").arg(nomeDe(*menu));
+    for (QAction* a : menu->actions()) {
+      if (!a->isVisible() || a->isSeparator() || a->text().isEmpty()) continue;
+      const QStringList partes = semMnemonico(a->text()).split(u'\t');
+      const QString atalho = partes.size() > 1 ? partes[1] : a->shortcut().toString(QKeySequence::NativeText);
+      const QFontMetrics& fonte = menu->fontMetrics();
+      const QRect r = menu->actionGeometry(a);
+      const int tem = r.isValid() && menu->rect().contains(r) ? r.width() : 0;
+      const int precisa = fonte.horizontalAdvance(partes[0]) + (atalho.isEmpty() ? 0 : fonte.horizontalAdvance(u' ' + atalho));
+      if (precisa > tem)
+        lista << QStringLiteral("%1 \"%2\": precisa de %3 px, tem %4").arg(nomeDe(*menu), partes[0]).arg(precisa).arg(tem);
+    }
+    menu->hide();
+  }
+  return lista;
+}
+
+// Whether a control lies inside its window: what lies inside a scroll area is reached by scrolling.
+bool dentroDaJanela(const QWidget& w, const QWidget& janela) {
+  for (const QWidget* p = w.parentWidget(); p && p != &janela; p = p->parentWidget())
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+      return true;
+  return areaVisivel(w, janela) == QRect(w.mapTo(&janela, QPoint(0, 0)), w.size());
+}
+
+// Controls that share some of the window: one is drawn over the other.
+QStringList cobertos(const QWidget& janela, const QList<const QWidget*>& controles) {
+  QStringList lista;
+  QList<QRect> areas;
+  for (const QWidget* w : controles) areas << areaVisivel(*w, janela);
+  for (int i = 0; i < controles.size(); ++i)
+    for (int j = i + 1; j < controles.size(); ++j) {
+      const QWidget &a = *controles[i], &b = *controles[j];
+      const QRect comum = areas[i] & areas[j];
+      if (!comum.isEmpty() && !a.isAncestorOf(&b) && !b.isAncestorOf(&a))
+        lista << QStringLiteral("%1 e %2: um sobre o outro em %3x%4 px")
+                     .arg(nomeDe(a), nomeDe(b))
+                     .arg(comum.width())
+                     .arg(comum.height());
+    }
+  return lista;
 }
 
 // The cuts of one window, "control: text (needs N px, has M)".
 QStringList cortes(QWidget& janela) {
   QStringList lista;
+  const Quadro quadro{janela};
   auto anota = [&](const QWidget& w, const std::optional<Medida>& m) {
     if (m && m->precisa > m->tem)
       lista << QStringLiteral("%1 \"%2\": precisa de %3 px, tem %4").arg(nomeDe(w), m->texto).arg(m->precisa).arg(m->tem);
+    else if (m && !quadro.legivel(w, m->area))
+      lista << QStringLiteral("%1 \"%2\": texto da cor do fundo").arg(nomeDe(w), m->texto);
   };
   const QRect tela = janela.screen()->geometry();
   if (!tela.contains(janela.frameGeometry()))
@@ -390,6 +595,7 @@ QStringList cortes(QWidget& janela) {
                  .arg(janela.frameGeometry().width())
                  .arg(janela.frameGeometry().height());
   anota(janela, titulo(janela));
+  QList<const QWidget*> controles;
   for (QWidget* w : janela.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&janela)) continue;
     // A cell's editor and a combo's popup are not the window's controls.
@@ -410,22 +616,31 @@ QStringList cortes(QWidget& janela) {
       anota(*t, memo(*t, t->toPlainText(), t->lineWrapMode() != QTextEdit::NoWrap, t->wordWrapMode()));
     else if (auto* a = qobject_cast<QTabBar*>(w)) for (const Medida& m : abas(*a)) anota(*a, m);
     else if (auto* m = qobject_cast<QMenuBar*>(w)) for (const Medida& x : menus(*m)) anota(*m, x);
+    else if (auto* b = qobject_cast<QStatusBar*>(w)) anota(*b, mensagem(*b));
     else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
       const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+      QString algum;
       for (int s = 0; s < h->count(); ++s) {
         if (h->isSectionHidden(s)) continue;
         const QString texto = h->model()->headerData(s, Qt::Horizontal).toString();
         if (texto.isEmpty()) continue;
         anota(*h->parentWidget(), Medida{texto, larguraDoTexto(h->fontMetrics(), texto) + 2 * margem, h->sectionSize(s)});
+        algum = texto;
       }
-    } else if (qobject_cast<QTableView*>(w) || qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w))
-      lista << cortesDeCelulas(*static_cast<QAbstractItemView*>(w));
+      if (!algum.isEmpty())
+        anota(*h->parentWidget(), Medida{algum + QStringLiteral(" (altura)"), h->fontMetrics().height(), h->height()});
+    } else if (auto* g = qobject_cast<QChartView*>(w)) lista << cortesDaLegenda(*g);
+    else if (qobject_cast<QTableView*>(w) || qobject_cast<QTreeView*>(w) || qobject_cast<QListView*>(w))
+      lista << cortesDeCelulas(*static_cast<QAbstractItemView*>(w), quadro);
     else controle = qobject_cast<QAbstractSpinBox*>(w) != nullptr;
     if (controle && lista.size() == antes) anota(*w, altura(*w));
     if (controle && lista.size() == antes && !dentroDaJanela(*w, janela))
       lista << QStringLiteral("%1: fora da janela").arg(nomeDe(*w));
+    if (controle && lista.size() == antes && !quadro.legivel(*w, areaDoTexto(*w)))
+      lista << QStringLiteral("%1: texto da cor do fundo").arg(nomeDe(*w));
+    if (controle && !qobject_cast<QHeaderView*>(w)) controles << w;
   }
-  return lista;
+  return lista << cobertos(janela, controles) << cortesDeMenus(janela);
 }
 
 // The window classes of the four programs, by the names their first platform gave them.
@@ -560,6 +775,12 @@ class TextosCabem : public ::testing::Test {
                        {"DATA_EMISSAO_NF_SAIDA", QDateTime(QDate::currentDate(), QTime())}};
     const Valores item = nota + Valores{{"CODIGO_DO_PRODUTO", 888888}};
     insere(QStringLiteral("NOTAS_FISCAIS"), nota, valor);
+    // Invoices of more programs, each of the longest name, for the statistics' legend.
+    for (int i = 1; i < 12; ++i)
+      insere(QStringLiteral("NOTAS_FISCAIS"),
+             nota + Valores{{"NUMERO_NOTA_FISCAL_SAIDA", 88888888.0 + i},
+                            {"NOME_PROGRAMA_OL", texto(58) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))}},
+             valor);
     insere(QStringLiteral("ITENS_DA_NOTA_FISCAL"),
            item + Valores{{"QUANTIDADE", 99999},
                           {"PERCENTUAL_REPASSE_ITEM", 99.99},
@@ -702,6 +923,15 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     MostraMensagem(QStringLiteral("Quantidade solicitada"), QStringLiteral("Confirma a quantidade 99999999999999?"),
                    mtConfirmation, mbYes | mbNo);
   });
+  // A list of twenty lines, as the lists told in one message are: the longest table names.
+  QStringList linhas;
+  for (const DefinicaoTabela& tabela : ModeloDados()) linhas << tabela.nome + QStringLiteral(".DB");
+  std::sort(linhas.begin(), linhas.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  linhas = linhas.mid(0, 20);
+  medeModal([&linhas] {
+    MostraMensagem(QStringLiteral("Arquivo de lojas"), QStringLiteral("Tabelas:\r") + linhas.join(u'\r'), mtInformation,
+                   mbOK);
+  });
   RespostasMensagem::ativa();
   {
     TfrmProgresso progresso;
@@ -755,6 +985,12 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     double ent2 = 0;
     QString promocao, textoLoja;
     SelecionaLoja(banco, true, ent1, ent2, promocao, textoLoja);
+  }, [this](QWidget& janela) {
+    // The negotiated promotion's code typed at its longest.
+    auto* promocao = janela.findChild<QLineEdit*>(QStringLiteral("edtPromocaoNegociada"));
+    ASSERT_NE(promocao, nullptr);
+    QTest::keyClicks(promocao, texto(CaracteresDoCampo(QStringLiteral("PROMOCOES"), QStringLiteral("CODIGO_DA_PROMOCAO"))));
+    confere(janela);
   });
   {
     // The store's promotions in force, at their longest, on one of their products.
@@ -818,10 +1054,31 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
                                     {{texto(7), "888888", texto(40)}}}),
            new TfrmSelecaoDados(banco, lojas()), new TfrmEstatisticasOL(banco, lojas()),
            new TfrmTitPag(banco, lojas()), new TfrmTransmissaoMensagens(banco, lojas()),
-           new TfrmPromocoes(banco, lojas(), 9999999, 0),
-           new TfrmPedidoTransmitir(banco, lojas(), 9999999, {}, {})}) {
+           new TfrmPromocoes(banco, lojas(), 9999999, 0)}) {
     std::unique_ptr<QWidget> dona(janela);
     mede(*janela);
+  }
+  {
+    // The store's order folder (after the store file editor has shown the longest one) holds
+    // files named as long as the mask that picks them.
+    const QString pasta = programa.pasta() + QStringLiteral("Pedidos/");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const int nome = CaracteresDoCampo(QStringLiteral("CLIENTES"), QStringLiteral("MASCARA_PEDIDOS"));
+    for (const QString& arquivo : {texto(nome - 4), texto(nome - 5) + u'9'}) {
+      QFile pedido(pasta + arquivo + QStringLiteral(".PED"));
+      ASSERT_TRUE(pedido.open(QIODevice::WriteOnly));
+    }
+    Table clientes(banco, QStringLiteral("CLIENTES"));
+    clientes.open();
+    ASSERT_TRUE(clientes.findKey({2002, 9999999}));
+    clientes.edit();
+    clientes.fieldByName(QStringLiteral("DIRETORIO_PEDIDOS")).setAsString(pasta);
+    clientes.fieldByName(QStringLiteral("MASCARA_PEDIDOS")).setAsString(QStringLiteral("*.PED"));
+    clientes.post();
+    SalvaTabela(clientes);
+    TfrmPedidoTransmitir pedidos(banco, lojas(), 9999999, {}, {});
+    mede(pedidos);
+    EXPECT_EQ(pedidos.chcklstbxPedidosEnviar->count(), 2);
   }
   // The grids over the invoice, its item and the return request show their rows, the returns
   // window on both its pages.
@@ -847,13 +1104,32 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     mede(comunicacao);
   }
   {
+    // The store's code, tax number and telephone typed at their longest; the options' fields are.
     TfrmInstalacao instalacao(programa.pasta() + QStringLiteral("PSetupLojasC"));
+    instalacao.show();
+    instalacao.MostraHint(instalacao.statusTip());
+    for (const auto& [edicao, valor] : {std::pair{instalacao.DBEdit1, "9999999"},
+                                        std::pair{instalacao.dbdtCNPJCPF, "88888888888888"},
+                                        std::pair{instalacao.mskdtTelefone, "9999999999"}}) {
+      edicao->selectAll();
+      QTest::keyClicks(edicao, QLatin1String(valor));
+    }
     mede(instalacao);
     EXPECT_EQ(instalacao.cmbxModem->count(), 1);
+    EXPECT_EQ(instalacao.mskdtTelefone->text(), QStringLiteral("(99)9999-9999"));
+    EXPECT_TRUE(instalacao.StatusBar1->currentMessage().startsWith(QStringLiteral("Banco de dados instalado em ")));
   }
   {
+    // The tables of the data folder, listed by its button.
     TForm1 moldura;
+    moldura.show();
+    auto* botao = moldura.findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(botao, nullptr);
+    botao->click();
     mede(moldura);
+    auto* tabelas = moldura.findChild<QListWidget*>(QStringLiteral("lstbxTabelas"));
+    ASSERT_NE(tabelas, nullptr);
+    EXPECT_GT(tabelas->count(), 10);
   }
 
   medeModal([this] {
@@ -883,8 +1159,9 @@ TEST_F(TextosCabem, UmControleEstreitadoEhApontado) {
   TfrmParametrosSistema opcoes(banco);
   TfrmLogs logs(banco);
   TfrmDevolucoes devolucoes(banco, lojas());
-  for (QWidget* janela :
-       std::initializer_list<QWidget*>{&titulos, &validacao, &selecao, &opcoes, &logs, &devolucoes}) {
+  TfrmEstatisticasOL estatisticas(banco, lojas());
+  for (QWidget* janela : std::initializer_list<QWidget*>{&titulos, &validacao, &selecao, &opcoes, &logs, &devolucoes,
+                                                         &estatisticas}) {
     mede(*janela);
     ASSERT_TRUE(cortes(*janela).isEmpty()) << janela->objectName().toStdString();
   }
@@ -900,6 +1177,22 @@ TEST_F(TextosCabem, UmControleEstreitadoEhApontado) {
   ASSERT_GT(logs.bvDBGrid2->model()->rowCount(), 0);
   ASSERT_TRUE(opcoes.cmbxModem->isVisibleTo(&opcoes));
   ASSERT_EQ(opcoes.cmbxModem->count(), 1);
+  QLabel* nota = nullptr;
+  for (QLabel* l : validacao.findChildren<QLabel*>())
+    if (l->wordWrap()) nota = l;
+  ASSERT_NE(nota, nullptr);
+  QLabel* vizinho = nullptr;
+  for (QLabel* l : data->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (!vizinho && l->isVisibleTo(&titulos)) vizinho = l;
+  ASSERT_NE(vizinho, nullptr);
+  QLabel* apagado = nullptr;
+  for (QLabel* l : opcoes.findChildren<QLabel*>())
+    if (!apagado && l->isVisibleTo(&opcoes) && !l->text().isEmpty()) apagado = l;
+  ASSERT_NE(apagado, nullptr);
+  // The log's description, longer than its column, says itself in a tooltip: unless tooltips are off.
+  struct SemDica : QObject {
+    bool eventFilter(QObject*, QEvent* evento) override { return evento->type() == QEvent::ToolTip; }
+  } semDica;
   const QFontMetrics fonte = principal.fontMetrics();
   const struct {
     const char* nome;
@@ -931,6 +1224,34 @@ TEST_F(TextosCabem, UmControleEstreitadoEhApontado) {
       {"a coluna de data e hora do log a 8 caracteres", logs,
        [&] { logs.bvDBGrid2->setColumnWidth(0, LarguraEmCaracteres(fonte, 8)); },
        QStringLiteral("bvDBGrid2 coluna \"Data/Hora\"")},
+      {"um rotulo que quebra linhas a uma linha de altura", validacao,
+       [&] { nota->setFixedHeight(nota->fontMetrics().height()); }, nota->text() + QStringLiteral(" (altura)")},
+      {"o menu Arquivo a 40 px", principal, [&] { principal.mnArquivo->setFixedWidth(40); },
+       QStringLiteral("mnArquivo \"")},
+      {"a legenda do grafico a 150 px de altura", estatisticas,
+       [&] {
+         estatisticas.dbchrtOL->chart()->legend()->show();
+         estatisticas.dbchrtOL->setFixedHeight(150);
+       },
+       QStringLiteral("dbchrtOL legenda")},
+      {"as linhas da grade de pedidos a 6 px", principal,
+       [&] {
+         principal.gridPedidos->verticalHeader()->setMinimumSectionSize(1);
+         principal.gridPedidos->setRowHeight(0, 6);
+       },
+       QStringLiteral("(altura da linha)")},
+      {"um rotulo sobre o seletor de data", titulos, [&] { vizinho->move(data->pos()); },
+       QStringLiteral("um sobre o outro")},
+      {"um rotulo na cor do fundo da janela", opcoes,
+       [&] {
+         QPalette cores = apagado->palette();
+         cores.setColor(QPalette::WindowText, opcoes.palette().color(QPalette::Window));
+         apagado->setPalette(cores);
+         apagado->update();
+       },
+       QStringLiteral("texto da cor do fundo")},
+      {"a descricao do log sem a dica", logs, [&] { logs.bvDBGrid2->viewport()->installEventFilter(&semDica); },
+       QStringLiteral("sem o texto inteiro na dica")},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
