@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -595,9 +596,12 @@ QStringList cortes(QWidget& janela) {
                  .arg(janela.frameGeometry().width())
                  .arg(janela.frameGeometry().height());
   anota(janela, titulo(janela));
-  QList<const QWidget*> controles;
-  for (QWidget* w : janela.findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(&janela)) continue;
+  QList<QPointer<QWidget>> controles;
+  const QList<QWidget*> filhos = janela.findChildren<QWidget*>();
+  // Hovering cells and opening menus runs events, which may delete a passing child (a popup's).
+  for (const QPointer<QWidget> vivo : QList<QPointer<QWidget>>(filhos.begin(), filhos.end())) {
+    QWidget* w = vivo.data();
+    if (!w || !w->isVisibleTo(&janela)) continue;
     // A cell's editor and a combo's popup are not the window's controls.
     if (qobject_cast<QAbstractItemView*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) continue;
     if (w->window() != &janela) continue;
@@ -640,7 +644,10 @@ QStringList cortes(QWidget& janela) {
       lista << QStringLiteral("%1: texto da cor do fundo").arg(nomeDe(*w));
     if (controle && !qobject_cast<QHeaderView*>(w)) controles << w;
   }
-  return lista << cobertos(janela, controles) << cortesDeMenus(janela);
+  QList<const QWidget*> restantes;
+  for (const QPointer<QWidget>& w : controles)
+    if (w) restantes << w.data();
+  return lista << cobertos(janela, restantes) << cortesDeMenus(janela);
 }
 
 // The window classes of the four programs, by the names their first platform gave them.
