@@ -121,6 +121,23 @@ class Transmissao : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmComunicacao, nullptr);
   }
+  // An order of one item whose upload the server holds before its 226, every command it receives
+  // written down: the options that start such a server, and the names the order goes under.
+  struct PedidoSegurado {
+    QString digitos, chave, zip, comandos;
+    QStringList opcoes;
+  };
+  PedidoSegurado criaPedidoSegurado(qint64 numero) {
+    pasta.criaPedido(numero, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
+                               {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}}});
+    PedidoSegurado p;
+    p.digitos = QString::number(numero).rightJustified(11, u'0');
+    p.chave = QStringLiteral("0001001;0001234;") + p.digitos;
+    p.zip = QStringLiteral("CPD00010010001234") + p.digitos + QStringLiteral(".ZIP");
+    p.comandos = pasta.pasta() + QStringLiteral("comandos-") + p.digitos + QStringLiteral(".txt");
+    p.opcoes = QStringList{"--segura", "stor", "--segura-s", "60", "--registra-comandos", p.comandos};
+    return p;
+  }
 
   PastaTransmissao pasta;
   std::unique_ptr<DistribuidorLocal> distribuidor;
@@ -656,18 +673,11 @@ TEST_F(Transmissao, EnvioEmDuvidaEConferidoNaSessaoSeguinte) {
       {"sem 226 até o fim da espera", Corte::tempo, false},
       {"arquivo parcial no servidor", Corte::parar, true},
   };
-  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
-                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
   qint64 numero = 700;
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     ++numero;
-    const QString digitos = QString::number(numero).rightJustified(11, u'0');
-    const QString chave = QStringLiteral("0001001;0001234;") + digitos;
-    const QString zip = QStringLiteral("CPD00010010001234") + digitos + QStringLiteral(".ZIP");
-    pasta.criaPedido(numero, {item});
-    const QString comandos = pasta.pasta() + QStringLiteral("comandos-") + digitos + QStringLiteral(".txt");
-    QStringList opcoes{"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos};
+    auto [digitos, chave, zip, comandos, opcoes] = criaPedidoSegurado(numero);
     if (caso.parcial) opcoes << QStringLiteral("--trunca") << QStringLiteral("CPD*.ZIP");
     prepara(opcoes);
     const QString segurando = distribuidor->pasta() + QStringLiteral("../segurando-stor");
@@ -723,19 +733,12 @@ TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
       {"retorno já importado", Retorno::importado},
       {"sem retorno", Retorno::nenhum},
   };
-  const PastaTransmissao::Valores item{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 1},
-                                       {"PRECO_TOTAL_ITEM_SOLICITA", 2.0}};
   qint64 numero = 800;
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
     ++numero;
-    const QString digitos = QString::number(numero).rightJustified(11, u'0');
-    const QString chave = QStringLiteral("0001001;0001234;") + digitos;
-    const QString zip = QStringLiteral("CPD00010010001234") + digitos + QStringLiteral(".ZIP");
+    auto [digitos, chave, zip, comandos, opcoes] = criaPedidoSegurado(numero);
     const QString retorno = QStringLiteral("40_CRP00010010001234") + digitos + QStringLiteral(".ZIP");
-    pasta.criaPedido(numero, {item});
-    const QString comandos = pasta.pasta() + QStringLiteral("comandos-") + digitos + QStringLiteral(".txt");
-    QStringList opcoes{"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos};
     if (caso.retorno == Retorno::nenhum) opcoes << QStringLiteral("--cala") << QStringLiteral("CPD*.ZIP");
     prepara(opcoes);
     transmiteParandoNoEnvioSegurado([&] { transmite({chave}); });
@@ -748,7 +751,9 @@ TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
       ASSERT_TRUE(distribuidor->saida(zip + QStringLiteral(" respondido"), 20000).contains(zip + " respondido"));
     }
     ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
-    if (caso.retorno == Retorno::recebido) ASSERT_TRUE(QFile::rename(noServidor, pasta.trabalho() + retorno));
+    if (caso.retorno == Retorno::recebido) {
+      ASSERT_TRUE(QFile::rename(noServidor, pasta.trabalho() + retorno));
+    }
     if (caso.retorno == Retorno::importado) {
       ASSERT_TRUE(QFile::remove(noServidor));
       ASSERT_EQ(GravaStatusPedido(pasta.banco(), ProgramaDesk::Filial, QStringLiteral("Retorno de pedido atualizado"),
@@ -831,7 +836,9 @@ TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
     EXPECT_TRUE(emDuvida.first().startsWith(prefixo));
     EXPECT_TRUE(QFile::exists(pasta.trabalho() + QStringLiteral("EmDuvida/") + emDuvida.first()));
     EXPECT_TRUE(QFile::exists(pasta.trabalho() + emDuvida.first()));
-    if (caso.tirado) ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + emDuvida.first()));
+    if (caso.tirado) {
+      ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + emDuvida.first()));
+    }
 
     sessao();
     const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
@@ -843,14 +850,18 @@ TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
       const QStringList restantes = QDir(gerencial).entryList({origem + u'*'}, QDir::Files);
       EXPECT_EQ(restantes, QStringList{origem + QStringLiteral("20260320_140509")});
     }
-    if (caso.tipo == Tipo::devolucao)
+    if (caso.tipo == Tipo::devolucao) {
       EXPECT_TRUE(logTodo().contains(QStringLiteral("Solicitação de devolução enviada (0001234-") +
                                      devolucao.chopped(4) + u')'));
-    if (caso.tipo == Tipo::mensagem)
+    }
+    if (caso.tipo == Tipo::mensagem) {
       EXPECT_EQ(pasta.linhasDe(QStringLiteral("MENSAGENS_ENVIO"), {QStringLiteral("MENSAGEM_ENVIADA")}).count(
                     QStringLiteral("MENSAGEM_ENVIADA=N")),
                 0);
-    if (caso.tirado) EXPECT_TRUE(logTodo().contains(QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA")));
+    }
+    if (caso.tirado) {
+      EXPECT_TRUE(logTodo().contains(QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA")));
+    }
     EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
   }
 }
