@@ -303,14 +303,14 @@ Database::Anexo& Database::attachForWriting(const QString& nome) {
   const QString arquivo = tableFile(nome);
   if (Anexo* a = anexoPrincipal(nome, arquivo)) return *a;
   if (!sqlite3_get_autocommit(db_))
-    throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
+    throw ErroTabelaOcupada(arquivo);
   semVaga();
 }
 
 Database::Anexo& Database::attachForReading(const QString& nome) {
   const QString arquivo = tableFile(nome);
   if (const auto p = anexos_.value(arquivo); p && sqlite3_txn_state(db_, p->schema.toUtf8().constData()) == SQLITE_TXN_WRITE)
-    throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
+    throw ErroTabelaOcupada(arquivo);
   Anexo* a = anexoValido(leituras_, arquivo);
   if (!a) {
     if (leituras_.size() >= kMaxAnexos && !liberaVaga(leituras_)) semVaga();
@@ -438,7 +438,7 @@ void Database::solta(Anexos& anexos, const QString& arquivo) {
   sqlite3* conexao = (*it)->conexao;
   if (!sqlite3_get_autocommit(conexao)) {
     if (explicita_ && sqlite3_txn_state(conexao, (*it)->schema.toUtf8().constData()) != SQLITE_TXN_NONE)
-      throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
+      throw ErroTabelaOcupada(arquivo);
     flush();
   }
   execConexao(conexao, QStringLiteral("DETACH DATABASE %1").arg(Aspas((*it)->schema)));

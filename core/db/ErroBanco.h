@@ -30,5 +30,10 @@ class ErroBanco : public std::runtime_error {
   QString mensagem_;
 };
 
+// A table another holder keeps, or that the open transaction cannot share.
+inline ErroBanco ErroTabelaOcupada(const QString& arquivo) {
+  return ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
+}
+
 // The message of any failure as texts and the log show it: the system's errors keep theirs in UTF-8.
 inline QString TextoDaFalha(const std::exception& Falha) { return QString::fromUtf8(Falha.what()); }

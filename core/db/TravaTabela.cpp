@@ -19,7 +19,7 @@ TravaTabela::TravaTabela(const QString& arquivo, bool exclusiva) {
   if (fd_ < 0) return;  // a read-only folder: no lock to take, the engine's own locks still hold
   if (::flock(fd_, (exclusiva ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     libera();
-    throw ErroBanco(CodigoErro::TabelaOcupada, QStringLiteral("Table is busy.\nTable: %1").arg(arquivo));
+    throw ErroTabelaOcupada(arquivo);
   }
 }
 
