@@ -42,6 +42,9 @@ const QString StatusRetorno = QStringLiteral("Retorno de pedido atualizado");
 const QString SemResposta = QStringLiteral("o servidor não disse se recebeu o envio anterior, que ficou em dúvida");
 const QString NaoRecebido = QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA: vai de novo");
 
+// The start of the name of the return of the order sent as zip: "40_CRP" + branch, store and number.
+QString retornoDoPedido(const QString& zip) { return QStringLiteral("40_CRP") + zip.mid(3, 25); }
+
 // The records of an order file, its header aside: the header tells when and where it was written.
 QStringList registrosDoPedido(const QByteArray& arquivo) {
   QStringList linhas = QString::fromLatin1(arquivo).split(QStringLiteral("\r\n"));
@@ -275,9 +278,9 @@ bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, const QString&
   return true;
 }
 
-// The order's return ("40_CRP" + branch, store and number), received and not yet imported.
+// The order's return, received and not yet imported.
 bool EnviosSessao::retornoRecebido(const QString& zip) {
-  return !QDir(c_.DiretorioArquivos).entryList({QStringLiteral("40_CRP") + zip.mid(3, 25) + u'*'}, QDir::Files).isEmpty();
+  return !QDir(c_.DiretorioArquivos).entryList({retornoDoPedido(zip) + u'*'}, QDir::Files).isEmpty();
 }
 
 // The order's return in the store's server folder, where the distributor puts it once it has
@@ -290,7 +293,7 @@ EnviosSessao::NoServidor EnviosSessao::retornoNoServidor(const QString& loja, co
   const int codigo = c_.ftp.ultimoCodigo();
   c_.entraPasta(pasta);
   if (!erro.isEmpty()) return codigo >= 500 ? NoServidor::faltando : NoServidor::semResposta;
-  const QString retorno = QStringLiteral("40_CRP") + zip.mid(3, 25);
+  const QString retorno = retornoDoPedido(zip);
   for (const ArquivoServidor& arquivo : arquivos)
     if (arquivo.nome.startsWith(retorno, Qt::CaseInsensitive)) return NoServidor::inteiro;
   return NoServidor::faltando;
