@@ -124,3 +124,5 @@ QString FormataFloat(const QString& formato, double valor) {
   const bool zero = !texto.contains(QRegularExpression(QStringLiteral("[1-9]")));
   return (negativo && !zero ? QStringLiteral("-") : QString()) + s.antes + texto + s.depois;
 }
+
+QString TextoValor(double valor) { return FormataFloat(QStringLiteral("0.##"), valor); }

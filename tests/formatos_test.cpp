@@ -78,3 +78,16 @@ TEST(Formatos, MeioCentavoArredondaParaLongeDoZero) {
     EXPECT_EQ(FormataFloat(c.formato, c.valor), c.esperado);
   }
 }
+
+// An amount shown as plain text: to the cent by the same rule, no currency sign, no thousands
+// points, no zeros padded.
+TEST(Formatos, ValorEmTextoSimplesAoCentavo) {
+  struct Caso {
+    double valor;
+    const char* esperado;
+  } casos[] = {
+      {7737.65 / 176, "43,96"}, {10.01 / 2, "5,01"},          {43.999, "44"},  {87.8 / 2, "43,9"},
+      {-2.675, "-2,68"},        {1234567.891, "1234567,89"}, {-0.004, "0"},   {0, "0"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TextoValor(c.valor), c.esperado) << c.esperado;
+}

@@ -171,8 +171,8 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
   Par(stub3, 130, QStringLiteral("Código:"), loja.codigo, 14);
   Par(stub4, 0, QStringLiteral("Qtde itens devolvidos:"), textoSoma(contagem.fieldByName(QStringLiteral("qtddevol"))),
       36);
-  Par(stub4, 70, QStringLiteral("Valor itens devolvidos:"),
-      textoSoma(contagem.fieldByName(QStringLiteral("valor_total"))), 37);
+  // The sum of the prorated values, rounded once here.
+  Par(stub4, 70, QStringLiteral("Valor itens devolvidos:"), ValorSimples(contagem, "valor_total"), 37);
   const QString linhaEmBranco = QStringLiteral("______________________________");
   return Banda()
       .linha({})
