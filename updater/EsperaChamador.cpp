@@ -60,6 +60,7 @@ Executavel executavel(long pid, const QString& programa) {
 }  // namespace
 
 ResultadoEspera EsperaChamador(const QString& pid, const QString& programa) {
+  if (pid == QLatin1String("0")) return ResultadoEspera::SemChamador;
   bool numero = false;
   const qlonglong id = pid.toLongLong(&numero);
   if (!numero || id <= 1 || id > INT_MAX) return ResultadoEspera::IdInvalido;
@@ -73,7 +74,8 @@ ResultadoEspera EsperaChamador(const QString& pid, const QString& programa) {
 
 QString TextoEspera(ResultadoEspera resultado, const QString& pid, const QString& programa) {
   switch (resultado) {
-    case ResultadoEspera::Esperou: return {};
+    case ResultadoEspera::Esperou:
+    case ResultadoEspera::SemChamador: return {};
     case ResultadoEspera::JaTerminou:
       return QStringLiteral("Atualização: o processo %1 já havia terminado").arg(pid);
     case ResultadoEspera::OutroPrograma:
