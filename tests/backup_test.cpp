@@ -27,9 +27,11 @@ class BackupTest : public PastaInstalada {
     return t.recordCount();
   }
 
-  // The backup's messages table as an earlier version laid it out (a shorter text), with a row.
-  void mensagensDeOutraVersaoNoBackup() {
+  // The backup's messages table as an earlier version laid it out (a shorter text, the store code
+  // not required), with a row; without `codigo`, one that this version's table refuses.
+  void mensagensDeOutraVersaoNoBackup(const QVariant& codigo = 1234) {
     DefinicaoTabela antiga = *TabelaDoModelo("MENSAGENS_RECEBIMENTO");
+    antiga.campos[0].obrigatorio = false;
     antiga.campos[2].tamanho = 100;
     QFile::remove(backup() + "MENSAGENS_RECEBIMENTO.DB");
     Database copia(backup());
@@ -38,7 +40,7 @@ class BackupTest : public PastaInstalada {
     Table t(copia, "MENSAGENS_RECEBIMENTO");
     t.open();
     t.append();
-    t.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setValue(1234);
+    if (!codigo.isNull()) t.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setValue(codigo);
     t.fieldByName("DATA_DE_RECEBIMENTO").setValue(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
     t.fieldByName("TEXTO").setValue("Do backup");
     t.post();
@@ -165,29 +167,26 @@ TEST_F(BackupTest, TabelaDeOutraVersaoVoltaNoModeloComAsLinhas) {
   EXPECT_FALSE(QFileInfo::exists(dados() + ".restaurando"));
 }
 
-// All or nothing: a backup table that cannot be read, or a live table another program holds, stops
-// the restore before any file of the data folder changes, and the log tells why.
+// All or nothing: a backup row that this version's table refuses, or a live table another program
+// holds, stops the restore before any file of the data folder changes, and the log tells why.
 TEST_F(BackupTest, RestauracaoQueNaoSeCompletaNaoMudaNada) {
   FazBackup(pasta(), banco);
-  mensagensDeOutraVersaoNoBackup();
   escreve(backup() + "LEIAME.TXT", "do backup");
   escreve(dados() + "LEIAME.TXT", "de dados");
   novaLoja(1);
   const struct {
     const char* caso;
     const char* log;
-  } casos[] = {{"danificada", "O backup não pôde ser trazido ao modelo de dados desta versão"},
-               {"presa", "Não foi possível copiar o arquivo"}};
+  } casos[] = {{"linha recusada", "O backup não pôde ser trazido ao modelo de dados desta versão"},
+               {"tabela presa", "Não foi possível copiar o arquivo"}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    const bool danificada = QByteArray(c.caso) == "danificada";
-    QFile::remove(backup() + "NOTAS_FISCAIS.DB");
-    if (danificada) escreve(backup() + "NOTAS_FISCAIS.DB", QByteArray(4096, 'x'));
-    else QFile::copy(dados() + "NOTAS_FISCAIS.DB", backup() + "NOTAS_FISCAIS.DB");
+    const bool presa = QByteArray(c.caso) == "tabela presa";
+    mensagensDeOutraVersaoNoBackup(presa ? QVariant(1234) : QVariant());
     Database outra(dados());
     outra.addPassword(SenhaSessao());
-    Table presa(outra, "PRODUTOSRJ");
-    if (!danificada) presa.open();
+    Table aberta(outra, "PRODUTOSRJ");
+    if (presa) aberta.open();
 
     RestauraBackup(pasta(), banco);
 

@@ -65,6 +65,17 @@ void recriaComAsLinhas(Database& banco, const DefinicaoTabela& def, const QStrin
     throw ErroBanco(CodigoErro::DiretorioInvalido, QStringLiteral("Cannot replace table file.\nFile: %1").arg(arquivo));
 }
 
+// A damaged table is of no version: in a copy (`copia`) it is left as it is for the validation that
+// follows, and counts as the model's.
+DefinicaoTabela definicaoLegivel(Database& banco, const QString& nome, bool copia) {
+  try {
+    return banco.tableDefinition(nome);
+  } catch (const ErroBanco& e) {
+    if (!copia || (e.codigo() != CodigoErro::ArquivoCorrompido && e.codigo() != CodigoErro::IndiceCorrompido)) throw;
+    return *TabelaDoModelo(nome);
+  }
+}
+
 // A table the folder lacks is created only with `criaFaltantes`.
 QStringList acertaAoModelo(const QString& pasta, const QString& senha, bool criaFaltantes) {
   Database banco(pasta);
@@ -79,7 +90,7 @@ QStringList acertaAoModelo(const QString& pasta, const QString& senha, bool cria
       if (!banco.tableExists(def.nome)) {
         if (!criaFaltantes) continue;
         banco.createTable(def);
-      } else if (banco.tableDefinition(def.nome) != def) {
+      } else if (definicaoLegivel(banco, def.nome, !criaFaltantes) != def) {
         recriaComAsLinhas(banco, def, provisoria);
       } else {
         continue;
