@@ -1,9 +1,13 @@
 #include "core/AtualizacaoEmCurso.h"
 
+#include <QTimer>
+
 #include "core/Sistema.h"
 #include "core/UMensagem.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/TravaTabela.h"
+#include "core/gui/TfrmMensagem.h"
+#include "core/platform/ProcessoVigiado.h"
 #include "core/platform/ProgramasIrmaos.h"
 
 namespace {
@@ -23,8 +27,16 @@ AtualizacaoEmCurso::AtualizacaoEmCurso(const QString& pastaDados)
   if (!emExecucao_) pendente_ = TrocaPendente(pastaDados_, pacote_);
 }
 
+// The box asks to wait for the update's end: the one this program started closes it when it ends.
 bool AtualizacaoEmCurso::entrega() const {
-  if (pendente_ && !IniciaAtualizador(pastaDados_, pacote_, SemChamadorAEsperar)) return false;
+  qint64 id = 0;
+  if (pendente_ && !IniciaAtualizador(pastaDados_, pacote_, SemChamadorAEsperar, &id)) return false;
+  const ProcessoVigiado atualizador(id);
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&atualizador] {
+    if (atualizador.terminou() && frmMensagem) frmMensagem->done(mrOk);
+  });
+  if (id > 0) vigia.start(200);
   MostraMensagem(QStringLiteral("Atualização de versão"),
                  QStringLiteral("Uma atualização de versão do sistema está sendo aplicada.\rAguarde o seu término: o "
                                 "sistema será reiniciado em seguida"),

@@ -13,8 +13,8 @@ class AtualizacaoEmCurso {
 
   bool ocupaTabelas() const { return emExecucao_ || pendente_; }
   // A pending swap goes to the updater, told not to wait for this program, which holds nothing
-  // and may stay with its box open meanwhile; then the box. False when the updater could not start
-  // (told to the user).
+  // and keeps its box open meanwhile, until that updater ends; then the box. False when the updater
+  // could not start (told to the user).
   bool entrega() const;
 
  private:

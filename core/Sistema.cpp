@@ -51,14 +51,14 @@ bool IniciaAtualizador(Database& Banco, const QString& Pacote) {
   return IniciaAtualizador(pastaDados, Pacote, QString::number(Maquina::idProcesso()));
 }
 
-bool IniciaAtualizador(const QString& pastaDados, const QString& Pacote, const QString& processo) {
+bool IniciaAtualizador(const QString& pastaDados, const QString& Pacote, const QString& processo, qint64* id) {
   QString programa = Atualizador();
   QStringList argumentos{pastaDados, PastaPrograma() + QStringLiteral("PCaravela.ini"), Pacote, processo,
                          Maquina::programaAtual()};
   QString erro;
   CaminhoCurto(programa, erro);
   for (QString& argumento : argumentos) CaminhoCurto(argumento, erro);
-  if (Processo::inicia(programa, argumentos)) return true;
+  if (Processo::inicia(programa, argumentos, id)) return true;
   MostraMensagem(QStringLiteral("Atualização de versão do e-Norva"),
                  QStringLiteral("Não foi possível iniciar o programa de atualização ") + programa, mtError, mbOK);
   return false;

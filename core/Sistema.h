@@ -25,8 +25,10 @@ bool IniciaAtualizador(Database& Banco, const QString& Pacote);
 // no caller to wait for.
 inline const QString SemChamadorAEsperar = QStringLiteral("0");
 // The updater on the data folder and the package, waiting for the process `processo` before it
-// starts; then it starts this program again. False, told to the user, when it could not start.
-bool IniciaAtualizador(const QString& pastaDados, const QString& Pacote, const QString& processo);
+// starts; then it starts this program again. False, told to the user, when it could not start;
+// `id`, when given, receives the updater's process id.
+bool IniciaAtualizador(const QString& pastaDados, const QString& Pacote, const QString& processo,
+                       qint64* id = nullptr);
 // How this program ends after starting the updater; empty: leave the event loop.
 void DefineEncerramentoPrograma(std::function<void()> encerra);
 

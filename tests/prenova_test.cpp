@@ -238,7 +238,9 @@ class Atualizacao : public ::testing::Test, public ProgramaDesk {
     renova.setProgram(pasta() + "PRenova");
     renova.setArguments({dados(), pasta() + "PCaravela.ini", zip, "0", ""});
     const ::testing::AssertionResult queda = MorreNaChamada(renova, MATA_NA_CHAMADA, "qualquer:antes:" + pasta(), 120000);
-    if (!queda) EXPECT_EQ(renova.exitStatus(), QProcess::NormalExit) << queda.message();
+    if (!queda) {
+      EXPECT_EQ(renova.exitStatus(), QProcess::NormalExit) << queda.message();
+    }
     return queda;
   }
 
@@ -1183,14 +1185,16 @@ TEST_F(Atualizacao, InstaladorEMolduraNaoAbremAsTabelasDeUmaAtualizacao) {
   const QString guardado = copia.filePath("pacote.zip");
   ASSERT_TRUE(QFile::rename(zip, guardado));
   const auto programasIniciam = [&](bool ocupadas, const QString& entregue) {
-    for (const QString& programa : {"PSetupLojasC", "PMoldura"}) {
+    for (const QString programa : {"PSetupLojasC", "PMoldura"}) {
       SCOPED_TRACE(programa.toStdString());
       QFile::remove(pasta() + "PRenova.chamado");
       RespostasMensagem::limpa();
       const bool abriu =
           programa == "PMoldura" ? ExecucaoMoldura().inicia() : ExecucaoInstalador(pasta() + programa).inicia();
       EXPECT_EQ(abriu, !ocupadas);
-      if (ocupadas) EXPECT_EQ(mensagemFinal(), AguardeAtualizacao);
+      if (ocupadas) {
+        EXPECT_EQ(mensagemFinal(), AguardeAtualizacao);
+      }
       EXPECT_EQ(chamadoDoRenova(!entregue.isEmpty()), entregue);
     }
   };
@@ -1210,7 +1214,9 @@ TEST_F(Atualizacao, InstaladorEMolduraNaoAbremAsTabelasDeUmaAtualizacao) {
     poeRenova(false);
     programasIniciam(pendente, pendente ? zip + " 0" : QString());
     poeRenova(true);
-    if (pendente) EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+    if (pendente) {
+      EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+    }
     EXPECT_EQ(linhasDaTabela(Mensagens), 3);
     if (HasFailure()) break;
   }
@@ -1297,8 +1303,9 @@ QList<qint64> processosDoPrograma(const QString& programa, qint64 exceto) {
 
 // Killed between the program and the table swaps, the updater leaves the swap pending; the real
 // desk then started hands it over and shows that an update is being applied. Nobody answers its
-// box: the swap ends all the same, with every row, and the new desk comes up (it writes its
-// unclean-shutdown marker once its tables are open) within the time of a normal run.
+// box: the swap ends all the same, with every row, the box closes when the updater ends, and the
+// new desk comes up (it writes its unclean-shutdown marker once its tables are open) within the
+// time of a normal run.
 TEST_F(Atualizacao, DeskQueEntregaATrocaNaoAPrende) {
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PCaravela", pasta() + "PCaravela"));
   ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PCaravela", noPacote("PCaravela")));
@@ -1319,10 +1326,13 @@ TEST_F(Atualizacao, DeskQueEntregaATrocaNaoAPrende) {
   QElapsedTimer relogio;
   for (relogio.start(); !QFile::exists(pasta() + "PCaravela.CTL") && relogio.elapsed() < 60000;) QThread::msleep(50);
   const qint64 segundos = relogio.elapsed() / 1000;
+  const bool deskTerminou = desk.waitForFinished(5000);
   const QList<qint64> novos = processosDoPrograma(pasta() + "PCaravela", desk.processId());
   for (const qint64 id : novos) ::kill(pid_t(id), SIGKILL);
   desk.kill();
   desk.waitForFinished();
+
+  EXPECT_TRUE(deskTerminou && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0);
 
   EXPECT_TRUE(QFile::exists(pasta() + "PCaravela.CTL")) << "o novo desk não abriu as tabelas em " << segundos << " s";
   EXPECT_EQ(novos.size(), 1);
