@@ -11,6 +11,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Conversoes.h"
 #include "core/db/Table.h"
+#include "core/importacao/ArquivoRecebido.h"
 #include "core/importacao/ImportaNotas.h"
 #include "desk/devolucoes/Devolucoes.h"
 #include "tests/support/PastaDados.h"
@@ -140,6 +141,9 @@ TEST_P(DiasNoFuso, ConversoesDoDiaSemMeiaNoite) {
   EXPECT_EQ(ConverteDataHora(FormataData(d) + " 00:30"), DataHora(d, QTime(0, 30)));
   EXPECT_EQ(DeDiaNumero(DiaNumero(d) + 0.5 / 24), DataHora(d, QTime(0, 30)));
   EXPECT_EQ(FormataDataHora(DeDiaNumero(DiaNumero(d))), FormataData(d));
+  // A time received in a package, in the hour the clock skips.
+  const ArquivoRecebido::Linha linha("40_CRP.TXT", 1, "");
+  EXPECT_EQ(linha.dataHora(d.toString("ddMMyyyy") + "003000", "quando"), DataHora(d, QTime(0, 30)));
   // The PC's clock reads the moment when it shows the hour it skipped as the hour after it.
   const QDateTime momento = MomentoLocal(DataHora(d, QTime(0, 30)));
   ASSERT_TRUE(momento.isValid());

@@ -184,7 +184,8 @@ QStringList RecebimentosSessao::recebe(const MascaraServidor& m, const QString& 
     // whole time of a file the desk may take.
     candidato.modificado = c_.horaServidor.modificado(candidato, motivo.isEmpty());
     // The date held is the PC's wall clock: the server's moment is read on the same clock.
-    if (m.data.isValid() && !(candidato.modificado.isValid() && NoRelogioLocal(candidato.modificado) > m.data)) continue;
+    if (m.data.isValid() && !(candidato.modificado.isValid() && NoRelogioLocal(candidato.modificado) > m.data))
+      continue;
     if (!motivo.isEmpty())
       recusa(candidato.nome, motivo);
     else if (recebeArquivo(candidato, pasta))

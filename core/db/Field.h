@@ -28,7 +28,7 @@ class Field {
   bool isNull() const;
   void clear();
 
-  QVariant value() const;  // null QVariant when blank; dates as QDateTime of wall-clock values (UTC spec)
+  QVariant value() const;  // null QVariant when blank; dates as wall-clock QDateTime (UTC spec)
   void setValue(const QVariant& v);
   QString asString() const;
   void setAsString(const QString& s);
