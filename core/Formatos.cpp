@@ -6,7 +6,7 @@
 
 #include "core/Arredondamento.h"
 
-const QDateTime DataReferencia(QDate(2000, 1, 1), QTime(0, 0));
+const QDateTime DataReferencia = DataHora(QDate(2000, 1, 1));
 
 namespace {
 // One section of a format: literal text around a digit pattern, whose integer part may hold

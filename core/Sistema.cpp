@@ -8,6 +8,7 @@
 #include "core/Formatos.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/platform/Discador.h"
@@ -112,7 +113,7 @@ QStringList ModemsParaEscolha() {
   return {};
 }
 
-QString GeraNumeroUnico(const QString& Prefixo) { return GeraNumeroUnico(Prefixo, QDateTime::currentDateTime()); }
+QString GeraNumeroUnico(const QString& Prefixo) { return GeraNumeroUnico(Prefixo, DataHoraAtual()); }
 
 QString GeraNumeroUnico(const QString& Prefixo, const QDateTime& agora) {
   const qint64 dias = DataReferencia.date().daysTo(agora.date());

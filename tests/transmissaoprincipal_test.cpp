@@ -30,6 +30,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Query.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
@@ -407,7 +408,7 @@ TEST_F(TransmissaoPrincipal, ImportacaoSemPacoteSoAvisaQuandoManual) {
                                            "Arquivos do sistema gerencial:\ra.txt enviado"});
 
   executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 1");
-  const QDateTime agora(QDate(2026, 3, 15), QTime(10, 0));
+  const QDateTime agora = DataHora(QDate(2026, 3, 15), QTime(10, 0));
   janela->tarefas().Agora = [&] { return agora; };
   bool mostrada = false;
   QTimer vigia;
@@ -518,7 +519,7 @@ TEST_F(TransmissaoPrincipal, TiqueSobJanelaModalEDuranteASessao) {
   ASSERT_TRUE(distribuidor->pronto());
   abre();
   executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 2, INTERVALO_BACKUP = 1");
-  QDateTime agora(QDate(2026, 3, 15), QTime(10, 0));
+  QDateTime agora = DataHora(QDate(2026, 3, 15), QTime(10, 0));
   janela->tarefas().Agora = [&] { return agora; };
   const QString backup = programa.pasta() + "Backup/CLIENTES.DB";
   const auto sessoes = [this] { return programa.log().filter("Conectado ao servidor de FTP").size(); };
@@ -603,7 +604,7 @@ TEST_P(FechamentoDuranteTrabalho, FechaQuandoOTrabalhoTermina) {
     case Trabalho::SessaoManual: desk->btnTransmitirClick(); break;
     case Trabalho::SessaoAutomatica:
       executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 1");
-      desk->tarefas().Agora = [] { return QDateTime(QDate(2026, 3, 15), QTime(10, 0)); };
+      desk->tarefas().Agora = [] { return DataHora(QDate(2026, 3, 15), QTime(10, 0)); };
       desk->TimerTimer();
       break;
     case Trabalho::Importacao: desk->mnArqAtualizacoesClick(); break;

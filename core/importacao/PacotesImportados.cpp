@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "core/importacao/ImportaPacotes.h"
@@ -44,7 +45,7 @@ void RegistraPacoteImportado(Database& banco, const PacoteImportado& registro) {
   }
   registros.fieldByName(kTamanho).setValue(registro.tamanho);
   registros.fieldByName(kSoma).setAsString(QString::fromLatin1(registro.soma));
-  registros.fieldByName(QStringLiteral("DATA_DA_IMPORTACAO")).setAsDateTime(QDateTime::currentDateTime());
+  registros.fieldByName(QStringLiteral("DATA_DA_IMPORTACAO")).setAsDateTime(DataHoraAtual());
   registros.post();
 }
 
