@@ -823,9 +823,8 @@ TEST_F(Transmissao, PedidoTiradoDaEntradaAguardaSeuRetorno) {
       EXPECT_EQ(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, numero), espera);
       if (espera) {
         EXPECT_EQ(situacao(numero), QStringLiteral("|Erro ao enviar pedido"));
-        EXPECT_EQ(pasta.log().filter(duvida + QStringLiteral(" e não está mais no servidor: o pedido aguarda o retorno da NORVA"))
-                      .size(), i + 1)
-            << logTodo().toStdString();
+        EXPECT_EQ(pasta.log().count(duvida), i + 1) << logTodo().toStdString();
+        EXPECT_TRUE(logTodo().contains(duvida + QStringLiteral("\ne não está mais no servidor: o pedido aguarda o retorno da NORVA")));
         EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
       }
     }
@@ -840,8 +839,8 @@ TEST_F(Transmissao, PedidoTiradoDaEntradaAguardaSeuRetorno) {
     }
     if (abre) {
       const QString mensagem = QStringLiteral("O envio do pedido (0001234-") + digitos +
-                               QStringLiteral(") em 20/03/2026 14:05 ficou em dúvida e a NORVA não respondeu a ele em um dia: "
-                                              "confirme com a NORVA se ela recebeu o pedido antes de enviá-lo de novo");
+                               QStringLiteral(") de 20/03/2026 14:05\nficou em dúvida e a NORVA não respondeu a ele em um dia:\n"
+                                              "confirme com a NORVA se ela o recebeu antes de enviá-lo de novo");
       EXPECT_EQ(situacao(numero), QStringLiteral("|Erro ao enviar pedido,Erro ao enviar pedido"));
       EXPECT_TRUE(logTodo().contains(mensagem)) << logTodo().toStdString();
       EXPECT_TRUE(memo().contains(mensagem)) << memo().toStdString();
@@ -940,10 +939,10 @@ TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
       EXPECT_EQ(logTodo().contains(QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA")), !respondido);
     }
     if (respondido) {
-      EXPECT_TRUE(logTodo().contains(QStringLiteral("o envio anterior ficou em dúvida e não está mais no servidor: aguarda a "
-                                                    "resposta da NORVA")));
+      EXPECT_TRUE(logTodo().contains(QStringLiteral("Pedido de importação (0001234-") + gerencial + origem +
+                                     QStringLiteral(")\nficou em dúvida e não está mais no servidor: aguarda a resposta")));
       EXPECT_TRUE(logTodo().contains(QStringLiteral("Pedido de importação enviado (0001234-") + gerencial + origem +
-                                     QStringLiteral("): o envio ficou em dúvida e a NORVA respondeu a ele (40_CTS")))
+                                     QStringLiteral(")\no envio ficou em dúvida e a NORVA respondeu a ele com\n40_CTS00010010001234")))
           << logTodo().toStdString();
     }
     EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
@@ -968,8 +967,7 @@ TEST_F(Transmissao, PedidoDeImportacaoSemRespostaVaiDeNovoDepoisDeUmDia) {
   const QString zip = QStringLiteral("CTE0001001000123400000001.ZIP");
   ASSERT_EQ(entrada(), QStringList{zip});
   ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
-  const QString descreve = QStringLiteral("Erro ao enviar pedido de importação (0001234-") + gerencial +
-                           QStringLiteral("pedido.txt): o envio anterior ficou em dúvida e ");
+  const QString descreve = QStringLiteral("Pedido de importação (0001234-") + gerencial + QStringLiteral("pedido.txt)\nficou em dúvida e ");
   for (const qint64 horas : {1, 12, 24}) {
     SCOPED_TRACE(horas);
     AmbienteTransmissao::fixaRelogio(PastaTransmissao::Agora.addSecs(horas * 3600));
@@ -978,8 +976,7 @@ TEST_F(Transmissao, PedidoDeImportacaoSemRespostaVaiDeNovoDepoisDeUmDia) {
     EXPECT_EQ(entrada(), vencida ? QStringList{zip} : QStringList());
     EXPECT_EQ(QDir(gerencial).entryList(QDir::Files),
               QStringList{vencida ? QStringLiteral("pedido.txt20260321_140509") : QStringLiteral("pedido.txt")});
-    EXPECT_EQ(pasta.log().filter(descreve + QStringLiteral("não está mais no servidor: aguarda a resposta da NORVA")).size(),
-              horas == 1 ? 1 : 2);
+    EXPECT_EQ(logTodo().count(descreve + QStringLiteral("não está mais no servidor: aguarda a resposta")), horas == 1 ? 1 : 2);
   }
   AmbienteTransmissao::fixaRelogio(PastaTransmissao::Agora);
   EXPECT_TRUE(logTodo().contains(descreve + QStringLiteral("a NORVA não respondeu a ele em um dia: vai de novo")))

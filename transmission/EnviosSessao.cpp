@@ -42,10 +42,9 @@ const QString StatusRetorno = QStringLiteral("Retorno de pedido atualizado");
 
 const QString SemResposta = QStringLiteral("o servidor não disse se recebeu o envio anterior, que ficou em dúvida");
 const QString NaoRecebido = QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA: vai de novo");
-const QString AguardaResposta =
-    QStringLiteral("o envio anterior ficou em dúvida e não está mais no servidor: aguarda a resposta da NORVA");
-const QString SemRespostaNoPrazo =
-    QStringLiteral("o envio anterior ficou em dúvida e a NORVA não respondeu a ele em um dia: vai de novo");
+// Lines of their own under the line that names the upload, so that each fits the session's window.
+const QString AguardaResposta = QStringLiteral("ficou em dúvida e não está mais no servidor: aguarda a resposta");
+const QString SemRespostaNoPrazo = QStringLiteral("ficou em dúvida e a NORVA não respondeu a ele em um dia: vai de novo");
 
 // The session's clock, in UTC for the waits that outlive it.
 QDateTime agoraUtc() { return AmbienteTransmissao::agora().toUTC(); }
@@ -311,8 +310,8 @@ void EnviosSessao::confereRespostas(const QStringList& antes) {
     });
     if (respondida == importacoes.end()) continue;
     if (QFileInfo::exists(respondida->referencia)) {
-      c_.Informa(QStringLiteral("Pedido de importação enviado") + descreveImportacao(*respondida) +
-                 QStringLiteral(": o envio ficou em dúvida e a NORVA respondeu a ele (") + resposta + u')');
+      informa({QStringLiteral("Pedido de importação enviado") + descreveImportacao(*respondida),
+               QStringLiteral("o envio ficou em dúvida e a NORVA respondeu a ele com"), resposta});
       RenomeiaArquivoEnviado(respondida->referencia);
     }
     EnvioEmDuvida::esquece(c_.DiretorioArquivos, respondida->arquivo);
@@ -356,16 +355,16 @@ bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, EnvioEmDuvida&
       c_.estado.ComandosTransmissao.removeAll(entrada);
       if (!envio.esperaVencida(agoraUtc())) {
         envio.regrava(c_.DiretorioArquivos);  // unwritten, the next look counts from the one before
-        c_.Informa(duvida + QStringLiteral(" e não está mais no servidor: o pedido aguarda o retorno da NORVA"));
+        informa({duvida, QStringLiteral("e não está mais no servidor: o pedido aguarda o retorno da NORVA")});
         aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
         return false;
       }
       // The clerk decides now: the window stays open with what to do.
-      c_.erro = QStringLiteral("O envio do pedido") + pedido + QStringLiteral(" em ") +
-                envio.desde.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm")) +
-                QStringLiteral(" ficou em dúvida e a NORVA não respondeu a ele em um dia: confirme com a NORVA se ela "
-                               "recebeu o pedido antes de enviá-lo de novo");
+      c_.erro = QStringLiteral("O envio do pedido") + pedido + QStringLiteral(" de ") +
+                envio.desde.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
       registraResultado(c_.erro, StatusErro);
+      informa({QStringLiteral("ficou em dúvida e a NORVA não respondeu a ele em um dia:"),
+               QStringLiteral("confirme com a NORVA se ela o recebeu antes de enviá-lo de novo")});
       return true;
     }
   }
@@ -428,11 +427,13 @@ void EnviosSessao::confereEmDuvida(const EmDuvida& d) {
             envio.regrava(c_.DiretorioArquivos);  // unwritten, the next look counts from the one before
             d.adia(envio);
             d.aguarda(envio);
-            c_.Informa(d.erroAoEnviar + d.descreve(envio) + QStringLiteral(": ") + AguardaResposta);
+            informa({d.nome + d.descreve(envio), AguardaResposta});
             continue;
           }
-          c_.Informa(d.erroAoEnviar + d.descreve(envio) + QStringLiteral(": ") +
-                     (tem == NoServidor::faltando && d.aguarda ? SemRespostaNoPrazo : NaoRecebido));
+          if (tem == NoServidor::faltando && d.aguarda)
+            informa({d.nome + d.descreve(envio), SemRespostaNoPrazo});
+          else
+            c_.Informa(d.erroAoEnviar + d.descreve(envio) + QStringLiteral(": ") + NaoRecebido);
           if (d.reenvia) {
             d.reenvia(envio);
             continue;
@@ -446,6 +447,11 @@ void EnviosSessao::confereEmDuvida(const EmDuvida& d) {
     }
     EnvioEmDuvida::esquece(c_.DiretorioArquivos, envio.arquivo);
   }
+}
+
+void EnviosSessao::informa(const QStringList& linhas) {
+  for (const QString& linha : linhas) c_.AdicionaAcao(linha);
+  GravaLog(linhas);
 }
 
 void EnviosSessao::tiraComandos(const QString& nome, const QString& valor) {
@@ -523,7 +529,8 @@ void EnviosSessao::enviaPedidosImportacao() {
       return c.startsWith(nome + u'=') && c.section(u'|', 2) == e.referencia;
     });
   };
-  confereEmDuvida({EnvioEmDuvida::Importacao, QStringLiteral("Erro ao enviar pedido de importação"), descreve,
+  confereEmDuvida({EnvioEmDuvida::Importacao, QStringLiteral("Pedido de importação"),
+                   QStringLiteral("Erro ao enviar pedido de importação"), descreve,
                    [](const EnvioEmDuvida& e) { return !QFileInfo::exists(e.referencia); },  // set aside already
                    [&](const EnvioEmDuvida& e) {
                      c_.Informa(QStringLiteral("Pedido de importação enviado") + descreve(e));
@@ -590,7 +597,8 @@ QString descreveDevolucao(const EnvioEmDuvida& e) {
 void EnviosSessao::enviaDevolucoes() {
   const QString nome = QStringLiteral("DEVOLUCAO");
   auto tira = [this, nome](const EnvioEmDuvida& e) { tiraComandos(nome, e.referencia); };
-  confereEmDuvida({EnvioEmDuvida::Devolucao, QStringLiteral("Erro ao enviar solicitação de devolução"),
+  confereEmDuvida({EnvioEmDuvida::Devolucao, QStringLiteral("Solicitação de devolução"),
+                   QStringLiteral("Erro ao enviar solicitação de devolução"),
                    descreveDevolucao, [](const EnvioEmDuvida&) { return false; },
                    [&](const EnvioEmDuvida& e) {
                      registraDevolucao(e, {});
@@ -654,7 +662,7 @@ void EnviosSessao::enviaMensagens() {
     SalvaTabela(mensagens);
   };
   QStringList adiadas;
-  confereEmDuvida({EnvioEmDuvida::Mensagem, QStringLiteral("Erro ao enviar mensagem"),
+  confereEmDuvida({EnvioEmDuvida::Mensagem, QStringLiteral("Mensagem"), QStringLiteral("Erro ao enviar mensagem"),
                    [](const EnvioEmDuvida&) { return QString(); },
                    [&](const EnvioEmDuvida& e) { return !acha(e.referencia); },  // recorded sent already
                    [&](const EnvioEmDuvida& e) {

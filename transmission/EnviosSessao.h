@@ -59,7 +59,7 @@ class EnviosSessao {
   NoServidor retornoNoServidor(const QString& loja, const QString& zip);
   // How the uploads of one kind left in doubt are settled.
   struct EmDuvida {
-    QString tipo, erroAoEnviar;
+    QString tipo, nome, erroAoEnviar;
     std::function<QString(const EnvioEmDuvida&)> descreve;  // " (store-reference)" for the log
     std::function<bool(const EnvioEmDuvida&)> resolvido;   // recorded already: the trace goes
     std::function<void(const EnvioEmDuvida&)> recebido;    // the server holds it whole
@@ -72,6 +72,8 @@ class EnviosSessao {
   void confereEmDuvida(const EmDuvida& d);
   // The text file's name of the next import order of the session; empty when the server does not say.
   QString nomeDeImportacao(const QString& filial, const QString& loja, int& contador);
+  // Lines shown one under the other, logged in one commit.
+  void informa(const QStringList& linhas);
   // Drops the work entries of that name and value.
   void tiraComandos(const QString& nome, const QString& valor);
   void registraDevolucao(const EnvioEmDuvida& envio, const QString& erro);
