@@ -776,20 +776,21 @@ TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
 
 // An order in doubt that the distributor took from "Entrada" and answers only later: it stays in
 // doubt, closed and not sent though marked, while the sessions wait for its return. The return,
-// one session later, records it sent once; with none, the wait ends after a day counted in UTC
+// one session later or fetched by the session that waits, records it sent once; with none, the wait ends after a day counted in UTC
 // from session to session (a clock set back counts nothing, one put forward at most half a day),
 // and the order opens with the message that tells the clerk to confirm with the distributor.
 TEST_F(Transmissao, PedidoTiradoDaEntradaAguardaSeuRetorno) {
   const qint64 hora = 3600, dia = 24 * hora;
-  const struct {
+  const struct Caso {
     const char* nome;
     QList<qint64> sessoes;  // clock of each session after the first, seconds from the upload
-    bool retorno;           // the return comes before the last session
+    enum { nenhum, antes, durante } retorno;  // the return comes before the last session, or while it waits
   } casos[] = {
-      {"retorno uma sessão depois", {hora, 2 * hora}, true},
-      {"um dia sem retorno", {hora, 12 * hora, dia}, false},
-      {"relógio adiantado um ano", {365 * dia, 365 * dia + 60}, false},
-      {"relógio atrasado", {-30 * dia, -30 * dia + 12 * hora, -29 * dia}, false},
+      {"retorno uma sessão depois", {hora, 2 * hora}, Caso::antes},
+      {"retorno durante a sessão que espera", {hora}, Caso::durante},
+      {"um dia sem retorno", {hora, 12 * hora, dia}, Caso::nenhum},
+      {"relógio adiantado um ano", {365 * dia, 365 * dia + 60}, Caso::nenhum},
+      {"relógio atrasado", {-30 * dia, -30 * dia + 12 * hora, -29 * dia}, Caso::nenhum},
   };
   qint64 numero = 900;
   for (const auto& caso : casos) {
@@ -801,24 +802,32 @@ TEST_F(Transmissao, PedidoTiradoDaEntradaAguardaSeuRetorno) {
     ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
     const QString emDuvida = pasta.trabalho() + QStringLiteral("EmDuvida/") + zip;
     const QString duvida = QStringLiteral("O envio anterior do pedido (0001234-") + digitos + QStringLiteral(") ficou em dúvida");
-    const bool abre = !caso.retorno && caso.sessoes.size() == 3;
+    const bool abre = caso.retorno == Caso::nenhum && caso.sessoes.size() == 3;
+    // The answer the distributor writes once it has taken the file.
+    auto responde = [&] {
+      QProcess gerador;
+      gerador.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral(SOURCE_DIR "/tools/gerador/gera_pacotes.py"), QStringLiteral("--pasta"),
+                     distribuidor->pasta() + QStringLiteral("Saida/0001234"), QStringLiteral("retorno"),
+                     QStringLiteral("--filial"), QStringLiteral("1001"), QStringLiteral("--loja"), QStringLiteral("1234"),
+                     QStringLiteral("--pedido"), QString::number(numero), QStringLiteral("--item"),
+                     QStringLiteral("123456:1:1")});
+      EXPECT_TRUE(gerador.waitForFinished(20000) && gerador.exitCode() == 0)
+          << gerador.readAllStandardError().toStdString();
+    };
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!memo().contains(QStringLiteral("o pedido aguarda o retorno da NORVA"))) return;
+      vigia.stop();
+      responde();
+    });
     for (int i = 0; i < caso.sessoes.size(); ++i) {
       const bool ultima = i + 1 == caso.sessoes.size();
-      if (ultima && caso.retorno) {
-        // The answer the distributor writes once it has taken the file.
-        QProcess gerador;
-        gerador.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(SOURCE_DIR "/tools/gerador/gera_pacotes.py"), QStringLiteral("--pasta"),
-                       distribuidor->pasta() + QStringLiteral("Saida/0001234"), QStringLiteral("retorno"),
-                       QStringLiteral("--filial"), QStringLiteral("1001"),
-                       QStringLiteral("--loja"), QStringLiteral("1234"), QStringLiteral("--pedido"), QString::number(numero),
-                       QStringLiteral("--item"), QStringLiteral("123456:1:1")});
-        ASSERT_TRUE(gerador.waitForFinished(20000));
-        ASSERT_EQ(gerador.exitCode(), 0) << gerador.readAllStandardError().toStdString();
-      }
+      if (ultima && caso.retorno == Caso::antes) responde();
+      if (ultima && caso.retorno == Caso::durante) vigia.start(5);
       AmbienteTransmissao::fixaRelogio(PastaTransmissao::Agora.addSecs(caso.sessoes[i]));
       transmite({chave});
-      const bool espera = !ultima || (!caso.retorno && !abre);
+      const bool espera = !ultima || (caso.retorno == Caso::nenhum && !abre);
       EXPECT_EQ(QFile::exists(emDuvida), espera) << i;
       EXPECT_EQ(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, numero), espera);
       if (espera) {
@@ -832,7 +841,7 @@ TEST_F(Transmissao, PedidoTiradoDaEntradaAguardaSeuRetorno) {
     const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
     EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), 1) << recebidos.toStdString();
     EXPECT_FALSE(logTodo().contains(QStringLiteral("deve ser enviado de novo")));
-    if (caso.retorno) {
+    if (caso.retorno != Caso::nenhum) {
       EXPECT_TRUE(situacao(numero).endsWith(QStringLiteral("|Erro ao enviar pedido,Pedido enviado"))) << situacao(numero).toStdString();
       EXPECT_FALSE(situacao(numero).startsWith(u'|'));
       EXPECT_TRUE(logTodo().contains(duvida + QStringLiteral(" e a NORVA já respondeu a ele"))) << logTodo().toStdString();
