@@ -14,6 +14,7 @@
 #include "core/Pacotes.h"
 #include "core/PedidoEmTransmissao.h"
 #include "core/Sistema.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
@@ -46,8 +47,8 @@ const QString NaoRecebido = QStringLiteral("o envio anterior ficou em dúvida e 
 const QString AguardaResposta = QStringLiteral("ficou em dúvida e não está mais no servidor: aguarda a resposta");
 const QString SemRespostaNoPrazo = QStringLiteral("ficou em dúvida e a NORVA não respondeu a ele em um dia: vai de novo");
 
-// The session's clock, in UTC for the waits that outlive it.
-QDateTime agoraUtc() { return AmbienteTransmissao::agora().toUTC(); }
+// The session's clock reads the PC's wall clock; the waits that outlive the session count moments.
+QDateTime agoraUtc() { return MomentoLocal(AmbienteTransmissao::agora()).toUTC(); }
 
 // The start of the name of the return of the order sent as zip: "40_CRP" + branch, store and number.
 QString retornoDoPedido(const QString& zip) { return QStringLiteral("40_CRP") + zip.mid(3, 25); }
@@ -361,7 +362,7 @@ bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, EnvioEmDuvida&
       }
       // The clerk decides now: the window stays open with what to do.
       c_.erro = QStringLiteral("O envio do pedido") + pedido + QStringLiteral(" de ") +
-                envio.desde.toLocalTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+                NoRelogioLocal(envio.desde).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
       registraResultado(c_.erro, StatusErro);
       informa({QStringLiteral("ficou em dúvida e a NORVA não respondeu a ele em um dia:"),
                QStringLiteral("confirme com a NORVA se ela o recebeu antes de enviá-lo de novo")});
