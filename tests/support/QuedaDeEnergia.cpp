@@ -75,7 +75,7 @@ int QuedaDeEnergia::le() {
   for (const QByteArray& linha : linhas) {
     const QStringList c = QString::fromUtf8(linha).split('\t');
     if (c.size() < 2 || c[0].size() != 1) continue;
-    Evento e{c[0][0].toLatin1(), {}, {}, {}, {}};
+    Evento e{c[0][0].toLatin1(), {}, {}, {}, {}, {}};
     switch (e.tipo) {
       case 'C':
       case 'R':
