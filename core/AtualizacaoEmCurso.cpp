@@ -29,6 +29,11 @@ AtualizacaoEmCurso::AtualizacaoEmCurso(const QString& pastaDados)
 
 // The box asks to wait for the update's end: the one this program started closes it when it ends.
 bool AtualizacaoEmCurso::entrega() const {
+  // A record that names no package of ours is followed in nothing, by the updater neither.
+  if (pendente_ && pacote_.isEmpty()) {
+    MostraMensagem(QStringLiteral("Atualização de versão"), TextoTrocaDanificada(pastaDados_), mtError, mbOK);
+    return false;
+  }
   qint64 id = 0;
   if (pendente_ && !IniciaAtualizador(pastaDados_, pacote_, SemChamadorAEsperar, &id)) return false;
   const ProcessoVigiado atualizador(id);

@@ -14,7 +14,7 @@ class AtualizacaoEmCurso {
   bool ocupaTabelas() const { return emExecucao_ || pendente_; }
   // A pending swap goes to the updater, told not to wait for this program, which holds nothing
   // and keeps its box open meanwhile, until that updater ends; then the box. False when the updater
-  // could not start (told to the user).
+  // could not start, or the record names no package of ours (each told to the user).
   bool entrega() const;
 
  private:

@@ -55,7 +55,8 @@ QString criaPastaNotas(const QString& pastaArquivos) {
   if (QFileInfo(pastaNotas(pastaArquivos)).isDir()) return {};
   if (!QDir().mkpath(pastaNotas(pastaArquivos)))
     return QStringLiteral("a pasta ") + pastaNotas(pastaArquivos) + QStringLiteral(" não pôde ser criada");
-  return SincronizaArquivo(pastaNotas(pastaArquivos));
+  // The folder's own entry, in the work folder, is what a cut would lose.
+  return SincronizaArquivo(pastaNotas(pastaArquivos).chopped(1));
 }
 }  // namespace
 

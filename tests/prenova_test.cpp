@@ -17,6 +17,7 @@
 #include <QThread>
 #include <csignal>
 #include <memory>
+#include <random>
 #include <sqlite3.h>
 
 #include "core/AcessoBanco.h"
@@ -37,6 +38,8 @@
 #include "structure_tool/ExecucaoMoldura.h"
 #include "tests/support/MataNaChamada.h"
 #include "tests/support/ProgramaDesk.h"
+#include "tests/support/QuedaDeEnergia.h"
+#include "updater/DiarioTroca.h"
 #include "updater/EsperaChamador.h"
 #include "updater/UUpgrade.h"
 
@@ -52,6 +55,9 @@ const QString FalhaPorDiscoCheio =
 const QString AguardeAtualizacao =
     "Atualização de versão: Uma atualização de versão do sistema está sendo aplicada.\rAguarde o seu término: o sistema "
     "será reiniciado em seguida";
+const QString Interrompida =
+    "A atualização foi interrompida e será concluída na próxima vez que o sistema for iniciado. Os detalhes estão no "
+    "log de ocorrências.\rO sistema será reiniciado";
 const QString OutraAtualizacao =
     "Outra atualização de versão está em andamento. Esta foi encerrada sem alterar nada; o sistema será reiniciado "
     "ao fim daquela";
@@ -705,14 +711,27 @@ TEST_F(Atualizacao, QuedaAntesDeCadaPassoNuncaMisturaVersoes) {
                                  "Aguarde o seu término: o sistema será reiniciado em seguida");
       EXPECT_EQ(pacoteEntregue, zip);
     }
-    const bool escreveuNaNova = iniciou && vistas == QStringList{"nova"};
-    if (iniciou) {
+    // Between the runs the desk that started, or else a program that does not look for the record
+    // (the installer), stores a row in each table there: it stays in one carried or already swapped,
+    // and goes with the old file of one the package replaces outright.
+    const auto tabelaNova = [&](const QString& tabela) {
+      Database banco(dados());
+      banco.addPassword(SenhaSessao());
+      if (!QFileInfo::exists(banco.tableFile(tabela))) return false;
+      Table t(banco, tabela);
+      t.open();
+      return t.findField("LIDA") != nullptr;
+    };
+    const bool escreveuNaNova = iniciou ? vistas == QStringList{"nova"} : tabelaNova("ITENS_NOVOS");
+    const bool escreveuNaNovaTabela = !iniciou && tabelaNova("NOVA_TABELA");
+    {
       Database banco(dados());
       banco.addPassword(SenhaSessao());
       insere(banco, Mensagens, {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja},
                                  {"DATA_DE_RECEBIMENTO", QDateTime(QDate(2026, 6, 1), QTime(9, 0))},
                                  {"TEXTO", "Escrita entre as execuções"}}});
       insere(banco, "ITENS_NOVOS", {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DO_PRODUTO", 654321}}});
+      if (escreveuNaNovaTabela) insere(banco, "NOVA_TABELA", {{{"LIDA", true}}});
     }
 
     ASSERT_TRUE(poePRenova(pasta() + "PRenova.real"));
@@ -720,8 +739,9 @@ TEST_F(Atualizacao, QuedaAntesDeCadaPassoNuncaMisturaVersoes) {
       EXPECT_TRUE(executa(pacoteEntregue)) << log().join('\n').toStdString();
     }
     EXPECT_EQ(versoes(), QStringList{"nova"});
-    EXPECT_EQ(linhasDaTabela(Mensagens), iniciou ? 4 : 3);
+    EXPECT_EQ(linhasDaTabela(Mensagens), 4);
     EXPECT_EQ(linhasDaTabela("ITENS_NOVOS"), escreveuNaNova ? 1 : 0);
+    EXPECT_EQ(linhasDaTabela("NOVA_TABELA"), escreveuNaNovaTabela ? 1 : 0);
     EXPECT_LE(log().filter("Resultado da importação da tabela " + Mensagens).size(), 1);
     EXPECT_FALSE(QFile::exists(zip));
     EXPECT_EQ(rejeitados(), QStringList{});
@@ -1171,6 +1191,286 @@ TEST_F(Atualizacao, DiscoCheioNoLogComACausa) {
   EXPECT_EQ(rejeitados(), QStringList{});
   EXPECT_TRUE(QFile::exists(zip));
 }
+// Between two runs a row goes into a table already swapped and one into a carried table not swapped
+// yet: the swap is finished, the second table prepared afresh with its rows as they are, and both
+// rows stay.
+TEST_F(Atualizacao, LinhasGravadasAntesEDepoisDaTrocaFicamTodas) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+  mensagensNaLoja(3);
+  const auto itemNovo = [&](int produto) {
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    insere(banco, "ITENS_NOVOS", {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DO_PRODUTO", produto}}});
+  };
+  itemNovo(123456);
+  tabelaNoPacote(mensagensComCampoNovo());
+  DefinicaoTabela itens = *TabelaDoModelo("ITENS_NOVOS");
+  itens.campos << DefinicaoCampo{"LIDA", TipoCampo::Logico, 0, false};
+  tabelaNoPacote(itens);
+  const QString zip = pacote({"cabeçalho", "", "[TABELAS]", Mensagens + "=UPDATE", "ITENS_NOVOS=UPDATE"});
+  ASSERT_TRUE(caiNaChamada(zip, "rename:depois:Dados/" + Mensagens + ".DB"));
+  mensagensNaLoja(1, 3);
+  itemNovo(654321);
+
+  EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+  EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + Sucesso);
+  EXPECT_TRUE(log().contains("Troca interrompida em uma atualização anterior concluída: uma tabela foi gravada depois da troca"));
+  Database banco(dados());
+  banco.addPassword(SenhaSessao());
+  for (const auto& [tabela, linhas] : {std::pair{Mensagens, 4}, std::pair{QString("ITENS_NOVOS"), 2}}) {
+    SCOPED_TRACE(tabela.toStdString());
+    Table t(banco, tabela);
+    t.open();
+    EXPECT_TRUE(t.findField("LIDA"));
+    EXPECT_EQ(t.recordCount(), linhas);
+  }
+  EXPECT_FALSE(QFile::exists(dados() + ".PRenova-troca"));
+  EXPECT_EQ(preparos(dados()), QStringList{});
+}
+
+// The record of a swap that a kill left after the first table took its new file: two program
+// files (one replaced, one new) and two tables (one carried, one replaced outright) of this package.
+class RegistroDeTroca : public Atualizacao {
+ protected:
+  void SetUp() override {
+    Atualizacao::SetUp();
+    ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+    mensagensNaLoja(3);
+    {
+      Database banco(dados());
+      banco.addPassword(SenhaSessao());
+      insere(banco, "ITENS_NOVOS", {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja}, {"CODIGO_DO_PRODUTO", 123456}}});
+    }
+    grava(pasta() + "Novidades.txt", "versão 4.0.7.0");
+    grava(noPacote("Novidades.txt"), "versão 4.0.7.1");
+    grava(noPacote("Leiame.txt"), "versão 4.0.7.1");
+    tabelaNoPacote(mensagensComCampoNovo());
+    DefinicaoTabela itens = *TabelaDoModelo("ITENS_NOVOS");
+    itens.campos << DefinicaoCampo{"LIDA", TipoCampo::Logico, 0, false};
+    tabelaNoPacote(itens);
+    zip = pacote({"cabeçalho", "Novidades.txt=" + programasWindows(), "Leiame.txt=" + programasWindows(), "", "[TABELAS]",
+                  Mensagens + "=UPDATE", "ITENS_NOVOS=SUBSTITUI"});
+  }
+
+  void caiAposATabela() {
+    ASSERT_TRUE(caiNaChamada(zip, "rename:depois:Dados/" + Mensagens + ".DB"));
+    ASSERT_TRUE(QFile::exists(registro()));
+  }
+
+  QString registro() const { return RegistroDaTroca(dados()); }
+
+  // Which version each file of the update is of: "nova", "velha", or "ausente".
+  QStringList versoes() {
+    QStringList v;
+    for (const char* programa : {"Novidades.txt", "Leiame.txt"})
+      v << (!existe(programa) ? "ausente" : le(pasta() + programa) == "versão 4.0.7.1" ? "nova" : "velha");
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    for (const QString& tabela : {Mensagens, QString("ITENS_NOVOS")}) {
+      Table t(banco, tabela);
+      t.open();
+      v << (t.findField("LIDA") ? "nova" : "velha");
+    }
+    return v;
+  }
+
+  QString zip;
+};
+
+// A record that names anything outside the program and data folders, a table twice, or a table
+// that was there as one that was not, is followed in nothing: no file anywhere changes, the record
+// and the package stay for whoever looks into them, and the updater and the desk say so.
+TEST_F(RegistroDeTroca, RegistroHostilNaoMexeEmNada) {
+  caiAposATabela();
+  const QByteArray real = le(registro());
+  const QTemporaryDir fora;
+  grava(fora.filePath("alvo"), "fora");
+  grava(fora.filePath(Pacote), "pacote de fora");
+  // The desk as the updater would restart it: a restart on a damaged record would only hand it over again.
+  const QString desk = fora.filePath("PCaravela");
+  grava(desk, ("#!/bin/sh\necho > " + fora.filePath("reiniciado") + "\n").toUtf8());
+  QFile::setPermissions(desk, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString preparo = QDir(dados()).entryList({".PRenova-*"}, QDir::Dirs | QDir::Hidden).value(0);
+  const auto troca = [&](const QString& de, const QString& para) {
+    return [=](QByteArray r) { return QString::fromUtf8(r).replace(de, para).toUtf8(); };
+  };
+  const QString linhaTabela = QString::fromUtf8(real).split('\n').filter(QRegularExpression("^T\t" + Mensagens)).value(0);
+  const QString relativoFora = "../" + QDir(fora.path()).dirName();
+  const struct {
+    const char* nome;
+    std::function<QByteArray(QByteArray)> muda;
+    bool desk;  // the desk tells it itself, without starting the updater
+  } casos[] = {
+      {"pacote fora", troca(trabalho() + Pacote, fora.filePath(Pacote)), true},
+      {"pacote com ..", troca(trabalho() + Pacote, trabalho() + "../" + relativoFora + "/" + Pacote), true},
+      {"destino com ..", troca(pasta() + "Novidades.txt\t", pasta() + relativoFora + "/alvo\t"), false},
+      {"destino absoluto", troca(pasta() + "Novidades.txt\t", fora.filePath("alvo") + "\t"), false},
+      {"arquivo novo fora", troca(pasta() + ".PRenova-", fora.path() + "/.PRenova-"), false},
+      {"tabela que existia dada por nova", troca(linhaTabela, QString(linhaTabela).replace("\t1\t", "\t0\t")), false},
+      {"tabela repetida", troca(linhaTabela, linhaTabela + "\n" + linhaTabela), false},
+      {"companheiro fora", troca(linhaTabela, linhaTabela + "\t../" + relativoFora + "/alvo"), false},
+      {"pasta de preparo que leva para fora",
+       [&](QByteArray r) {
+         QDir().rename(dados() + preparo, dados() + "preparo.guardado");
+         QFile::link(fora.path(), dados() + preparo);
+         return r;
+       },
+       false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    RespostasMensagem::limpa();
+    const QByteArray hostil = c.muda(real);
+    grava(registro(), hostil);
+    const QMap<QString, QString> antes = retrato(pasta()), antesFora = retrato(fora.path());
+    const int linhasDoLog = log().size();
+    AtualizacaoVersao atualizacao({dados(), pasta() + "PCaravela.ini", zip, "0", desk});
+    atualizacao.executa();
+    EXPECT_FALSE(atualizacao.atualizou());
+    EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + TextoTrocaDanificada(dados())) << log().join('\n').toStdString();
+    QThread::msleep(300);
+    EXPECT_EQ(le(registro()), hostil);
+    EXPECT_EQ(retrato(pasta()), antes);
+    EXPECT_EQ(retrato(fora.path()), antesFora);
+    EXPECT_EQ(rejeitados(), QStringList{});
+    EXPECT_EQ(log().mid(linhasDoLog).filter("Registro de troca danificado, nada foi feito: " + registro()).size(), 1);
+    if (c.desk) {
+      RespostasMensagem::limpa();
+      QFile::remove(pasta() + "PCaravela.CTL");
+      QFile::remove(pasta() + "PRenova");
+      TfrmPrincipal desk;
+      desk.FormCreate();
+      EXPECT_TRUE(desk.inicio().Encerrando());
+      EXPECT_EQ(mensagemFinal(), "Atualização de versão: " + TextoTrocaDanificada(dados()));
+      ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+    }
+    if (QFileInfo(dados() + preparo).isSymLink()) {
+      QFile::remove(dados() + preparo);
+      QDir().rename(dados() + "preparo.guardado", dados() + preparo);
+    }
+    grava(registro(), real);
+  }
+  EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+  EXPECT_EQ(versoes(), QStringList({"nova", "nova", "nova", "nova"}));
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+}
+
+// Any record the reader takes, however it was changed, names only plain names of the program and
+// data folders, and its package where packages are received.
+TEST_F(RegistroDeTroca, LeituraDoRegistroNuncaSaiDasPastas) {
+  caiAposATabela();
+  const QString real = QString::fromUtf8(le(registro()));
+  const QStringList pedacos{"..", "/", "/etc/passwd", pasta() + "../x", "", ".PRenova-abc123", dados() + ".PRenova-abc123/../../x",
+                            "0", "1", "\t", "\n", "T", "A", trabalho() + Pacote, pasta() + "x", dados() + "..", "//", "./"};
+  std::mt19937 sorteio(4071);
+  const auto ate = [&](int n) { return int(sorteio() % unsigned(n)); };
+  const auto dentro = [&](const QString& caminho) {
+    return (caminho.startsWith(pasta()) || caminho.startsWith(dados())) && QDir::cleanPath(caminho) == caminho.chopped(caminho.endsWith('/'));
+  };
+  int lidos = 0;
+  for (int i = 0; i < 5000; ++i) {
+    QString texto = real;
+    for (int m = 0, mudancas = 1 + ate(3); m < mudancas; ++m) {
+      if (ate(2) == 0) {
+        QStringList campos = texto.split('\t');
+        campos[ate(campos.size())] = pedacos[ate(pedacos.size())];
+        texto = campos.join('\t');
+      } else {
+        texto.insert(ate(texto.size() + 1), pedacos[ate(pedacos.size())]);
+      }
+    }
+    grava(registro(), texto.toUtf8());
+    DiarioTroca diario(dados(), {});
+    QString erro;
+    if (DiarioTroca::le(dados(), diario, erro) != DiarioTroca::Leitura::Lido) continue;
+    ++lidos;
+    SCOPED_TRACE(texto.toStdString());
+    EXPECT_TRUE(PacoteDeAtualizacao(diario.pacote()) && dentro(diario.pacote()));
+    for (const TrocaDeArquivo& a : diario.arquivos())
+      for (const QString& caminho : {a.destino(), a.novo(), a.guardado()}) EXPECT_TRUE(caminho.isEmpty() || dentro(caminho)) << caminho.toStdString();
+    for (const TrocaDeTabela& t : diario.tabelas()) {
+      EXPECT_TRUE(dentro(t.viva()) && dentro(t.pastaNova()) && t.viva().startsWith(dados()));
+      for (const QString& nome : t.companheiros()) EXPECT_TRUE(dentro(dados() + nome)) << nome.toStdString();
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(lidos, 100);
+}
+
+// A swapped table that another program holds keeps the resume from ending: the user is told that
+// the update will be completed, the log says which step failed, the record and the package stay,
+// and the next run completes it.
+TEST_F(RegistroDeTroca, TabelaPresaNaRetomadaEConcluidaDepois) {
+  caiAposATabela();
+  {
+    Database banco(dados());
+    banco.addPassword(SenhaSessao());
+    Table presa(banco, Mensagens);
+    presa.setExclusive(true);
+    presa.open();
+    const auto renova = iniciaRenova(zip);
+    ASSERT_TRUE(renova->waitForFinished(120000));
+    EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + QString(Interrompida).replace('\r', ' ') + "\n");
+  }
+  EXPECT_EQ(log().filter(QRegularExpression("^Troca interrompida em uma atualização anterior não pôde ser concluída: .*" + Mensagens)).size(), 1)
+      << log().join('\n').toStdString();
+  EXPECT_TRUE(QFile::exists(registro()));
+  EXPECT_TRUE(QFile::exists(zip));
+  EXPECT_EQ(rejeitados(), QStringList{});
+
+  const auto renova = iniciaRenova(zip);
+  ASSERT_TRUE(renova->waitForFinished(120000));
+  EXPECT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + Sucesso + "\n");
+  EXPECT_EQ(versoes(), QStringList({"nova", "nova", "nova", "nova"}));
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+  EXPECT_FALSE(QFile::exists(registro()));
+}
+
+// A power cut after any sync of an update, with only what was synced by then on the disk: the run
+// that follows never reports done on a mix of versions; it ends with every file new and every row
+// kept, or tells that nothing changed and nothing did, or that the update will be completed.
+TEST_F(RegistroDeTroca, QuedaDeEnergiaNuncaDaMisturaPorConcluida) {
+  QuedaDeEnergia queda(pasta());
+  {
+    const auto renova = iniciaRenova(zip, queda.variaveis(REGISTRA_GRAVACOES));
+    ASSERT_TRUE(renova->waitForFinished(120000));
+    ASSERT_EQ(QString::fromUtf8(renova->readAllStandardOutput()), "Atualização de versão: " + Sucesso + "\n");
+  }
+  const int sincronizacoes = queda.le();
+  ASSERT_GT(sincronizacoes, 10);
+  const QStringList novas{"nova", "nova", "nova", "nova"}, velhas{"velha", "ausente", "velha", "velha"};
+  for (int corte = 1; corte <= sincronizacoes; ++corte) {
+    SCOPED_TRACE(corte);
+    FechaLog();
+    queda.restaura(corte);
+    for (int execucao = 0; execucao < 2; ++execucao) {
+      // With neither the package nor the record there is nothing for the desk to hand over.
+      if (!QFile::exists(zip) && !QFile::exists(registro())) {
+        EXPECT_EQ(versoes(), novas);
+        EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+        break;
+      }
+      const auto renova = iniciaRenova(zip);
+      ASSERT_TRUE(renova->waitForFinished(120000));
+      const QString saida = QString::fromUtf8(renova->readAllStandardOutput());
+      const QStringList vistas = versoes();
+      if (saida == "Atualização de versão: " + Sucesso + "\n") {
+        EXPECT_EQ(vistas, novas) << log().join('\n').toStdString();
+        EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+        break;
+      }
+      EXPECT_EQ(execucao, 0) << saida.toStdString();
+      if (!QFile::exists(registro())) {
+        EXPECT_EQ(vistas, velhas) << saida.toStdString();
+        EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+        break;
+      }
+      EXPECT_EQ(saida, "Atualização de versão: " + QString(Interrompida).replace('\r', ' ') + "\n") << log().join('\n').toStdString();
+    }
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
 
 // Killed before each file-system step of an update, the updater leaves no swap or one pending.

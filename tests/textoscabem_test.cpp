@@ -80,6 +80,7 @@
 #include "core/gui/IdiomaQt.h"
 #include "core/gui/Medidas.h"
 #include "core/gui/TfrmMensagem.h"
+#include "core/platform/ProgramasIrmaos.h"
 #include "core/gui/TfrmMensagens.h"
 #include "core/gui/TfrmProgresso.h"
 #include "core/platform/DiscadorSimulado.h"
@@ -938,6 +939,11 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
   medeModal([&linhas] {
     MostraMensagem(QStringLiteral("Arquivo de lojas"), QStringLiteral("Tabelas:\r") + linhas.join(u'\r'), mtInformation,
                    mbOK);
+  });
+  // The damaged record of an update, in a data folder of a long path.
+  medeModal([] {
+    MostraMensagem(QStringLiteral("Atualização de versão"),
+                   TextoTrocaDanificada(QStringLiteral("/home/farmacia-central/e-Norva/Distribuidora/Dados/")), mtError, mbOK);
   });
   RespostasMensagem::ativa();
   {

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -37,6 +38,8 @@
 #include "transmission/EstadoTransmissao.h"
 #include "tests/support/DistribuidorLocal.h"
 #include "tests/support/PastaTransmissao.h"
+#include "tests/support/QuedaDeEnergia.h"
+#include "tests/support/TesteNoFilho.h"
 #include "transmission/TfrmComunicacao.h"
 #include "transmission/UComunicacao.h"
 
@@ -1388,4 +1391,33 @@ TEST_F(TransmissaoPorProxy, PararDuranteUmaBuscaDeNomeEncerraLogo) {
     if (frmComunicacao) fecha();
   }
   soltaBuscas = true;
+}
+
+namespace {
+const char kPastaDaNota[] = "NOTA_EM_DUVIDA_PASTA";  // the work folder of the child that writes a note
+}  // namespace
+
+TEST(NotaEmDuvida, Filho) {
+  if (qEnvironmentVariableIsEmpty(kPastaDaNota)) GTEST_SKIP();
+  const EnvioEmDuvida envio{ZipDoPedido(ProgramaDesk::Filial, ProgramaDesk::Loja, 57), EnvioEmDuvida::Pedido, "57",
+                            "0001234"};
+  EXPECT_EQ(envio.anota(qEnvironmentVariable(kPastaDaNota)), "");
+}
+
+// The first note of the work folder makes its folder "EmDuvida": once the note counts as written,
+// a power cut keeps the folder, its entry in the work folder, and the note.
+TEST(NotaEmDuvida, PrimeiraNotaSobreviveAQuedaDeEnergia) {
+  const QTemporaryDir pasta;
+  const QString trabalho = pasta.path() + "/Arquivos/", zip = ZipDoPedido(ProgramaDesk::Filial, ProgramaDesk::Loja, 57);
+  ASSERT_TRUE(QDir().mkpath(trabalho));
+  QFile pedido(trabalho + zip);
+  ASSERT_TRUE(pedido.open(QIODevice::WriteOnly));
+  pedido.write("pedido");
+  pedido.close();
+  QuedaDeEnergia queda(pasta.path());
+
+  ASSERT_EQ(FalhaNoFilho("NotaEmDuvida.Filho", queda.variaveis(REGISTRA_GRAVACOES) + VariaveisFilho{{kPastaDaNota, trabalho}}), "");
+  queda.restaura(queda.le());
+  EXPECT_TRUE(EnvioEmDuvida::anotado(trabalho, zip));
+  EXPECT_EQ(EnvioEmDuvida::anotados(trabalho, EnvioEmDuvida::Pedido).size(), 1);
 }

@@ -15,6 +15,8 @@ class ExtracaoPreparada {
   QStringList arquivos() const;
   // The extracted file of that name, without regard to case; empty when there is none.
   QString arquivo(const QString& nome) const;
+  // The folder stays once this goes: a record of a swap left on the disk names its files.
+  void mantem() { dir_.setAutoRemove(false); }
 
  private:
   QTemporaryDir dir_;

@@ -42,6 +42,10 @@ void TrocaArquivos::registra(DiarioTroca& diario) const {
   for (const Preparado& p : preparados_) diario.adiciona(TrocaDeArquivo(p.arquivo.pasta + p.arquivo.arquivo, p.novo, p.guardado));
 }
 
+void TrocaArquivos::mantemPreparos() {
+  for (Preparado& p : preparados_) p.extracao->mantem();
+}
+
 bool TrocaArquivos::falha(const ArquivoPrograma& arquivo, const QString& motivo) {
   registro_.falha(QStringLiteral("Arquivo %1 não foi atualizado: %2").arg(arquivo.arquivo, motivo));
   return false;

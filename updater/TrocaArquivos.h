@@ -22,6 +22,8 @@ class TrocaArquivos {
   bool prepara(const QList<ArquivoPrograma>& arquivos);
   // Each prepared file's swap goes into the record.
   void registra(DiarioTroca& diario) const;
+  // The extraction folders stay for the run that ends a swap left recorded.
+  void mantemPreparos();
 
  private:
   struct Preparado {

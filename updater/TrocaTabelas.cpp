@@ -90,7 +90,11 @@ QString TrocaTabelas::guarda(const Preparada& preparada) {
 void TrocaTabelas::registra(DiarioTroca& diario) {
   banco_.close();
   for (const Preparada& p : preparadas_)
-    diario.adiciona(TrocaDeTabela(banco_.pasta(), p.tabela, p.extracao->pasta(), p.carga.feita, p.existia, p.companheiros));
+    diario.adiciona(TrocaDeTabela(banco_.pasta(), p.tabela, p.extracao->pasta(), p.carga.feita, p.companheiros));
+}
+
+void TrocaTabelas::mantemPreparos() {
+  for (Preparada& p : preparadas_) p.extracao->mantem();
 }
 
 void TrocaTabelas::logaCargas() {

@@ -32,6 +32,8 @@ class TrocaTabelas {
   void registra(DiarioTroca& diario);
   // What was carried into each table, once the swap ended.
   void logaCargas();
+  // The extraction folders stay for the run that ends a swap left recorded.
+  void mantemPreparos();
 
  private:
   struct Carga {

@@ -92,16 +92,18 @@ QStringList AtualizacaoVersao::pastasAlteradas() const {
 }
 
 // A swap that a killed run left is ended before anything else, with no table file open; then the
-// extraction folders such runs left go.
+// extraction folders such runs left go. A damaged record is followed in nothing and stays for
+// whoever looks into it.
 bool AtualizacaoVersao::retomaTrocaInterrompida() {
   NorvaOffLine.close();
   DiarioTroca diario(NorvaOffLine.pasta(), pacote_);
-  switch (DiarioTroca::le(NorvaOffLine.pasta(), diario)) {
+  QString erro;
+  switch (DiarioTroca::le(NorvaOffLine.pasta(), diario, erro)) {
     case DiarioTroca::Leitura::Nenhum: break;
-    case DiarioTroca::Leitura::Ilegivel:
-      registro_.loga(QStringLiteral("Registro de troca ilegível removido: ") + RegistroDaTroca(NorvaOffLine.pasta()));
-      QFile::remove(RegistroDaTroca(NorvaOffLine.pasta()));
-      break;
+    case DiarioTroca::Leitura::Danificado:
+      danificado_ = true;
+      registro_.falha(QStringLiteral("Registro de troca danificado, nada foi feito: %1: %2").arg(RegistroDaTroca(NorvaOffLine.pasta()), erro));
+      return false;
     case DiarioTroca::Leitura::Lido:
       if (!terminaTroca(diario)) return false;
   }
@@ -111,11 +113,14 @@ bool AtualizacaoVersao::retomaTrocaInterrompida() {
   return true;
 }
 
-// Every table of the swap is held meanwhile. Finished for this run's package, which then counts as
-// applied, or once every file took its new version; put back when it was being put back, when it
-// is another package's (the table alone would be of a version no program has), or when a table
-// not swapped yet was written to since (finishing would set those rows aside): this package is
-// then applied afresh.
+// Every table of the swap is held meanwhile. A table written since its swap keeps its rows only if
+// the swap is finished: it is then, a carried table written before its own swap prepared afresh
+// first; with a new file lost it can be neither finished nor put back, and is left for inspection.
+// Otherwise finished for this run's package, which then counts as applied, or once every file took
+// its new version; put back when it was being put back, when it is another package's (the table
+// alone would be of a version no program has), when a new file is lost, or when a table not
+// swapped yet was written to since (finishing would set those rows aside): this package is then
+// applied afresh.
 bool AtualizacaoVersao::terminaTroca(DiarioTroca& diario) {
   const QString inicio = QStringLiteral("Troca interrompida em uma atualização anterior ");
   std::vector<TravaTabela> travas;
@@ -127,29 +132,74 @@ bool AtualizacaoVersao::terminaTroca(DiarioTroca& diario) {
   }
   const QString pacote = QFileInfo(diario.pacote()).fileName();
   const bool desta = pacote.compare(QFileInfo(pacote_).fileName(), Qt::CaseInsensitive) == 0;
-  QString motivo;
-  if (diario.desfazendo()) motivo = QStringLiteral("já estava sendo desfeita");
-  else if (!desta && !diario.trocada()) motivo = QStringLiteral("era do pacote ") + pacote;
-  else if (diario.mudou()) motivo = QStringLiteral("a tabela mudou desde então");
-  if (!motivo.isEmpty()) {
-    desfeita_ = diario.desfaz(registro_);
-    if (desfeita_) registro_.loga(inicio + QStringLiteral("desfeita: ") + motivo);
-    return desfeita_;
-  }
-  if (!diario.avanca(registro_)) {
-    registro_.falha(inicio + QStringLiteral("não pôde ser concluída"));
+  const bool escrita = diario.escritaDepoisDaTroca();
+  if (escrita && diario.perdida()) {
+    danificado_ = true;
+    registro_.falha(inicio + QStringLiteral("não pode ser concluída nem desfeita: uma tabela foi gravada depois da troca e "
+                                            "outra não tem o seu arquivo novo"));
     return false;
   }
-  if (const QString erro = diario.encerra(); !erro.isEmpty()) {
-    registro_.falha(inicio + QStringLiteral("não pôde ser concluída: ") + erro);
-    return false;
+  std::unique_ptr<TrocaTabelas> refeitas;
+  if (escrita && diario.mudou(true) && !(refeitas = preparaDeNovo(diario, travas))) return false;
+  if (const QString motivo = escrita ? QString() : motivoParaDesfazer(diario, desta); !motivo.isEmpty()) {
+    if (!diario.desfaz(registro_)) return false;
+    registro_.loga(inicio + QStringLiteral("desfeita: ") + motivo);
+    return true;
   }
-  registro_.loga(inicio + QStringLiteral("concluída"));
+  const auto interrompida = [&](const QString& erro) {
+    registro_.falha(inicio + QStringLiteral("não pôde ser concluída") + erro);
+    if (refeitas) refeitas->mantemPreparos();
+    return false;
+  };
+  if (!diario.avanca(registro_)) return interrompida({});
+  if (const QString erro = diario.encerra(); !erro.isEmpty()) return interrompida(QStringLiteral(": ") + erro);
+  registro_.loga(inicio + QStringLiteral("concluída") + (escrita ? QStringLiteral(": uma tabela foi gravada depois da troca") : QString()));
   aplicado_ = desta;
   return true;
 }
 
+// A table whose rows the swap carries, written before its swap while another was written after its
+// own: it is prepared afresh from the package with its rows as they are now, held from then on, and
+// the record takes it before the swap goes on. Null, logged, when it cannot be.
+std::unique_ptr<TrocaTabelas> AtualizacaoVersao::preparaDeNovo(DiarioTroca& diario, std::vector<TravaTabela>& travas) {
+  QList<TabelaAtualizada> tabelas;
+  for (int i = 0; i < diario.tabelas().size(); ++i)
+    if (const TrocaDeTabela& t = diario.tabelas()[i]; t.guardaAnterior() && t.mudou()) {
+      tabelas << TabelaAtualizada{t.tabela(), true};
+      travas[i].libera();
+    }
+  const QString inicio = QStringLiteral("Troca interrompida em uma atualização anterior não pôde ser concluída: ");
+  if (!Existe(diario.pacote())) {
+    danificado_ = true;
+    registro_.falha(inicio + QStringLiteral("tabela gravada antes da troca e pacote %1 ausente").arg(diario.pacote()));
+    return nullptr;
+  }
+  auto refeitas = std::make_unique<TrocaTabelas>(diario.pacote(), NorvaOffLine, registro_);
+  if (!refeitas->prepara(tabelas)) return nullptr;
+  refeitas->registra(diario);
+  if (const QString erro = diario.grava(); !erro.isEmpty()) {
+    registro_.falha(inicio + QStringLiteral("não foi possível gravar o registro da troca: ") + erro);
+    return nullptr;
+  }
+  return refeitas;
+}
+
+// Why a swap that nothing wrote to since is put back rather than finished; empty to finish it.
+QString AtualizacaoVersao::motivoParaDesfazer(const DiarioTroca& diario, bool desta) {
+  if (diario.desfazendo()) return QStringLiteral("já estava sendo desfeita");
+  if (!desta && !diario.trocada()) return QStringLiteral("era do pacote ") + QFileInfo(diario.pacote()).fileName();
+  if (diario.perdida()) return QStringLiteral("um arquivo novo não foi encontrado");
+  if (diario.mudou()) return QStringLiteral("a tabela mudou desde então");
+  return {};
+}
+
+// The record of the swap names its package, and a record is followed only for a package where
+// packages are received.
 void AtualizacaoVersao::aplicaPacote() {
+  if (!PacoteDeAtualizacao(pacote_)) {
+    registro_.falha(QStringLiteral("Pacote de atualização %1 fora da pasta %2Arquivos").arg(pacote_, PastaPrograma()));
+    return;
+  }
   QStringList linhas;
   if (!leInstrucoes(linhas)) return;
   const InstrucoesAtualizacao instrucoes(linhas, PastaPrograma(), NorvaOffLine.pasta());
@@ -189,14 +239,16 @@ void AtualizacaoVersao::aplica(const InstrucoesAtualizacao& instrucoes) {
     return;
   }
   if (!diario.avanca(registro_)) {
-    desfeita_ = diario.desfaz(registro_);
-    return;
+    diario.desfaz(registro_);
+  } else {
+    tabelas.logaCargas();
+    // The swap stays recorded, and the desk waits for a run to end it.
+    if (const QString erro = diario.encerra(); !erro.isEmpty())
+      registro_.falha(QStringLiteral("A troca foi feita, mas não pôde ser encerrada: ") + erro);
   }
-  tabelas.logaCargas();
-  // The swap stays recorded, and the desk waits for a run to end it.
-  if (const QString erro = diario.encerra(); !erro.isEmpty()) {
-    desfeita_ = false;
-    registro_.falha(QStringLiteral("A troca foi feita, mas não pôde ser encerrada: ") + erro);
+  if (trocaPendente()) {
+    tabelas.mantemPreparos();
+    arquivos.mantemPreparos();
   }
 }
 
@@ -209,9 +261,12 @@ void AtualizacaoVersao::rejeitaPacotesAnteriores() {
       RejeitaPacote(pasta + nome, QStringLiteral("versão anterior a ") + pacote.fileName());
 }
 
+// A record of the swap still on the disk is the swap that the next start ends.
 QString AtualizacaoVersao::mensagemDeFalha() const {
-  const QString inicio = desfeita_ ? QStringLiteral("A atualização não foi concluída e nada foi alterado. ")
-                                   : QStringLiteral("A atualização não foi concluída e não pôde ser desfeita por inteiro. ");
+  if (danificado_) return TextoTrocaDanificada(NorvaOffLine.pasta());
+  const QString inicio = trocaPendente() ? QStringLiteral("A atualização foi interrompida e será concluída na próxima vez que o "
+                                                          "sistema for iniciado. ")
+                                         : QStringLiteral("A atualização não foi concluída e nada foi alterado. ");
   // The log is pointed at only when it holds every reason.
   QString detalhe = registro_.logCompleto() ? QStringLiteral("Os detalhes estão no log de ocorrências.")
                                             : registro_.primeiraFalha() + '.';
@@ -219,8 +274,12 @@ QString AtualizacaoVersao::mensagemDeFalha() const {
   return inicio + detalhe + QStringLiteral("\rO sistema será reiniciado");
 }
 
+bool AtualizacaoVersao::trocaPendente() const { return Existe(RegistroDaTroca(NorvaOffLine.pasta())); }
+
+// Packages stay where they are while a swap waits to be ended, or a damaged record to be looked into.
 void AtualizacaoVersao::encerra(TravaTabela& execucao) {
-  rejeitaPacotesAnteriores();
+  const bool pendente = danificado_ || trocaPendente();
+  if (!pendente) rejeitaPacotesAnteriores();
   if (atualizou()) {
     QFile::remove(pacote_);
     MostraMensagem(TituloAtualizacao, QStringLiteral("O sistema foi atualizado e será reiniciado"), mtInformation, mbOK);
@@ -228,12 +287,14 @@ void AtualizacaoVersao::encerra(TravaTabela& execucao) {
     // A full disk may have room the next time: the desk hands the package over again.
     if (registro_.faltouEspaco())
       registro_.loga(QStringLiteral("Pacote %1 mantido para uma nova tentativa: disco cheio").arg(QFileInfo(pacote_).fileName()));
-    else if (QFileInfo::exists(pacote_))
+    else if (!pendente && QFileInfo::exists(pacote_))
       RejeitaPacote(pacote_, registro_.primeiraFalha());
     MostraMensagem(TituloAtualizacao, mensagemDeFalha(), mtWarning, mbOK);
   }
-  // The restarted desk refuses to start while the run is held.
+  // The restarted desk refuses to start while the run is held. A desk restarted on a damaged record
+  // would only hand it over again.
   execucao.libera();
+  if (danificado_) return;
   if (!chamador_.isEmpty() && !Processo::inicia(chamador_))
     registro_.loga(QStringLiteral("Não foi possível reiniciar o programa ") + chamador_);
 }

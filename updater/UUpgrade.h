@@ -4,6 +4,8 @@
 // tables, tells the user and starts the program again.
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 #include "core/db/Database.h"
 #include "core/db/TravaTabela.h"
@@ -11,6 +13,7 @@
 
 class DiarioTroca;
 class InstrucoesAtualizacao;
+class TrocaTabelas;
 
 class AtualizacaoVersao {
  public:
@@ -27,16 +30,19 @@ class AtualizacaoVersao {
   QStringList pastasAlteradas() const;
   bool retomaTrocaInterrompida();
   bool terminaTroca(DiarioTroca& diario);
+  static QString motivoParaDesfazer(const DiarioTroca& diario, bool desta);
+  std::unique_ptr<TrocaTabelas> preparaDeNovo(DiarioTroca& diario, std::vector<TravaTabela>& travas);
   void aplicaPacote();
   bool leInstrucoes(QStringList& linhas);
   void aplica(const InstrucoesAtualizacao& instrucoes);
   void rejeitaPacotesAnteriores();
   QString mensagemDeFalha() const;
+  bool trocaPendente() const;
   void encerra(TravaTabela& execucao);
 
   QString pastaDados_, configuracao_, pacote_, processo_, chamador_;
   Database NorvaOffLine;
   RegistroAtualizacao registro_;
-  bool desfeita_ = true;  // every change of a failed run was put back
+  bool danificado_ = false;  // the record of a swap could not be followed
   bool aplicado_ = false;  // the swap a killed run left was this package's, and it ended
 };

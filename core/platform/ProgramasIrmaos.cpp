@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/Programa.h"
 
@@ -23,6 +24,20 @@ bool TrocaPendente(const QString& pastaDados, QString& pacote) {
   QFile registro(RegistroDaTroca(pastaDados));
   pacote.clear();
   if (!registro.exists()) return false;
-  if (registro.open(QIODevice::ReadOnly)) pacote = QString::fromUtf8(registro.readLine()).trimmed();
+  if (registro.open(QIODevice::ReadOnly)) pacote = QString::fromUtf8(registro.readLine());
+  if (pacote.endsWith('\n')) pacote.chop(1);
+  if (!PacoteDeAtualizacao(pacote)) pacote.clear();
   return true;
+}
+
+bool PacoteDeAtualizacao(const QString& caminho) {
+  static const QRegularExpression nome(QStringLiteral("^40_CAX[^/\\\\]*\\.ZIP$"), QRegularExpression::CaseInsensitiveOption);
+  const QString pasta = PastaPrograma() + QStringLiteral("Arquivos/");
+  return caminho.startsWith(pasta) && nome.match(caminho.mid(pasta.size())).hasMatch();
+}
+
+QString TextoTrocaDanificada(const QString& pastaDados) {
+  return QStringLiteral("A atualização de versão não pode continuar: o seu registro %1 está danificado e nada foi "
+                        "alterado.\rNão apague esse arquivo e entre em contato com o suporte técnico do distribuidor")
+      .arg(RegistroDaTroca(pastaDados));
 }

@@ -16,5 +16,10 @@ QString Atualizador();
 // package is gone; its first line names the package.
 QString RegistroDaTroca(const QString& pastaDados);
 // Whether a run left an update's swap unfinished in the data folder, and its package (empty when
-// the record cannot be read).
+// the record cannot be read or names no package that `PacoteDeAtualizacao` accepts).
 bool TrocaPendente(const QString& pastaDados, QString& pacote);
+// Whether a path names an update package where packages are received: "40_CAX*.ZIP" in the
+// program folder's "Arquivos", by a plain name.
+bool PacoteDeAtualizacao(const QString& caminho);
+// What the desk and the updater say of a record of a swap that cannot be followed.
+QString TextoTrocaDanificada(const QString& pastaDados);
