@@ -108,7 +108,7 @@ void SessaoTransmissao::etapas() {
   envios_.enviaMensagens();
   if (!c_.linhaDedicada) timerStatus.start(1000);
   c_.entraPasta({});
-  c_.entraPasta(QStringLiteral("Saida"));
+  c_.entraPasta(PastaSaida);
   if (!instalacao) recebimentos_.verificaVersao(versao_);
   recebimentos_.recuperaArquivos(instalacao);
   if (!instalacao) troca_.trocaArquivosGerenciais();
@@ -171,6 +171,7 @@ void SessaoTransmissao::sempre() {
   QString status;
   discador.apagaEntrada(NomeEntrada, status);
   recebimentos_.informaRecusados();
+  recebimentos_.acompanhaImportados();
   if (!troca_.resumo().isEmpty()) c_.estado.ResumoGerencial = troca_.resumo();
   timeOut.stop();
   timerStatus.stop();
