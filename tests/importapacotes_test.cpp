@@ -25,6 +25,7 @@
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "core/importacao/ImportaPromocoes.h"
+#include "core/importacao/PacotesImportados.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/ZipDeTeste.h"
 
@@ -351,6 +352,47 @@ TEST_F(Importacao, PacoteImportadoSoVoltaComoNovaEntrega) {
     Table registros(banco, "PACOTES_IMPORTADOS");
     registros.open();
     EXPECT_EQ(registros.recordCount(), QString(c.tipo) == "40_CPA" ? 0 : 1);
+  }
+}
+
+// What a session's listings showed brings the records up to date: a package listed is seen today,
+// one gone from its store's folder, which answered, and
+// from the work folder is forgotten; one whose store's folder was not listed (its listing failed),
+// or that is still in the work folder, stays.
+TEST_F(Importacao, RegistroDoImportadoVaiQuandoAPastaDaLojaNaoOTemMais) {
+  const QDate antigo(2024, 3, 1);
+  const struct {
+    const char* caso;
+    QString pacote;
+    bool naPasta;  // in the work folder
+    bool fica;
+    QDate dia;     // ULTIMO_DIA_VISTO afterwards
+  } casos[] = {
+      {"listado", "40_CMD" + kLojaNaNorva + "1.ZIP", false, true, QDate::currentDate()},
+      {"fora da pasta da loja listada", "40_CMD" + kLojaNaNorva + "2.ZIP", false, false, {}},
+      {"de uma loja cuja pasta não foi listada", "40_CMD00010010009999" "3.ZIP", false, true, antigo},
+      {"ainda na pasta de trabalho", "40_CMD" + kLojaNaNorva + "4.ZIP", true, true, antigo},
+  };
+  QList<Valores> registros;
+  for (const auto& c : casos) {
+    registros << Valores{{"NOME_DO_PACOTE", c.pacote}, {"TAMANHO_DO_TEXTO", 9}, {"SOMA_DO_TEXTO", "ab"},
+                         {"ULTIMO_DIA_VISTO", antigo}};
+    if (c.naPasta) pacote(c.pacote);
+  }
+  insere("PACOTES_IMPORTADOS", registros);
+  ListagensDoServidor listagens;
+  listagens.lojas = {"0001234"};
+  listagens.nomes = {casos[0].pacote.toUpper(), "40_CAO" + kLojaNaNorva + "9.ZIP"};
+  AcompanhaPacotesNoServidor(banco, trabalho, listagens);
+
+  Table t(banco, "PACOTES_IMPORTADOS");
+  t.open();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_EQ(t.findKey({c.pacote}), c.fica);
+    if (c.fica) {
+      EXPECT_EQ(t.fieldByName("ULTIMO_DIA_VISTO").asDateTime().date(), c.dia);
+    }
   }
 }
 

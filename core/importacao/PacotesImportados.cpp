@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 #include "core/ArquivoInteiro.h"
 #include "core/db/Database.h"
@@ -57,7 +58,12 @@ void RegistraPacoteImportado(Database& banco, const PacoteImportado& registro) {
 }
 
 void AcompanhaPacotesNoServidor(Database& banco, const QString& pasta, const ListagensDoServidor& listagens) {
-  const bool pastaFirme = SincronizaPasta(pasta) == 0;
+  // Synced once, and only for a record that may go: most sessions forget none.
+  std::optional<bool> pastaFirme;
+  auto firme = [&] {
+    if (!pastaFirme) pastaFirme = SincronizaPasta(pasta) == 0;
+    return *pastaFirme;
+  };
   try {
     banco.startTransaction();
   } catch (const std::exception&) {
@@ -77,7 +83,7 @@ void AcompanhaPacotesNoServidor(Database& banco, const QString& pasta, const Lis
             registros.post();
           }
           registros.next();
-        } else if (pastaFirme && listagens.lojas.contains(lojaDoPacote(nome)) && !QFileInfo::exists(pasta + nome)) {
+        } else if (listagens.lojas.contains(lojaDoPacote(nome)) && !QFileInfo::exists(pasta + nome) && firme()) {
           registros.deleteRecord();
         } else {
           registros.next();
