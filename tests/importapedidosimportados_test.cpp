@@ -96,12 +96,13 @@ TEST_F(PedidosImportados, PedidoComItensCadastradosRepetidosEDesconhecidos) {
   ASSERT_EQ(g["itens"].toArray().size(), 4);
 }
 
-TEST_F(PedidosImportados, MesmoPacoteDuasVezesDaDoisPedidos) {
-  for (int vez = 0; vez < 2; ++vez) {
-    pasta.gera({"importados", "--loja", "1234", "--item", "123456:2"});
+// The same package met again (the server kept it) is no second order; the store's next request is.
+TEST_F(PedidosImportados, MesmoPacoteDuasVezesDaUmPedido) {
+  for (const char* item : {"123456:2", "123456:2", "123456:4"}) {
+    pasta.gera({"importados", "--loja", "1234", "--item", item});
     EXPECT_EQ(importa(), "");
   }
-  EXPECT_EQ(pedidos(), (QStringList{"1 2 9 9 1", "2 2 9 9 1"}));
+  EXPECT_EQ(pedidos(), (QStringList{"1 2 9 9 1", "2 4 18 18 1"}));
   Table clientes(pasta.banco(), "CLIENTES");
   clientes.open();
   EXPECT_EQ(clientes.fieldByName("NUMERO_DO_PEDIDO").asInteger(), 2);
