@@ -661,6 +661,26 @@ TEST_P(Recebimento, PacoteEntregueDeNovoEImportadoUmaVez) {
   }
 }
 
+// The record of an imported package goes only on a listing of its store's folder that answered
+// without it: a refused listing proves nothing.
+TEST_P(Recebimento, RegistroDoImportadoSoVaiComAListagemDaPastaDaLoja) {
+  {
+    Table registros(pasta.banco(), QStringLiteral("PACOTES_IMPORTADOS"));
+    registros.open();
+    registros.append();
+    registros.fieldByName(QStringLiteral("NOME_DO_PACOTE")).setAsString(QStringLiteral("40_CMD000100100012341.ZIP"));
+    registros.fieldByName(QStringLiteral("TAMANHO_DO_TEXTO")).setValue(9);
+    registros.fieldByName(QStringLiteral("SOMA_DO_TEXTO")).setAsString(QStringLiteral("ab"));
+    registros.post();
+  }
+  for (const bool recusada : {true, false}) {
+    SCOPED_TRACE(recusada ? "listagem recusada" : "listagem respondida");
+    prepara(recusada ? QStringList{"--recusa-lista", "0001234"} : QStringList());
+    transmite({});
+    EXPECT_EQ(pasta.linhasDaTabela(QStringLiteral("PACOTES_IMPORTADOS")), recusada ? 1 : 0) << logTodo().toStdString();
+  }
+}
+
 // The server dies while the session waits for an order's answer: the wait ends at once, and the
 // window stays with "Fechar" and the error, instead of closing after the time-out as if all went
 // well.

@@ -151,8 +151,11 @@ void RecebimentosSessao::falhaDaLoja(const QString& codigo, const std::exception
   c_.Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") +
              TextoDaFalha(e));
   c_.erro = QStringLiteral("erro");
-  // A server gone fails every later step alike: the session ends now, with the error shown.
-  if (c_.ftp.perdida()) throw ContextoSessao::Fim();
+  // A server gone fails every later step alike: the session ends now, as a failure does.
+  if (c_.ftp.perdida()) {
+    c_.estado.ArquivosEsperados.clear();
+    throw ContextoSessao::Fim();
+  }
 }
 
 QStringList RecebimentosSessao::TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes) {
