@@ -98,10 +98,13 @@ TEST_F(PedidosImportados, PedidoComItensCadastradosRepetidosEDesconhecidos) {
 
 // The same package met again (the server kept it) is no second order; the store's next request is.
 TEST_F(PedidosImportados, MesmoPacoteDuasVezesDaUmPedido) {
-  for (const char* item : {"123456:2", "123456:2", "123456:4"}) {
-    pasta.gera({"importados", "--loja", "1234", "--item", item});
-    EXPECT_EQ(importa(), "");
-  }
+  const QString nome = pasta.gera({"importados", "--loja", "1234", "--item", "123456:2"})["nome"].toString();
+  const QByteArray texto = pasta.conteudo(nome);
+  EXPECT_EQ(importa(), "");
+  pasta.pacote(nome, texto);
+  EXPECT_EQ(importa(), "");
+  pasta.gera({"importados", "--loja", "1234", "--item", "123456:4"});
+  EXPECT_EQ(importa(), "");
   EXPECT_EQ(pedidos(), (QStringList{"1 2 9 9 1", "2 4 18 18 1"}));
   Table clientes(pasta.banco(), "CLIENTES");
   clientes.open();
