@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
@@ -74,7 +75,7 @@ QString GravaLog(const QStringList& Descricoes) {
 
 void AnotaLog(Table& Logs, const QString& Descricao) {
   Logs.insert();
-  Logs.fieldByName(QStringLiteral("DATA_DA_OCORRENCIA")).setAsDateTime(QDateTime::currentDateTime());
+  Logs.fieldByName(QStringLiteral("DATA_DA_OCORRENCIA")).setAsDateTime(DataHoraAtual());
   Logs.fieldByName(QStringLiteral("DESCRICAO")).setAsString(Descricao);
   Logs.post();
 }

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/db/Conversoes.h"
+
 bool CasaMascara(const QString& nome, const QString& mascara) {
   QString m = mascara;
   const bool extensaoOpcional = m.endsWith(QLatin1String(".*"));
@@ -38,5 +40,5 @@ QDateTime DataCriacaoArquivo(const QString& Arquivo) {
   // Linux often keeps no creation time, and a received file's would be the moment it was
   // extracted: extraction gives the file its archive entry's time as modification time.
   const QFileInfo info(Arquivo);
-  return info.isFile() ? info.lastModified() : QDateTime();
+  return info.isFile() ? NoRelogioLocal(info.lastModified()) : QDateTime();
 }

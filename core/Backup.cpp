@@ -6,14 +6,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoInteiro.h"
 #include "core/Arquivos.h"
 #include "core/Programa.h"
+#include "core/db/DadosInstalados.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Sqlite.h"
+#include "core/db/TravaTabela.h"
 
 namespace {
 const QString SufixoDiario = QStringLiteral("-journal");
@@ -73,6 +76,103 @@ QStringList criaPasta(const QString& pasta) {
   if (!QDir().mkpath(pasta)) return {QStringLiteral("Não foi possível criar a pasta %1").arg(pasta)};
   QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return {};
+}
+
+// The backup is laid out whole beside the tables first, its tables brought up to the data model of
+// these programs (a backup of an earlier version keeps its rows in tables of this one); only then
+// does it take the live names.
+const QString PastaRestauracao = QStringLiteral(".restaurando/");
+
+// Empty when done, else why not; what changed goes to `linhas`.
+QString acertaAoModelo(const QString& pasta, QStringList& linhas) {
+  const QString falha = QStringLiteral("O backup não pôde ser trazido ao modelo de dados desta versão: ");
+  try {
+    for (const QString& tabela : AcertaTabelasAoModelo(pasta, SenhaSessao()))
+      linhas << QStringLiteral("Tabela %1 do backup trazida ao modelo de dados desta versão").arg(tabela);
+    return {};
+  } catch (const ErroBanco& e) {
+    return falha + e.mensagem().split('\n').join(' ');
+  } catch (const std::exception& e) {
+    return falha + QString::fromUtf8(e.what());
+  }
+}
+
+bool renomeia(const QString& de, const QString& para) {
+  return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+}
+
+// Each live file, with a journal of it, steps aside before the backup's takes its name, its table
+// held exclusively: another program that has it open stops the restore. A step that fails puts
+// every file back.
+class TrocaRestauracao {
+ public:
+  TrocaRestauracao(const QString& preparo, const QString& backup, const QString& dados)
+      : preparo_(preparo), afastados_(preparo + QStringLiteral(".anteriores/")), backup_(backup), dados_(dados) {}
+
+  QString troca() {
+    if (!QDir().mkpath(afastados_)) return QStringLiteral("Não foi possível criar a pasta %1").arg(afastados_);
+    for (const QString& nome : ArquivosDaPasta(preparo_, QStringLiteral("*.*"))) {
+      if (nome.endsWith(SufixoDiario, Qt::CaseInsensitive)) continue;
+      if (const QString erro = trocaArquivo(nome); !erro.isEmpty()) {
+        desfaz();
+        return erro;
+      }
+    }
+    SincronizaPasta(dados_);
+    return {};
+  }
+
+ private:
+  QString trocaArquivo(const QString& nome) {
+    try {
+      travas_.emplace_back(dados_ + nome, true);
+    } catch (const ErroBanco& e) {
+      return falhaCopia(backup_ + nome, dados_ + nome, e.mensagem().split('\n').join(' '));
+    }
+    for (const QString& arquivo : {nome, nome + SufixoDiario}) {
+      const QFileInfo vivo(dados_ + arquivo);
+      // Only files are restored: a folder of that name stays.
+      if (vivo.isDir()) return falha(nome, EISDIR);
+      if (vivo.exists() || vivo.isSymLink()) {
+        if (!renomeia(dados_ + arquivo, afastados_ + arquivo)) return falha(nome);
+        saidos_ << arquivo;
+      }
+      if (QFileInfo::exists(preparo_ + arquivo)) {
+        if (!renomeia(preparo_ + arquivo, dados_ + arquivo)) return falha(nome);
+        postos_ << arquivo;
+      }
+    }
+    return {};
+  }
+
+  QString falha(const QString& nome, int erro = errno) const {
+    return falhaCopia(backup_ + nome, dados_ + nome, TextoErroArquivo(erro));
+  }
+
+  void desfaz() {
+    for (const QString& arquivo : postos_) renomeia(dados_ + arquivo, preparo_ + arquivo);
+    for (const QString& arquivo : saidos_) renomeia(afastados_ + arquivo, dados_ + arquivo);
+    SincronizaPasta(dados_);
+  }
+
+  const QString preparo_, afastados_, backup_, dados_;
+  std::vector<TravaTabela> travas_;
+  QStringList saidos_, postos_;  // names stepped aside, names put in place
+};
+
+// Nothing of the data folder changes unless every file of the backup took its place.
+QStringList restaura(const QString& backup, const QString& dados) {
+  const QString preparo = dados + PastaRestauracao;
+  QDir(preparo).removeRecursively();
+  QStringList linhas = criaPasta(preparo);
+  if (linhas.isEmpty()) linhas = copiaArquivos(backup, preparo);
+  if (linhas.isEmpty()) {
+    QString erro = acertaAoModelo(preparo, linhas);
+    if (erro.isEmpty()) erro = TrocaRestauracao(preparo, backup, dados).troca();
+    if (!erro.isEmpty()) linhas = {erro};
+  }
+  QDir(preparo).removeRecursively();
+  return linhas;
 }
 
 // Pages are read through the connection, so the copy is the table as its last commit left it;
@@ -168,5 +268,5 @@ bool FazBackupComTabelasAbertas(const QString& Diretorio, Database& Banco) {
 void RestauraBackup(const QString& Diretorio, Database& Banco) {
   const QString dados = comBarra(Diretorio) + QStringLiteral("Dados/");
   fechaConexoes(Banco);
-  religaLogERegistra(Banco, dados, copiaArquivos(comBarra(Diretorio) + QStringLiteral("Backup/"), dados));
+  religaLogERegistra(Banco, dados, restaura(comBarra(Diretorio) + QStringLiteral("Backup/"), dados));
 }

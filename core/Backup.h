@@ -16,4 +16,8 @@ void FazBackup(const QString& Diretorio, Database& Banco);
 // under the windows), any other file as it is. Failures go to the occurrence log; true when every
 // file was copied.
 bool FazBackupComTabelasAbertas(const QString& Diretorio, Database& Banco);
+// All or nothing: the backup is copied beside the tables and its tables brought up to the data model
+// of these programs, rows kept (a backup of an earlier version never runs under this one as it
+// is); only then does each file take its live name, the tables held exclusively. A failure at any
+// step leaves the data folder as it was.
 void RestauraBackup(const QString& Diretorio, Database& Banco);

@@ -6,7 +6,7 @@
 
 #include "core/Arredondamento.h"
 
-const QDateTime DataReferencia(QDate(2000, 1, 1), QTime(0, 0));
+const QDateTime DataReferencia = DataHora(QDate(2000, 1, 1));
 
 namespace {
 // One section of a format: literal text around a digit pattern, whose integer part may hold
@@ -124,3 +124,5 @@ QString FormataFloat(const QString& formato, double valor) {
   const bool zero = !texto.contains(QRegularExpression(QStringLiteral("[1-9]")));
   return (negativo && !zero ? QStringLiteral("-") : QString()) + s.antes + texto + s.depois;
 }
+
+QString TextoValor(double valor) { return FormataFloat(QStringLiteral("0.##"), valor); }

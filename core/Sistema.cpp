@@ -8,6 +8,7 @@
 #include "core/Formatos.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/platform/Discador.h"
@@ -44,16 +45,21 @@ void ExecutaAtualizador(Database& Banco, const QString& Pacote) {
 }
 
 bool IniciaAtualizador(Database& Banco, const QString& Pacote) {
-  QString programa = Atualizador();
-  QStringList argumentos{Banco.pasta(), PastaPrograma() + QStringLiteral("PCaravela.ini"), Pacote,
-                         QString::number(Maquina::idProcesso()), Maquina::programaAtual()};
-  QString erro;
-  CaminhoCurto(programa, erro);
-  for (QString& argumento : argumentos) CaminhoCurto(argumento, erro);
+  const QString pastaDados = Banco.pasta();
   Banco.close();
   // The database is closed already: going on is no option, but the user must know why
   // nothing is being installed.
-  if (Processo::inicia(programa, argumentos)) return true;
+  return IniciaAtualizador(pastaDados, Pacote, QString::number(Maquina::idProcesso()));
+}
+
+bool IniciaAtualizador(const QString& pastaDados, const QString& Pacote, const QString& processo, qint64* id) {
+  QString programa = Atualizador();
+  QStringList argumentos{pastaDados, PastaPrograma() + QStringLiteral("PCaravela.ini"), Pacote, processo,
+                         Maquina::programaAtual()};
+  QString erro;
+  CaminhoCurto(programa, erro);
+  for (QString& argumento : argumentos) CaminhoCurto(argumento, erro);
+  if (Processo::inicia(programa, argumentos, id)) return true;
   MostraMensagem(QStringLiteral("Atualização de versão do e-Norva"),
                  QStringLiteral("Não foi possível iniciar o programa de atualização ") + programa, mtError, mbOK);
   return false;
@@ -107,7 +113,7 @@ QStringList ModemsParaEscolha() {
   return {};
 }
 
-QString GeraNumeroUnico(const QString& Prefixo) { return GeraNumeroUnico(Prefixo, QDateTime::currentDateTime()); }
+QString GeraNumeroUnico(const QString& Prefixo) { return GeraNumeroUnico(Prefixo, DataHoraAtual()); }
 
 QString GeraNumeroUnico(const QString& Prefixo, const QDateTime& agora) {
   const qint64 dias = DataReferencia.date().daysTo(agora.date());

@@ -21,6 +21,14 @@ void CaminhoCurto(QString& Caminho, QString& Erro);
 void ExecutaAtualizador(Database& Banco, const QString& Pacote);
 // The same without ending this program; false, told to the user, when the updater could not start.
 bool IniciaAtualizador(Database& Banco, const QString& Pacote);
+// The process id the updater is given by a program that holds nothing of the data folder: there is
+// no caller to wait for.
+inline const QString SemChamadorAEsperar = QStringLiteral("0");
+// The updater on the data folder and the package, waiting for the process `processo` before it
+// starts; then it starts this program again. False, told to the user, when it could not start;
+// `id`, when given, receives the updater's process id.
+bool IniciaAtualizador(const QString& pastaDados, const QString& Pacote, const QString& processo,
+                       qint64* id = nullptr);
 // How this program ends after starting the updater; empty: leave the event loop.
 void DefineEncerramentoPrograma(std::function<void()> encerra);
 

@@ -62,6 +62,14 @@ Instalacao::~Instalacao() {
 
 QString Instalacao::ArquivoConfiguracao() { return PastaPrograma() + QStringLiteral("PCaravela.ini"); }
 
+QString Instalacao::PastaDadosPadrao() { return PastaPrograma() + QStringLiteral("Dados/"); }
+
+QString Instalacao::PastaDados() {
+  ArquivoIni configuracao;
+  const QString indicada = configuracao.carrega(ArquivoConfiguracao()) ? configuracao.primeiraLinha().trimmed() : QString();
+  return !indicada.isEmpty() && QFileInfo(indicada).isDir() ? indicada : PastaDadosPadrao();
+}
+
 void Instalacao::FormCreate() {
   pastaPrograma_ = PastaPrograma();
   pastaArquivos_ = pastaPrograma_ + QStringLiteral("Arquivos/");
@@ -71,11 +79,10 @@ void Instalacao::FormCreate() {
 
   // The folder the desk already works on is kept when it opens; otherwise "Dados" beside the
   // installer, since the desk runs the installer precisely when its folder does not open.
-  ArquivoIni configuracao;
-  const QString indicada = configuracao.carrega(ArquivoConfiguracao()) ? configuracao.primeiraLinha().trimmed() : QString();
+  const QString indicada = PastaDados();
   QString erro;
-  if (!indicada.isEmpty() && QFileInfo(indicada).isDir() && abreBanco(indicada, erro)) return;
-  if (abreBanco(pastaPrograma_ + QStringLiteral("Dados/"), erro)) return;
+  if (indicada != PastaDadosPadrao() && abreBanco(indicada, erro)) return;
+  if (abreBanco(PastaDadosPadrao(), erro)) return;
   MostraMensagem(QStringLiteral("Privilégios de administração"),
                  QStringLiteral("O banco de dados não foi inicializado devido ao seguinte erro: \r") + erro +
                      QStringLiteral("\rVerifique se você possui privilégios de administração ") +

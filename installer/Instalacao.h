@@ -39,6 +39,9 @@ class Instalacao {
   QString pastaPrograma() const { return pastaPrograma_; }
   QString pastaArquivos() const { return pastaArquivos_; }
   static QString ArquivoConfiguracao();  // PCaravela.ini beside the programs
+  static QString PastaDadosPadrao();     // "Dados" beside the programs
+  // The folder the start opens first: line 1 of the configuration file when it names a folder.
+  static QString PastaDados();
 
   // Folders, the data folder and its tables; a data folder that cannot be opened is told and the
   // window opens all the same.

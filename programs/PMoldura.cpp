@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   LimpaPassagensDoPrograma();
   QApplication::setApplicationName(QStringLiteral("PMoldura"));
   ExecucaoMoldura moldura;
+  if (!moldura.inicia()) return 0;
   moldura.exibe();
   return app.exec();
 }

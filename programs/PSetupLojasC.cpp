@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   LimpaPassagensDoPrograma();
   QApplication::setApplicationName(QStringLiteral("Instalador do sistema e-Norva"));
   ExecucaoInstalador instalador;
+  if (!instalador.inicia()) return 0;
   instalador.exibe();
   return aplicacao.exec();
 }

@@ -4,6 +4,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaDados.h"
 
@@ -30,7 +31,7 @@ TEST(AcessoBanco, GravaLogCortaEm250ENumeraAsLinhas) {
   EXPECT_EQ(log.fieldByName("SEQUENCIA").asInteger(), 1);
   log.last();
   EXPECT_EQ(log.fieldByName("SEQUENCIA").asInteger(), 2);
-  EXPECT_LE(log.fieldByName("DATA_DA_OCORRENCIA").asDateTime().secsTo(QDateTime::currentDateTime()), 5);
+  EXPECT_LE(log.fieldByName("DATA_DA_OCORRENCIA").asDateTime().secsTo(DataHoraAtual()), 5);
   FechaLog();
 }
 

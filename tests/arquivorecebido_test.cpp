@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/db/Conversoes.h"
 #include "core/importacao/ArquivoRecebido.h"
 #include "tests/support/QtPrint.h"
 
@@ -135,7 +136,7 @@ TEST(ArquivoRecebido, LinhaCurtaTemBrancosNoQueFalta) {
 
 TEST(ArquivoRecebido, DataHora) {
   const Linha linha("X.TXT", 1, "");
-  EXPECT_EQ(linha.dataHora("05032024143059", "quando"), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 59)));
+  EXPECT_EQ(linha.dataHora("05032024143059", "quando"), DataHora(QDate(2024, 3, 5), QTime(14, 30, 59)));
   for (const char* errada : {"31022024100000", "05032024250000", "0503202414305", "050320241430591", "0503202414305A", ""})
     EXPECT_EQ(recusa([&] { linha.dataHora(errada, "quando"); }),
               QString::fromUtf8("Arquivo X.TXT, linha 1: \"%1\" (quando) não é uma data e hora ddmmaaaahhmmss").arg(errada))

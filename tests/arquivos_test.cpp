@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/Arquivos.h"
+#include "core/db/Conversoes.h"
 
 namespace {
 void cria(const QString& caminho) {
@@ -48,7 +49,7 @@ TEST(Arquivos, DataDoArquivo) {
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   ASSERT_TRUE(f.setFileTime(hora, QFileDevice::FileModificationTime));
   f.close();
-  EXPECT_EQ(DataCriacaoArquivo(arquivo), hora);
+  EXPECT_EQ(DataCriacaoArquivo(arquivo), NoRelogioLocal(hora));
   EXPECT_FALSE(DataCriacaoArquivo(dir.filePath("B.TXT")).isValid());
   EXPECT_FALSE(DataCriacaoArquivo(dir.path()).isValid());
 }

@@ -6,6 +6,8 @@
 
 #include "core/Backup.h"
 #include "core/Programa.h"
+#include "core/db/ErroBanco.h"
+#include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaInstalada.h"
 
@@ -23,6 +25,26 @@ class BackupTest : public PastaInstalada {
     Table t(banco, "CLIENTES");
     t.open();
     return t.recordCount();
+  }
+
+  // The backup's messages table as an earlier version laid it out (a shorter text, the store code
+  // not required), with a row; without `codigo`, one that this version's table refuses.
+  void mensagensDeOutraVersaoNoBackup(const QVariant& codigo = 1234) {
+    DefinicaoTabela antiga = *TabelaDoModelo("MENSAGENS_RECEBIMENTO");
+    antiga.campos[0].obrigatorio = false;
+    antiga.campos[2].tamanho = 100;
+    QFile::remove(backup() + "MENSAGENS_RECEBIMENTO.DB");
+    Database copia(backup());
+    copia.addPassword(SenhaSessao());
+    copia.createTable(antiga);
+    Table t(copia, "MENSAGENS_RECEBIMENTO");
+    t.open();
+    t.append();
+    if (!codigo.isNull()) t.fieldByName("CODIGO_DA_ENT_COMERCIAL_2").setValue(codigo);
+    t.fieldByName("DATA_DE_RECEBIMENTO").setValue(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+    t.fieldByName("TEXTO").setValue("Do backup");
+    t.post();
+    t.flush();
   }
 };
 }  // namespace
@@ -105,20 +127,73 @@ TEST_F(BackupTest, SemBackupNadaMuda) {
   }
 }
 
-TEST_F(BackupTest, FalhaDeCopiaVaiParaOLogEMantemOArquivo) {
+// A file that cannot take its place stops the whole restore: every file stays as it was.
+TEST_F(BackupTest, FalhaDeCopiaVaiParaOLogENadaMuda) {
   FazBackup(pasta(), banco);
   escreve(backup() + "NOTAS.TXT", "do backup");
   QDir().mkpath(dados() + "NOTAS.TXT");  // a folder where the file would go
   escreve(backup() + "LEIAME.TXT", "do backup");
   escreve(dados() + "LEIAME.TXT", "de dados");
 
+  novaLoja(1);
+
   RestauraBackup(pasta(), banco);
 
-  EXPECT_EQ(conteudo(dados() + "LEIAME.TXT"), "do backup");
+  EXPECT_EQ(conteudo(dados() + "LEIAME.TXT"), "de dados");
+  EXPECT_EQ(lojas(), 1);
   EXPECT_TRUE(QFileInfo(dados() + "NOTAS.TXT").isDir());
+  EXPECT_FALSE(QFileInfo::exists(dados() + ".restaurando"));
   const QStringList l = log();
   ASSERT_EQ(l.size(), 1);
   // The log keeps the first 250 characters of a line, and the paths are as long as the temp folder's.
   const QString texto = "Não foi possível copiar o arquivo " + backup() + "NOTAS.TXT para " + dados() + "NOTAS.TXT";
   EXPECT_TRUE(l.first().startsWith(texto.left(250))) << l.first().toStdString();
+}
+
+// A backup of an earlier version comes back in tables of this one, with its rows: it never runs
+// under these programs as it was laid out.
+TEST_F(BackupTest, TabelaDeOutraVersaoVoltaNoModeloComAsLinhas) {
+  FazBackup(pasta(), banco);
+  mensagensDeOutraVersaoNoBackup();
+
+  RestauraBackup(pasta(), banco);
+
+  EXPECT_EQ(banco.tableDefinition("MENSAGENS_RECEBIMENTO"), *TabelaDoModelo("MENSAGENS_RECEBIMENTO"));
+  Table t(banco, "MENSAGENS_RECEBIMENTO");
+  t.open();
+  ASSERT_EQ(t.recordCount(), 1);
+  EXPECT_EQ(t.fieldByName("TEXTO").asString(), "Do backup");
+  EXPECT_TRUE(log().contains("Tabela MENSAGENS_RECEBIMENTO do backup trazida ao modelo de dados desta versão"));
+  EXPECT_FALSE(QFileInfo::exists(dados() + ".restaurando"));
+}
+
+// All or nothing: a backup row that this version's table refuses, or a live table another program
+// holds, stops the restore before any file of the data folder changes, and the log tells why.
+TEST_F(BackupTest, RestauracaoQueNaoSeCompletaNaoMudaNada) {
+  FazBackup(pasta(), banco);
+  escreve(backup() + "LEIAME.TXT", "do backup");
+  escreve(dados() + "LEIAME.TXT", "de dados");
+  novaLoja(1);
+  const struct {
+    const char* caso;
+    const char* log;
+  } casos[] = {{"linha recusada", "O backup não pôde ser trazido ao modelo de dados desta versão"},
+               {"tabela presa", "Não foi possível copiar o arquivo"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const bool presa = QByteArray(c.caso) == "tabela presa";
+    mensagensDeOutraVersaoNoBackup(presa ? QVariant(1234) : QVariant());
+    Database outra(dados());
+    outra.addPassword(SenhaSessao());
+    Table aberta(outra, "PRODUTOSRJ");
+    if (presa) aberta.open();
+
+    RestauraBackup(pasta(), banco);
+
+    EXPECT_EQ(conteudo(dados() + "LEIAME.TXT"), "de dados");
+    EXPECT_EQ(lojas(), 1);
+    EXPECT_EQ(banco.tableDefinition("MENSAGENS_RECEBIMENTO"), *TabelaDoModelo("MENSAGENS_RECEBIMENTO"));
+    EXPECT_EQ(log().filter(c.log).size(), 1) << log().join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dados() + ".restaurando"));
+  }
 }

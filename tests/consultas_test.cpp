@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/Consultas.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaInstalada.h"
 
@@ -121,8 +122,8 @@ TEST(CodigoFilial, NomeDaFilialAntesDoHifen) {
 }
 
 TEST_F(ConsultasTest, StatusDoPedidoGravadoOuFalhaRelatada) {
-  const QDateTime horario(QDate(2024, 5, 1), QTime(10, 30));
-  const QDateTime criacao(QDate(2024, 4, 30), QTime(9, 0));
+  const QDateTime horario = DataHora(QDate(2024, 5, 1), QTime(10, 30));
+  const QDateTime criacao = DataHora(QDate(2024, 4, 30), QTime(9, 0));
   EXPECT_EQ(GravaStatusPedido(banco, 1001, "Pedido criado", 77, 13, horario, criacao), "");
   Table t(banco, "STATUS_EM_PEDIDOS");
   t.open();

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QQueue>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "core/AcessoBanco.h"
 #include "core/ImportacaoEmCurso.h"
@@ -13,8 +15,11 @@
 #include "core/UMensagem.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
+#include "core/platform/Impressoras.h"
+#include "desk/relatorio/RelDevolucoes.h"
 #include "tests/support/PastaDevolucoes.h"
 #include "tests/support/TesteNoFilho.h"
+#include "tests/support/TextoPdf.h"
 
 namespace {
 constexpr int Filial = 1006;
@@ -322,6 +327,52 @@ TEST_F(DevolucoesTest, QuantidadesProporcaoETotaisDeVariasNotas) {
   EXPECT_EQ(totais(), std::make_tuple(0.0, 0.0, 0.0, 0.0));
   vaiPara(10, 501);
   EXPECT_TRUE(regras.tblITENS_DA_NOTA_FISCAL.fieldByName("QtdDev").isNull());
+}
+
+// The receipt stub prints the sum of the request's prorated values as plain text to the cent:
+// rounded once, halves away from zero whatever binary value the division left, no zeros padded.
+TEST_F(DevolucoesTest, ValorDevolvidoNaAutorizacaoAoCentavo) {
+  struct Item {
+    qint64 nota;
+    int recebida;
+    double total;
+  };
+  struct Caso {
+    const char* nome;
+    QList<Item> itens;  // one unit of product 501 returned from each
+    const char* impresso;
+  } casos[] = {
+      {"7.737,65 por 176", {{10, 176, 7737.65}}, "43,96"},
+      {"meio centavo guardado abaixo do meio", {{20, 2, 10.01}}, "5,01"},
+      {"sem zeros à direita", {{30, 2, 87.8}}, "43,9"},
+      {"terços que somam um inteiro", {{40, 3, 100}, {41, 3, 100}, {42, 3, 100}}, "100"},
+  };
+  const QDate emissao = Hoje.addDays(-1);
+  for (const Caso& c : casos)
+    for (const Item& i : c.itens) {
+      nota(i.nota, emissao);
+      item(i.nota, emissao, 501, i.recebida, i.total);
+    }
+  abre();
+  QTemporaryDir pdf;
+  ASSERT_TRUE(pdf.isValid());
+  Impressoras::simula({QStringLiteral("Laser")}, pdf.filePath("devolucao.pdf"));
+  const auto impressoras = qScopeGuard([] { Impressoras::usaSistema(); });
+  double solicitacao = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    novaSolicitacao(Loja);
+    for (const Item& i : c.itens) digita(i.nota, 501, QStringLiteral("1"));
+    ImprimeDevolucao(banco, ++solicitacao, QStringLiteral("PRODUTOSSP"));
+    const QStringList paginas = PaginasPdf(pdf.filePath("devolucao.pdf"));
+    ASSERT_EQ(paginas.size(), 1);
+    const QStringList linhas = LinhasPagina(paginas[0]);
+    EXPECT_EQ(linhas.filter("Valor itens devolvidos: "),
+              QStringList{QStringLiteral("Qtde itens devolvidos: %1 Valor itens devolvidos: %2")
+                              .arg(c.itens.size())
+                              .arg(QLatin1String(c.impresso))})
+        << linhas.join('\n').toStdString();
+  }
 }
 
 TEST_F(DevolucoesTest, QuantidadesSoDaSolicitacaoAtual) {

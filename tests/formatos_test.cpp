@@ -11,7 +11,7 @@ TEST(Formatos, DatasEHorasNaoDependemDoLocal) {
   EXPECT_EQ(ConverteData("01/05/2024"), QDate(2024, 5, 1));
   EXPECT_FALSE(ConverteData("31/02/2024").isValid());
   EXPECT_FALSE(ConverteData("2024-05-01").isValid());
-  EXPECT_EQ(ConverteDataHora("01/05/2024 10:20:30"), QDateTime(QDate(2024, 5, 1), QTime(10, 20, 30)));
+  EXPECT_EQ(ConverteDataHora("01/05/2024 10:20:30"), DataHora(QDate(2024, 5, 1), QTime(10, 20, 30)));
 }
 
 TEST(Formatos, DiaNumeroContaDe30De12De1899) {
@@ -19,7 +19,7 @@ TEST(Formatos, DiaNumeroContaDe30De12De1899) {
   EXPECT_EQ(DiaNumero(QDate(2000, 1, 1)), 36526.0);
   const QDateTime meioDia(QDate(2024, 5, 1), QTime(12, 0));
   EXPECT_DOUBLE_EQ(DiaNumero(meioDia) - DiaNumero(meioDia.date()), 0.5);
-  const QDateTime t(QDate(2024, 5, 1), QTime(23, 59, 59, 999));
+  const QDateTime t = DataHora(QDate(2024, 5, 1), QTime(23, 59, 59, 999));
   EXPECT_EQ(DeDiaNumero(DiaNumero(t)), t);
 }
 
@@ -77,4 +77,17 @@ TEST(Formatos, MeioCentavoArredondaParaLongeDoZero) {
     SCOPED_TRACE(c.caso);
     EXPECT_EQ(FormataFloat(c.formato, c.valor), c.esperado);
   }
+}
+
+// An amount shown as plain text: to the cent by the same rule, no currency sign, no thousands
+// points, no zeros padded.
+TEST(Formatos, ValorEmTextoSimplesAoCentavo) {
+  struct Caso {
+    double valor;
+    const char* esperado;
+  } casos[] = {
+      {7737.65 / 176, "43,96"}, {10.01 / 2, "5,01"},          {43.999, "44"},  {87.8 / 2, "43,9"},
+      {-2.675, "-2,68"},        {1234567.891, "1234567,89"}, {-0.004, "0"},   {0, "0"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TextoValor(c.valor), c.esperado) << c.esperado;
 }

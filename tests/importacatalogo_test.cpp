@@ -13,6 +13,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/importacao/ImportaEstoque.h"
@@ -124,10 +125,10 @@ TEST_F(ImportaCatalogo, CatalogoGeradoReconstroiOEstado) {
     labs.post();
     SalvaTabela(labs);
   }
-  const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+  const QDateTime antes = DataHoraAtual().addSecs(-2);
   const QJsonObject gerado = p.gera({"--semente", "7", "catalogo", "--uf", "RS", "--produtos", "300"});
   EXPECT_EQ(importa(), "");
-  const QDateTime depois = QDateTime::currentDateTime().addSecs(2);  // archive times go by two seconds
+  const QDateTime depois = DataHoraAtual().addSecs(2);  // archive times go by two seconds
 
   // The first store in key order (1001/1234) has PV false: restricted products stay out.
   const QJsonObject grupos = gerado["grupos"].toObject();
@@ -188,7 +189,7 @@ TEST_F(ImportaCatalogo, CatalogoGeradoReconstroiOEstado) {
   ASSERT_TRUE(clientes.acha({1006, 3001}));
   EXPECT_FALSE(clientes["ATUALIZACAO_PRECOS"].isNull());
   ASSERT_TRUE(clientes.acha({1001, 1234}));
-  EXPECT_EQ(clientes["ATUALIZACAO_PRECOS"].toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+  EXPECT_EQ(clientes["ATUALIZACAO_PRECOS"].toDateTime(), DataHora(QDate(2026, 3, 15), QTime(10, 0)));
 
   EXPECT_TRUE(p.alteracoes.Produtos);
   EXPECT_TRUE(p.arquivos().isEmpty());
@@ -377,8 +378,9 @@ TEST_F(ImportaCatalogo, LojasDoEstadoRecebemADataDoArquivo) {
   Tabela clientes(p.banco(), QStringLiteral("CLIENTES"));
   for (const auto& [filial, loja] : {std::pair{1001, 4001}, std::pair{1006, 4002}}) {
     ASSERT_TRUE(clientes.acha({filial, loja}));
+    // The entry's moment as the PC's clock reads it.
     EXPECT_EQ(clientes["ATUALIZACAO_PRECOS"].toDateTime().toString(Qt::ISODateWithMs),
-              quando.toString(Qt::ISODateWithMs));
+              NoRelogioLocal(quando).toString(Qt::ISODateWithMs));
     // A state without a name of its own.
     EXPECT_TRUE(p.log().contains(QStringLiteral("Cadastro de Preços válidos em  da loja %1 atualizado").arg(loja)));
   }
@@ -431,7 +433,7 @@ TEST_F(ImportaCatalogo, PacoteRuimERecusadoSemTocarNasTabelas) {
     EXPECT_EQ(codigos("PRODUTOSRJ"), QSet<qint64>{123456});
     Tabela clientes(p.banco(), QStringLiteral("CLIENTES"));
     ASSERT_TRUE(clientes.acha({1001, 1234}));
-    EXPECT_EQ(clientes["ATUALIZACAO_PRECOS"].toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(10, 0)));
+    EXPECT_EQ(clientes["ATUALIZACAO_PRECOS"].toDateTime(), DataHora(QDate(2026, 3, 15), QTime(10, 0)));
   }
 }
 

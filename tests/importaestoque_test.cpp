@@ -11,6 +11,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "core/importacao/ImportaCatalogo.h"
 #include "tests/support/PastaImportacao.h"
@@ -56,13 +57,13 @@ TEST_F(ImportaEstoque, NiveisChegamDepoisDoCatalogoDoMesmoEstado) {
   const QJsonObject catalogo = p.gera({"--semente", "3", "catalogo", "--uf", "RS", "--produtos", "50"});
   const QJsonObject estoque = p.gera({"--semente", "3", "estoque", "--uf", "RS", "--produtos", "50", "--linhas", "30",
                                       "--ausentes", "3", "--niveis", "BNSX"});
-  const QDateTime antes = QDateTime::currentDateTime();
+  const QDateTime antes = DataHoraAtual();
   ImportacaoPacotes importacao(p.trabalho(), p.banco(), *p.progresso.ProgressBar1, *p.progresso.lblTitulo,
                                *p.progresso.lblStatus, p.alteracoes);
   importacao.defineRotina(QStringLiteral("40_CPC"), AtualizaCadastroProdutos);
   importacao.defineRotina(QStringLiteral("40_CPE"), AtualizaNivelEstoque);
   EXPECT_EQ(importacao.executa(), "");
-  const QDateTime depois = QDateTime::currentDateTime();
+  const QDateTime depois = DataHoraAtual();
 
   // What the catalogue gave, then what the levels changed; restricted products are not there.
   QHash<qint64, QString> esperados;
@@ -111,7 +112,7 @@ TEST_F(ImportaEstoque, ALojaGuardaOMomentoDaImportacaoNaoADataDoArquivo) {
   ASSERT_EQ(CompactaArquivo(txt, p.trabalho()), "");
   QFile::remove(p.trabalho() + txt);
 
-  const QDateTime antes = QDateTime::currentDateTime();
+  const QDateTime antes = DataHoraAtual();
   EXPECT_EQ(p.importa(QStringLiteral("40_CPE"), AtualizaNivelEstoque), "");
   EXPECT_EQ(nivel("PRODUTOSRJ", 123456), "Baixo");
   EXPECT_GE(atualizacao(1001, 1234), antes.addMSecs(-1));
@@ -122,7 +123,7 @@ TEST_F(ImportaEstoque, ALojaGuardaOMomentoDaImportacaoNaoADataDoArquivo) {
 TEST_F(ImportaEstoque, ArquivoVazioAindaDataAsLojasDoEstado) {
   loja(1006, 3001, "RS");
   p.pacote(kNomeRJ, "");
-  const QDateTime antes = QDateTime::currentDateTime();
+  const QDateTime antes = DataHoraAtual();
   EXPECT_EQ(p.importa(QStringLiteral("40_CPE"), AtualizaNivelEstoque), "");
   EXPECT_GE(atualizacao(1001, 1234), antes.addMSecs(-1));
   EXPECT_TRUE(campo("CLIENTES", {1006, 3001}, "ATUALIZACAO_ESTOQUE").isNull());

@@ -9,6 +9,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaImportacao.h"
 
@@ -161,13 +162,13 @@ TEST_F(ImportaItens, ItensNovosVaziosTiramOsDaLoja) {
 
 TEST_F(ImportaItens, MensagemGuardaAPrimeiraLinha) {
   const QJsonObject gerado = p.gera({"mensagem", "--loja", "1234"});
-  const QDateTime antes = QDateTime::currentDateTime();
+  const QDateTime antes = DataHoraAtual();
   EXPECT_EQ(importa("MD", AtualizaMensagens), "");
   EXPECT_EQ(mensagens(), QStringList{"1234=" + gerado["linhas"][0].toString()});
   Table t(p.banco(), QStringLiteral("MENSAGENS_RECEBIMENTO"));
   t.open();
   EXPECT_GE(t.fieldByName("DATA_DE_RECEBIMENTO").asDateTime(), antes.addMSecs(-1));
-  EXPECT_LE(t.fieldByName("DATA_DE_RECEBIMENTO").asDateTime(), QDateTime::currentDateTime());
+  EXPECT_LE(t.fieldByName("DATA_DE_RECEBIMENTO").asDateTime(), DataHoraAtual());
   EXPECT_TRUE(p.log().contains("Mensagens enviadas pela NORVA atualizado"));
   EXPECT_TRUE(p.alteracoes.Mensagens);
   EXPECT_TRUE(p.arquivos().isEmpty());

@@ -11,13 +11,14 @@
 #include <algorithm>
 
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "core/gui/TfrmProgresso.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "tests/support/PastaInstalada.h"
 
 namespace {
-const QDateTime kCriacao(QDate(2024, 3, 1), QTime(9, 30));
+const QDateTime kCriacao = DataHora(QDate(2024, 3, 1), QTime(9, 30));
 const QString kStatus = QStringLiteral("40_CAO00010010001234") + "05032024101500";
 const QString kRetorno = QStringLiteral("40_CRP00010010001234") + "00000000042";
 
@@ -34,7 +35,10 @@ void PrintTo(const Status& s, std::ostream* os) {
       << s.criacao.toString(Qt::ISODate).toStdString();
 }
 
-QDateTime dataHora(const QJsonValue& v) { return QDateTime::fromString(v.toString(), "ddMMyyyyHHmmss"); }
+QDateTime dataHora(const QJsonValue& v) {
+  const QString s = v.toString();
+  return DataHora(QDate::fromString(s.left(8), "ddMMyyyy"), QTime::fromString(s.mid(8), "HHmmss"));
+}
 
 class ImportaPedidos : public PastaInstalada {
  protected:
@@ -222,7 +226,7 @@ TEST_F(ImportaPedidos, RetornoGeradoAtualizaPedidoItensEStatus) {
   EXPECT_EQ(s[0].pedido, 42);
   EXPECT_EQ(s[0].texto, "Retorno de pedido atualizado");
   EXPECT_EQ(s[0].criacao, kCriacao);
-  EXPECT_LE(qAbs(s[0].horario.secsTo(QDateTime::currentDateTime())), 600);
+  EXPECT_LE(qAbs(s[0].horario.secsTo(DataHoraAtual())), 600);
   EXPECT_EQ(log().last(), "Retorno do pedido 42 da loja 0001234 atualizado");
   EXPECT_TRUE(arquivos().isEmpty());
 }

@@ -8,6 +8,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaImportacao.h"
 
@@ -84,7 +85,7 @@ TEST_F(PedidosImportados, PedidoComItensCadastradosRepetidosEDesconhecidos) {
   pedido.open();
   pedido.first();
   const QDateTime criacao = pedido.fieldByName("DATA_GERACAO_DO_PEDIDO").asDateTime();
-  EXPECT_LE(qAbs(criacao.secsTo(QDateTime::currentDateTime())), 60);
+  EXPECT_LE(qAbs(criacao.secsTo(DataHoraAtual())), 60);
   for (itens.first(); !itens.eof(); itens.next())
     EXPECT_EQ(itens.fieldByName("DATA_GERACAO_DO_PEDIDO").asDateTime(), criacao);
   Table status(pasta.banco(), "STATUS_EM_PEDIDOS");

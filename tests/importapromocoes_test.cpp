@@ -10,6 +10,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "tests/support/PastaImportacao.h"
 
@@ -83,11 +84,11 @@ class ImportaPromocoes : public ::testing::Test {
 }  // namespace
 
 TEST_F(ImportaPromocoes, CadaLojaDaFilialRecebeUmaCopiaDasSuasPromocoes) {
-  const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+  const QDateTime antes = DataHoraAtual().addSecs(-2);
   const QJsonObject gerado = p.gera({"--semente", "4", "promocoes", "--produtos", "30", "--loja", "1234", "--loja",
                                      "2001", "--loja", "2002", "--promocoes", "4", "--itens", "3"});
   EXPECT_EQ(importa(), "");
-  const QDateTime depois = QDateTime::currentDateTime().addSecs(2);
+  const QDateTime depois = DataHoraAtual().addSecs(2);
 
   QHash<int, QJsonObject> promocoes;
   for (const QJsonValue v : gerado["promocoes"].toArray()) promocoes[v["codigo"].toInt()] = v.toObject();

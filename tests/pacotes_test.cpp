@@ -11,6 +11,7 @@
 #include "core/Pacotes.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
@@ -128,7 +129,7 @@ TEST_F(Pacotes, DescompactaArquivoAbreOQueZipEscreveComAHoraDaEntrada) {
   EXPECT_EQ(DescompactaArquivo(pacote, destino, "*.*"), "");
   EXPECT_EQ(le(destino + "40_CPC0001.TXT"), "catalogo");
   EXPECT_EQ(le(destino + "OUTRO.TXT"), grande);
-  EXPECT_EQ(DataCriacaoArquivo(destino + "40_CPC0001.TXT"), hora);
+  EXPECT_EQ(DataCriacaoArquivo(destino + "40_CPC0001.TXT"), NoRelogioLocal(hora));
   EXPECT_TRUE(RespostasMensagem::perguntas().isEmpty());
 }
 

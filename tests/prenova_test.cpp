@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <memory>
 #include <sqlite3.h>
 
@@ -28,7 +29,12 @@
 #include "core/db/ErroBanco.h"
 #include "core/db/ModeloDados.h"
 #include "core/db/Table.h"
+#include "core/db/TravaTabela.h"
+#include "core/platform/ProgramasIrmaos.h"
+#include "desk/comum/ArquivosDoPrograma.h"
 #include "desk/principal/TfrmPrincipal.h"
+#include "installer/ExecucaoInstalador.h"
+#include "structure_tool/ExecucaoMoldura.h"
 #include "tests/support/MataNaChamada.h"
 #include "tests/support/ProgramaDesk.h"
 #include "updater/EsperaChamador.h"
@@ -43,6 +49,9 @@ const QString Falha =
 const QString FalhaPorDiscoCheio =
     "A atualização não foi concluída e nada foi alterado. Disco cheio: o pacote fica para uma nova tentativa. Os detalhes "
     "estão no log de ocorrências.\rO sistema será reiniciado";
+const QString AguardeAtualizacao =
+    "Atualização de versão: Uma atualização de versão do sistema está sendo aplicada.\rAguarde o seu término: o sistema "
+    "será reiniciado em seguida";
 const QString OutraAtualizacao =
     "Outra atualização de versão está em andamento. Esta foi encerrada sem alterar nada; o sistema será reiniciado "
     "ao fim daquela";
@@ -195,6 +204,46 @@ class Atualizacao : public ::testing::Test, public ProgramaDesk {
     return QDir(pasta).entryList({".PRenova-*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
   }
 
+  // The updater of the build in the program folder, or in its place a script that writes down the
+  // package and the process it was told to wait for ("PRenova.chamado", written whole).
+  void poeRenova(bool real) {
+    QFile::remove(pasta() + "PRenova");
+    if (real) {
+      ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PRenova", pasta() + "PRenova"));
+      return;
+    }
+    const QString chamado = pasta() + "PRenova.chamado";
+    grava(pasta() + "PRenova",
+          ("#!/bin/sh\necho \"$3 $4\" > " + chamado + ".novo && mv " + chamado + ".novo " + chamado + "\n").toUtf8());
+    QFile::setPermissions(pasta() + "PRenova", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  // What the script in place of PRenova wrote down, once it has (within 30 s), or "" when `esperado`
+  // is false and nothing was handed over.
+  QString chamadoDoRenova(bool esperado) const {
+    QElapsedTimer relogio;
+    for (relogio.start(); esperado && !QFile::exists(pasta() + "PRenova.chamado") && relogio.elapsed() < 30000;)
+      QThread::msleep(10);
+    return QString::fromUtf8(le(pasta() + "PRenova.chamado")).trimmed();
+  }
+
+  // PRenova from the program folder killed before its file-system step `passo` in it; false when the
+  // run ended before that step.
+  bool caiNoPasso(const QString& zip, int passo) {
+    QProcess renova;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    ambiente.insert("MATA_NA_CHAMADA_VEZ", QString::number(passo));
+    renova.setProcessEnvironment(ambiente);
+    renova.setProgram(pasta() + "PRenova");
+    renova.setArguments({dados(), pasta() + "PCaravela.ini", zip, "0", ""});
+    const ::testing::AssertionResult queda = MorreNaChamada(renova, MATA_NA_CHAMADA, "qualquer:antes:" + pasta(), 120000);
+    if (!queda) {
+      EXPECT_EQ(renova.exitStatus(), QProcess::NormalExit) << queda.message();
+    }
+    return queda;
+  }
+
   QTemporaryDir conteudo;
 };
 
@@ -279,7 +328,8 @@ TEST_F(Atualizacao, ProgramaSubstituidoVaiParaOldEMantemOModo) {
   EXPECT_EQ(le(dados() + "leiame.txt"), "leia-me");
   EXPECT_TRUE(log().contains("Arquivo " + pasta() + "PCaravela atualizado, SHA-256 " + sha256("versão 4.0.7.1")));
   EXPECT_TRUE(log().contains("Seção de instrucoes.ini ignorada: [OPCOES]"));
-  EXPECT_TRUE(log().contains("Atualização: identificação de processo inválida: 0"));
+  // "0": the caller holds nothing and is not waited for, which needs no line.
+  EXPECT_EQ(log().filter("Atualização: ").size(), 0) << log().join('\n').toStdString();
 }
 
 // Killed once the old program is kept as ".OLD", the updater leaves the program in place to start;
@@ -637,18 +687,8 @@ TEST_F(Atualizacao, QuedaAntesDeCadaPassoNuncaMisturaVersoes) {
     ASSERT_TRUE(QFile::copy(guardado, zip));
     ASSERT_TRUE(poePRenova(pasta() + "PRenova.real"));
 
-    QProcess renova;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
-    ambiente.insert("MATA_NA_CHAMADA_VEZ", QString::number(passo));
-    renova.setProcessEnvironment(ambiente);
-    renova.setProgram(pasta() + "PRenova");
-    renova.setArguments({dados(), pasta() + "PCaravela.ini", zip, "0", ""});
-    const ::testing::AssertionResult queda = MorreNaChamada(renova, MATA_NA_CHAMADA, "qualquer:antes:" + pasta(), 120000);
-    morreu = queda;
-    if (!morreu) {
-      ASSERT_EQ(renova.exitStatus(), QProcess::NormalExit) << queda.message();
-    }
+    morreu = caiNoPasso(zip, passo);
+    ASSERT_FALSE(HasFailure());
 
     const QStringList vistas = versoes();
     const bool iniciou = deskInicia();
@@ -718,7 +758,8 @@ TEST_F(Atualizacao, EntradaComNomeDeArquivoAfastadoERecusada) {
 // The wait: only a live process that runs the named program is waited for.
 TEST(EsperaChamador, SoEsperaOProgramaNomeado) {
   const QString chamador = CHAMADOR_ATUALIZACAO;
-  for (const char* id : {"", "abc", "0", "1", "-5", "99999999999"}) {
+  EXPECT_EQ(EsperaChamador("0", chamador), ResultadoEspera::SemChamador);
+  for (const char* id : {"", "abc", "00", "1", "-5", "99999999999"}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(EsperaChamador(id, chamador), ResultadoEspera::IdInvalido);
   }
@@ -1131,3 +1172,174 @@ TEST_F(Atualizacao, DiscoCheioNoLogComACausa) {
   EXPECT_TRUE(QFile::exists(zip));
 }
 }  // namespace
+
+// Killed before each file-system step of an update, the updater leaves no swap or one pending.
+// While one is pending, and while a run holds the program folder, the installer and the structure
+// tool open no table: each tells the desk's message, and hands a pending swap to the updater,
+// which is not told to wait for them. The run it was handed ends the swap with every row.
+TEST_F(Atualizacao, InstaladorEMolduraNaoAbremAsTabelasDeUmaAtualizacao) {
+  grava(noPacote("Leiame.txt"), "versão 4.0.7.1");
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QString zip = pacote({"cabeçalho", "Leiame.txt=" + programasWindows(), "", "[TABELAS]", Mensagens + "=UPDATE"});
+  const QTemporaryDir copia;
+  const QString guardado = copia.filePath("pacote.zip");
+  ASSERT_TRUE(QFile::rename(zip, guardado));
+  const auto programasIniciam = [&](bool ocupadas, const QString& entregue) {
+    for (const QString programa : {"PSetupLojasC", "PMoldura"}) {
+      SCOPED_TRACE(programa.toStdString());
+      QFile::remove(pasta() + "PRenova.chamado");
+      RespostasMensagem::limpa();
+      const bool abriu =
+          programa == "PMoldura" ? ExecucaoMoldura().inicia() : ExecucaoInstalador(pasta() + programa).inicia();
+      EXPECT_EQ(abriu, !ocupadas);
+      if (ocupadas) {
+        EXPECT_EQ(mensagemFinal(), AguardeAtualizacao);
+      }
+      EXPECT_EQ(chamadoDoRenova(!entregue.isEmpty()), entregue);
+    }
+  };
+
+  bool morreu = true;
+  for (int passo = 1; morreu; ++passo) {
+    SCOPED_TRACE(passo);
+    ASSERT_LT(passo, 1000);
+    recomeca();
+    mensagensNaLoja(3);
+    QFile::remove(zip);
+    ASSERT_TRUE(QFile::copy(guardado, zip));
+    poeRenova(true);
+    morreu = caiNoPasso(zip, passo);
+    const bool pendente = QFile::exists(dados() + ".PRenova-troca");
+
+    poeRenova(false);
+    programasIniciam(pendente, pendente ? zip + " 0" : QString());
+    poeRenova(true);
+    if (pendente) {
+      EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+    }
+    EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+    if (HasFailure()) break;
+  }
+
+  const TravaTabela execucao(Atualizador(), true);
+  programasIniciam(true, {});
+}
+
+// A restore asked in the session that received an update: the new desk brings the old version's
+// backup back in tables of its own data model, rows kept, and the update's programs stay. Started
+// while the swap is pending, or while a run holds the program folder, the desk restores nothing
+// and keeps the request for the start after the swap.
+TEST_F(Atualizacao, RestauracaoPedidaNaSessaoDaAtualizacao) {
+  QDir().mkpath(pasta() + "Backup");
+  copiaDados(pasta() + "Backup/");
+  {
+    DefinicaoTabela antiga = *TabelaDoModelo(Mensagens);
+    antiga.campos.last().tamanho = 100;
+    QFile::remove(pasta() + "Backup/" + Mensagens + ".DB");
+    Database backup(pasta() + "Backup/");
+    backup.addPassword(SenhaSessao());
+    backup.createTable(antiga);
+    insere(backup, Mensagens, {{{"CODIGO_DA_ENT_COMERCIAL_2", Loja},
+                                {"DATA_DE_RECEBIMENTO", QDateTime(QDate(2026, 4, 1), QTime(9, 0))},
+                                {"TEXTO", "Do backup"}}});
+  }
+  grava(MarcaRestauracao(), " \r\n");
+  grava(pasta() + "PCaravela", "versão 4.0.7.0");
+  grava(noPacote("PCaravela"), "versão 4.0.7.1");
+  mensagensNaLoja(3);
+  tabelaNoPacote(*TabelaDoModelo(Mensagens));
+  const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]", Mensagens + "=UPDATE"});
+  poeRenova(true);
+  ASSERT_TRUE(caiNaChamada(zip, "rename:antes:Dados/" + Mensagens + ".DB"));
+  ASSERT_TRUE(QFile::exists(dados() + ".PRenova-troca"));
+  const auto deskInicia = [&] {
+    QFile::remove(pasta() + "PCaravela.CTL");
+    RespostasMensagem::limpa();
+    TfrmPrincipal desk;
+    desk.FormCreate();
+    return !desk.inicio().Encerrando();
+  };
+
+  const QMap<QString, QString> antes = retrato(dados());
+  poeRenova(false);
+  for (const bool emExecucao : {false, true}) {
+    SCOPED_TRACE(emExecucao ? "atualizador em execução" : "troca pendente");
+    QFile::remove(pasta() + "PRenova.chamado");
+    TravaTabela execucao;
+    if (emExecucao) execucao = TravaTabela(Atualizador(), true);
+    EXPECT_FALSE(deskInicia());
+    EXPECT_EQ(mensagemFinal(), AguardeAtualizacao);
+    EXPECT_EQ(chamadoDoRenova(!emExecucao), emExecucao ? QString() : zip + " 0");
+    EXPECT_EQ(retrato(dados()), antes);
+    EXPECT_TRUE(QFile::exists(MarcaRestauracao()));
+  }
+
+  poeRenova(true);
+  EXPECT_TRUE(executa(zip)) << log().join('\n').toStdString();
+  EXPECT_TRUE(deskInicia());
+  EXPECT_FALSE(QFile::exists(MarcaRestauracao()));
+  EXPECT_EQ(le(pasta() + "PCaravela"), "versão 4.0.7.1");
+  Database banco(dados());
+  banco.addPassword(SenhaSessao());
+  for (const DefinicaoTabela& def : ModeloDados()) EXPECT_EQ(banco.tableDefinition(def.nome), def) << def.nome.toStdString();
+  Table mensagens(banco, Mensagens);
+  mensagens.open();
+  ASSERT_EQ(mensagens.recordCount(), 1);
+  EXPECT_EQ(mensagens.fieldByName("TEXTO").asString(), "Do backup");
+  EXPECT_TRUE(log().contains("Executando restauração do backup por solicitação do usuário"));
+}
+
+// The processes that run the program file, but the one given.
+QList<qint64> processosDoPrograma(const QString& programa, qint64 exceto) {
+  QList<qint64> ids;
+  for (const QString& id : QDir("/proc").entryList(QDir::Dirs)) {
+    bool numero = false;
+    const qint64 pid = id.toLongLong(&numero);
+    if (numero && pid != exceto && QFileInfo("/proc/" + id + "/exe").canonicalFilePath() == QFileInfo(programa).canonicalFilePath())
+      ids << pid;
+  }
+  return ids;
+}
+
+// Killed between the program and the table swaps, the updater leaves the swap pending; the real
+// desk then started hands it over and shows that an update is being applied. Nobody answers its
+// box: the swap ends all the same, with every row, the box closes when the updater ends, and the
+// new desk comes up (it writes its unclean-shutdown marker once its tables are open) within the
+// time of a normal run.
+TEST_F(Atualizacao, DeskQueEntregaATrocaNaoAPrende) {
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PCaravela", pasta() + "PCaravela"));
+  ASSERT_TRUE(QFile::copy(PROGRAM_FOLDER "/PCaravela", noPacote("PCaravela")));
+  mensagensNaLoja(3);
+  tabelaNoPacote(mensagensComCampoNovo());
+  const QString zip = pacote({"cabeçalho", "PCaravela=" + programasWindows(), "", "[TABELAS]", Mensagens + "=UPDATE"});
+  poeRenova(true);
+  ASSERT_TRUE(caiNaChamada(zip, "rename:antes:Dados/" + Mensagens));
+  ASSERT_TRUE(QFile::exists(pasta() + "PCaravela.OLD"));
+  ASSERT_TRUE(QFile::exists(dados() + ".PRenova-troca"));
+
+  QProcess desk;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+  desk.setProcessEnvironment(ambiente);
+  desk.start(pasta() + "PCaravela");
+  ASSERT_TRUE(desk.waitForStarted());
+  QElapsedTimer relogio;
+  for (relogio.start(); !QFile::exists(pasta() + "PCaravela.CTL") && relogio.elapsed() < 60000;) QThread::msleep(50);
+  const qint64 segundos = relogio.elapsed() / 1000;
+  const bool deskTerminou = desk.waitForFinished(5000);
+  const QList<qint64> novos = processosDoPrograma(pasta() + "PCaravela", desk.processId());
+  for (const qint64 id : novos) ::kill(pid_t(id), SIGKILL);
+  desk.kill();
+  desk.waitForFinished();
+
+  EXPECT_TRUE(deskTerminou && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0);
+
+  EXPECT_TRUE(QFile::exists(pasta() + "PCaravela.CTL")) << "o novo desk não abriu as tabelas em " << segundos << " s";
+  EXPECT_EQ(novos.size(), 1);
+  EXPECT_FALSE(QFile::exists(dados() + ".PRenova-troca"));
+  EXPECT_FALSE(QFile::exists(zip));
+  EXPECT_EQ(linhasDaTabela(Mensagens), 3);
+  Database banco(dados());
+  banco.addPassword(SenhaSessao());
+  EXPECT_TRUE(banco.tableDefinition(Mensagens).campos.contains(DefinicaoCampo{"LIDA", TipoCampo::Logico, 0, false}));
+}

@@ -272,6 +272,7 @@ TEST(Instalador, PerguntaPelaCaixaDoPrograma) {
     q.execSQL();
   }
   ExecucaoInstalador instalador(programa.pasta() + "PSetupLojasC");
+  ASSERT_TRUE(instalador.inicia());
   instalador.exibe();
   SemRespostasDeTeste semRespostas;
   QString lida;
@@ -296,6 +297,7 @@ TEST(Moldura, SenhaPelaCaixaDoPrograma) {
   }
   QFile::remove(programa.pasta() + "PCaravela.est");
   ExecucaoMoldura moldura;
+  ASSERT_TRUE(moldura.inicia());
   moldura.exibe();
   SemRespostasDeTeste semRespostas;
   Usuario usuario;

@@ -2,6 +2,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/db/BatchMove.h"
+#include "core/db/Conversoes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
@@ -58,7 +59,7 @@ TEST_F(QueryTest, JuncaoComParametrosDeData) {
   q.close();
   q.setSQL("select max(atualizacao) ultima from lojas");
   q.open();
-  EXPECT_EQ(q.fieldByName("ULTIMA").asDateTime(), QDateTime(QDate(2024, 5, 2), QTime(0, 0)));
+  EXPECT_EQ(q.fieldByName("ULTIMA").asDateTime(), DataHora(QDate(2024, 5, 2)));
 }
 
 TEST_F(QueryTest, FiltroSobreOTextoEExecSql) {

@@ -85,7 +85,7 @@ TEST_F(RelDevolucoesTest, AutorizacaoComNotasDeOrigemESomas) {
         "Nome / Razão Social: Farmácia 1234", "Código: 1234", "CNPJ / CPF: 12345678000199",
         "501 30 PRODUTO 501 5,00 CX 2 3,33 6,67 18,00%", "Valor total prod R$ 1.234,50", "Valor do ICMS R$ 18,25",
         "Motivo da devolução: Produto avariado", "Notas origem: 10,20,30", "Qtde itens devolvidos: 7",
-        "Valor itens devolvidos: 14,1666666666667"}) {
+        "Valor itens devolvidos: 14,17"}) {
     SCOPED_TRACE(esperado);
     EXPECT_TRUE(tem(l, esperado)) << l.join('\n').toStdString();
   }

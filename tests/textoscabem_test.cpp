@@ -1108,6 +1108,17 @@ TEST_F(TextosCabem, TodasAsJanelasMostramSeusTextosInteiros) {
     EstadoTransmissao estado;
     TfrmComunicacao comunicacao(banco, estado);
     comunicacao.MostraArquivo(QStringLiteral("40_CCA0001001000123420261228.ZIP"));
+    // The lines about uploads in doubt that wait for the distributor's answer.
+    for (const char* linha : {"O envio anterior do pedido (0001234-99999999999) ficou em dúvida",
+                              "e não está mais no servidor: o pedido aguarda o retorno da NORVA",
+                              "O envio do pedido (0001234-99999999999) de 28/12/2026 23:59",
+                              "ficou em dúvida e a NORVA não respondeu a ele em um dia:",
+                              "confirme com a NORVA se ela o recebeu antes de enviá-lo de novo",
+                              "ficou em dúvida e não está mais no servidor: aguarda a resposta",
+                              "ficou em dúvida e a NORVA não respondeu a ele em um dia: vai de novo",
+                              "o envio ficou em dúvida e a NORVA respondeu a ele com",
+                              "40_CTS0001001000123428122026235959.ZIP"})
+      comunicacao.AdicionaLinha(QString::fromUtf8(linha));
     mede(comunicacao);
   }
   {

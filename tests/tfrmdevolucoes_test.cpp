@@ -115,6 +115,8 @@ TEST_F(TfrmDevolucoesTest, NovaSolicitacaoQuantidadeEImpressao) {
   ASSERT_EQ(paginasPdf.size(), 1);
   EXPECT_TRUE(paginasPdf[0].contains("Autorização número: 1"));
   EXPECT_TRUE(paginasPdf[0].contains("Avaria no transporte"));
+  EXPECT_EQ(LinhasPagina(paginasPdf[0]).filter("Valor itens devolvidos:"),
+            QStringList{"Qtde itens devolvidos: 6 Valor itens devolvidos: 15,67"});
   EXPECT_EQ(TextosPerguntados(), QStringList());
 
   // A returned item leads back to its invoice item, from the other invoice.

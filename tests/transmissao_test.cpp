@@ -32,6 +32,7 @@
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/DiscadorSimulado.h"
+#include "transmission/AmbienteTransmissao.h"
 #include "transmission/ConexaoFtp.h"
 #include "transmission/EstadoTransmissao.h"
 #include "tests/support/DistribuidorLocal.h"
@@ -326,10 +327,11 @@ TEST_F(Transmissao, SessaoMortaDepoisDaDataDeEnvioCompletaOStatus) {
 }
 
 // The session killed at each step of an order's trace, as a power cut there would leave it: the
-// next start sees the order in doubt only while its note is there, and the order reaches the
-// distributor once. Before the note takes its name nothing went out and the ZIP alone is dropped;
-// with the note and nothing on the server, the order goes when marked again; with the outcome
-// recorded and only the note gone, the ZIP left is dropped.
+// next start sees the order in doubt only while its note is there, and the order never reaches the
+// distributor twice. Before the note takes its name nothing went out and the ZIP alone is dropped;
+// with the note and nothing on the server, the distributor may have taken it: the order stays in
+// doubt, not sent though marked again, and waits for its return; with the outcome recorded and
+// only the note gone, the ZIP left is dropped.
 struct PassoDoRastro {
   const char* regra;
   bool emDuvida;   // after the kill
@@ -347,11 +349,12 @@ TEST_P(MorteNoRastro, PedidoChegaUmaVez) {
   EXPECT_TRUE(QFile::exists(pasta.trabalho() + Zip57));
 
   transmite(GetParam().registrado ? QStringList() : QStringList{Pedido57});
-  EXPECT_TRUE(situacao(57).endsWith(QStringLiteral("|Pedido enviado"))) << situacao(57).toStdString();
-  EXPECT_FALSE(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, 57));
-  EXPECT_FALSE(QFile::exists(pasta.trabalho() + Zip57));
+  const bool aguarda = GetParam().emDuvida;
+  EXPECT_NE(situacao(57).endsWith(QStringLiteral("|Pedido enviado")), aguarda) << situacao(57).toStdString();
+  EXPECT_EQ(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, 57), aguarda);
+  EXPECT_EQ(QFile::exists(pasta.trabalho() + Zip57), aguarda);
   const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
-  EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + Zip57), 1) << recebidos.toStdString();
+  EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + Zip57), aguarda ? 0 : 1) << recebidos.toStdString();
   EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
 }
 
@@ -721,9 +724,9 @@ TEST_F(Transmissao, EnvioEmDuvidaEConferidoNaSessaoSeguinte) {
 
 // An order in doubt that the distributor took from "Entrada" before the next session: its return,
 // in the store's server folder, received or imported, proves that it arrived, and it is recorded
-// sent without going again; with no return it goes again, the log saying the upload was in doubt.
+// sent without going again.
 TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
-  enum class Retorno { servidor, recebido, importado, nenhum };
+  enum class Retorno { servidor, recebido, importado };
   const struct {
     const char* nome;
     Retorno retorno;
@@ -731,7 +734,6 @@ TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
       {"retorno na pasta da loja", Retorno::servidor},
       {"retorno já recebido", Retorno::recebido},
       {"retorno já importado", Retorno::importado},
-      {"sem retorno", Retorno::nenhum},
   };
   qint64 numero = 800;
   for (const auto& caso : casos) {
@@ -739,17 +741,14 @@ TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
     ++numero;
     auto [digitos, chave, zip, comandos, opcoes] = criaPedidoSegurado(numero);
     const QString retorno = QStringLiteral("40_CRP00010010001234") + digitos + QStringLiteral(".ZIP");
-    if (caso.retorno == Retorno::nenhum) opcoes << QStringLiteral("--cala") << QStringLiteral("CPD*.ZIP");
     prepara(opcoes);
     transmiteParandoNoEnvioSegurado([&] { transmite({chave}); });
     EXPECT_TRUE(QFile::exists(pasta.trabalho() + QStringLiteral("EmDuvida/") + zip));
 
     // The distributor takes the file from "Entrada", and answers it.
     const QString noServidor = distribuidor->pasta() + QStringLiteral("Saida/0001234/") + retorno;
-    if (caso.retorno != Retorno::nenhum) {
-      ASSERT_TRUE(distribuidor->esperaArquivo(QStringLiteral("Saida/0001234/") + retorno));
-      ASSERT_TRUE(distribuidor->saida(zip + QStringLiteral(" respondido"), 20000).contains(zip + " respondido"));
-    }
+    ASSERT_TRUE(distribuidor->esperaArquivo(QStringLiteral("Saida/0001234/") + retorno));
+    ASSERT_TRUE(distribuidor->saida(zip + QStringLiteral(" respondido"), 20000).contains(zip + " respondido"));
     ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
     if (caso.retorno == Retorno::recebido) {
       ASSERT_TRUE(QFile::rename(noServidor, pasta.trabalho() + retorno));
@@ -763,25 +762,109 @@ TEST_F(Transmissao, PedidoEmDuvidaTiradoDaEntradaEConferidoPeloRetorno) {
 
     transmite({chave});
     const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
-    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), caso.retorno == Retorno::nenhum ? 2 : 1)
-        << recebidos.toStdString();
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), 1) << recebidos.toStdString();
     EXPECT_TRUE(situacao(numero).startsWith(PastaTransmissao::Agora.toString(Qt::ISODateWithMs) + u'|'));
     EXPECT_TRUE(situacao(numero).endsWith(QStringLiteral(",Pedido enviado"))) << situacao(numero).toStdString();
     EXPECT_EQ(situacao(numero).count(QStringLiteral("Pedido enviado")), 1);
     const QString duvida = QStringLiteral("O envio anterior do pedido (0001234-") + digitos + QStringLiteral(") ficou em dúvida");
-    EXPECT_TRUE(logTodo().contains(duvida + (caso.retorno == Retorno::nenhum
-                                                 ? QStringLiteral(" e não chegou à NORVA: o pedido deve ser enviado de novo")
-                                                 : QStringLiteral(" e a NORVA já respondeu a ele"))))
-        << logTodo().toStdString();
+    EXPECT_TRUE(logTodo().contains(duvida + QStringLiteral(" e a NORVA já respondeu a ele"))) << logTodo().toStdString();
     EXPECT_FALSE(QFile::exists(pasta.trabalho() + QStringLiteral("EmDuvida/") + zip));
     EXPECT_FALSE(QFile::exists(pasta.trabalho() + zip));
     EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
   }
 }
 
+// An order in doubt that the distributor took from "Entrada" and answers only later: it stays in
+// doubt, closed and not sent though marked, while the sessions wait for its return. The return,
+// one session later or fetched by the session that waits, records it sent once; with none, the wait ends after a day counted in UTC
+// from session to session (a clock set back counts nothing, one put forward at most half a day),
+// and the order opens with the message that tells the clerk to confirm with the distributor.
+TEST_F(Transmissao, PedidoTiradoDaEntradaAguardaSeuRetorno) {
+  const qint64 hora = 3600, dia = 24 * hora;
+  const struct Caso {
+    const char* nome;
+    QList<qint64> sessoes;  // clock of each session after the first, seconds from the upload
+    enum { nenhum, antes, durante } retorno;  // the return comes before the last session, or while it waits
+  } casos[] = {
+      {"retorno uma sessão depois", {hora, 2 * hora}, Caso::antes},
+      {"retorno durante a sessão que espera", {hora}, Caso::durante},
+      {"um dia sem retorno", {hora, 12 * hora, dia}, Caso::nenhum},
+      {"relógio adiantado um ano", {365 * dia, 365 * dia + 60}, Caso::nenhum},
+      {"relógio atrasado", {-30 * dia, -30 * dia + 12 * hora, -29 * dia}, Caso::nenhum},
+  };
+  qint64 numero = 900;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++numero;
+    auto [digitos, chave, zip, comandos, opcoes] = criaPedidoSegurado(numero);
+    prepara(opcoes << QStringLiteral("--cala") << QStringLiteral("CPD*.ZIP"));
+    transmiteParandoNoEnvioSegurado([&] { transmite({chave}); });
+    ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
+    const QString emDuvida = pasta.trabalho() + QStringLiteral("EmDuvida/") + zip;
+    const QString duvida = QStringLiteral("O envio anterior do pedido (0001234-") + digitos + QStringLiteral(") ficou em dúvida");
+    const bool abre = caso.retorno == Caso::nenhum && caso.sessoes.size() == 3;
+    // The answer the distributor writes once it has taken the file.
+    auto responde = [&] {
+      QProcess gerador;
+      gerador.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral(SOURCE_DIR "/tools/gerador/gera_pacotes.py"), QStringLiteral("--pasta"),
+                     distribuidor->pasta() + QStringLiteral("Saida/0001234"), QStringLiteral("retorno"),
+                     QStringLiteral("--filial"), QStringLiteral("1001"), QStringLiteral("--loja"), QStringLiteral("1234"),
+                     QStringLiteral("--pedido"), QString::number(numero), QStringLiteral("--item"),
+                     QStringLiteral("123456:1:1")});
+      EXPECT_TRUE(gerador.waitForFinished(20000) && gerador.exitCode() == 0)
+          << gerador.readAllStandardError().toStdString();
+    };
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      if (!memo().contains(QStringLiteral("o pedido aguarda o retorno da NORVA"))) return;
+      vigia.stop();
+      responde();
+    });
+    for (int i = 0; i < caso.sessoes.size(); ++i) {
+      const bool ultima = i + 1 == caso.sessoes.size();
+      if (ultima && caso.retorno == Caso::antes) responde();
+      if (ultima && caso.retorno == Caso::durante) vigia.start(5);
+      AmbienteTransmissao::fixaRelogio(PastaTransmissao::Agora.addSecs(caso.sessoes[i]));
+      transmite({chave});
+      const bool espera = !ultima || (caso.retorno == Caso::nenhum && !abre);
+      EXPECT_EQ(QFile::exists(emDuvida), espera) << i;
+      EXPECT_EQ(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, numero), espera);
+      if (espera) {
+        EXPECT_EQ(situacao(numero), QStringLiteral("|Erro ao enviar pedido"));
+        EXPECT_EQ(pasta.log().count(duvida), i + 1) << logTodo().toStdString();
+        EXPECT_TRUE(logTodo().contains(duvida + QStringLiteral("\ne não está mais no servidor: o pedido aguarda o retorno da NORVA")));
+        EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+      }
+    }
+    AmbienteTransmissao::fixaRelogio(PastaTransmissao::Agora);
+    const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), 1) << recebidos.toStdString();
+    EXPECT_FALSE(logTodo().contains(QStringLiteral("deve ser enviado de novo")));
+    if (caso.retorno != Caso::nenhum) {
+      EXPECT_TRUE(situacao(numero).endsWith(QStringLiteral("|Erro ao enviar pedido,Pedido enviado"))) << situacao(numero).toStdString();
+      EXPECT_FALSE(situacao(numero).startsWith(u'|'));
+      EXPECT_TRUE(logTodo().contains(duvida + QStringLiteral(" e a NORVA já respondeu a ele"))) << logTodo().toStdString();
+    }
+    if (abre) {
+      const QString mensagem = QStringLiteral("O envio do pedido (0001234-") + digitos +
+                               QStringLiteral(") de 20/03/2026 14:05\nficou em dúvida e a NORVA não respondeu a ele em um dia:\n"
+                                              "confirme com a NORVA se ela o recebeu antes de enviá-lo de novo");
+      EXPECT_EQ(situacao(numero), QStringLiteral("|Erro ao enviar pedido,Erro ao enviar pedido"));
+      EXPECT_TRUE(logTodo().contains(mensagem)) << logTodo().toStdString();
+      EXPECT_TRUE(memo().contains(mensagem)) << memo().toStdString();
+      if (frmComunicacao) fecha();
+    }
+    EXPECT_EQ(frmComunicacao, nullptr);
+    EnvioEmDuvida::esquece(pasta.trabalho(), zip);  // still waiting: not a question for the next case
+  }
+}
+
 // Every kind of upload follows the order's rule: in doubt, it is looked for by the next session,
 // which counts it sent without sending it again when the server holds it whole (the management
-// system's file set aside, the message marked sent), and sends it again when the server lacks it.
+// system's file set aside, the message marked sent), and sends it again when the server lacks it;
+// but an import order, which has an answer, waits for it: the distributor's answer to the copy it
+// took, fetched by that session, sets the management system's file aside once.
 TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
   enum class Tipo { importacao, devolucao, mensagem };
   const struct {
@@ -841,9 +924,11 @@ TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
     }
 
     sessao();
+    const bool respondido = caso.tirado && caso.tipo == Tipo::importacao;
     const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
-    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + prefixo), caso.tirado ? 2 : 1) << recebidos.toStdString();
-    EXPECT_TRUE(QFile::exists(distribuidor->pasta() + QStringLiteral("Entrada/") + emDuvida.first()));
+    EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + prefixo), caso.tirado && !respondido ? 2 : 1)
+        << recebidos.toStdString();
+    EXPECT_NE(QFile::exists(distribuidor->pasta() + QStringLiteral("Entrada/") + emDuvida.first()), respondido);
     EXPECT_TRUE(QDir(pasta.trabalho() + QStringLiteral("EmDuvida")).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(pasta.trabalho() + emDuvida.first()));
     if (caso.tipo == Tipo::importacao) {
@@ -860,8 +945,102 @@ TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
                 0);
     }
     if (caso.tirado) {
-      EXPECT_TRUE(logTodo().contains(QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA")));
+      EXPECT_EQ(logTodo().contains(QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA")), !respondido);
     }
+    if (respondido) {
+      EXPECT_TRUE(logTodo().contains(QStringLiteral("Pedido de importação (0001234-") + gerencial + origem +
+                                     QStringLiteral(")\nficou em dúvida e não está mais no servidor: aguarda a resposta")));
+      EXPECT_TRUE(logTodo().contains(QStringLiteral("Pedido de importação enviado (0001234-") + gerencial + origem +
+                                     QStringLiteral(")\no envio ficou em dúvida e a NORVA respondeu a ele com\n40_CTS00010010001234")))
+          << logTodo().toStdString();
+    }
+    EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+  }
+}
+
+// An import order in doubt, gone from "Entrada" and never answered, waits a day for its answer,
+// counted from session to session, and then goes again with the log saying why.
+TEST_F(Transmissao, PedidoDeImportacaoSemRespostaVaiDeNovoDepoisDeUmDia) {
+  const QString comandos = pasta.pasta() + QStringLiteral("comandos.txt");
+  prepara({"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos, "--cala", "CTE*.ZIP"});
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  pasta.escreve(QStringLiteral("gerencial/pedido.txt"), "ITEM 1\r\n");
+  auto sessao = [&] {
+    QStringList importar;
+    if (QFile::exists(gerencial + QStringLiteral("pedido.txt")))
+      importar << QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("pedido.txt");
+    transmite({}, true, &importar);
+  };
+  transmiteParandoNoEnvioSegurado(sessao);
+  const QString zip = QStringLiteral("CTE0001001000123400000001.ZIP");
+  ASSERT_EQ(entrada(), QStringList{zip});
+  ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
+  const QString descreve = QStringLiteral("Pedido de importação (0001234-") + gerencial + QStringLiteral("pedido.txt)\nficou em dúvida e ");
+  for (const qint64 horas : {1, 12, 24}) {
+    SCOPED_TRACE(horas);
+    AmbienteTransmissao::fixaRelogio(PastaTransmissao::Agora.addSecs(horas * 3600));
+    sessao();
+    const bool vencida = horas == 24;
+    EXPECT_EQ(entrada(), vencida ? QStringList{zip} : QStringList());
+    EXPECT_EQ(QDir(gerencial).entryList(QDir::Files),
+              QStringList{vencida ? QStringLiteral("pedido.txt20260321_140509") : QStringLiteral("pedido.txt")});
+    EXPECT_EQ(logTodo().count(descreve + QStringLiteral("não está mais no servidor: aguarda a resposta")), horas == 1 ? 1 : 2);
+  }
+  AmbienteTransmissao::fixaRelogio(PastaTransmissao::Agora);
+  EXPECT_TRUE(logTodo().contains(descreve + QStringLiteral("a NORVA não respondeu a ele em um dia: vai de novo")))
+      << logTodo().toStdString();
+  EXPECT_EQ(QString::fromUtf8(PastaTransmissao::leArquivo(comandos)).count(QStringLiteral("STOR CTE")), 2);
+  EXPECT_TRUE(QDir(pasta.trabalho() + QStringLiteral("EmDuvida")).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+}
+
+// The counter of import orders starts again in every session, yet a request still waiting in
+// "Entrada" is never replaced: the next one takes the next free name.
+TEST_F(Transmissao, PedidoDeImportacaoNaoSubstituiOutroQueAguardaNaEntrada) {
+  prepara({"--cala", "CTE*.ZIP"});
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  pasta.escreve(QStringLiteral("gerencial/a.txt"), "ITEM 1\r\n");
+  QStringList importar{QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("a.txt")};
+  transmite({}, true, &importar);
+  pasta.escreve(QStringLiteral("gerencial/b.txt"), "ITEM 2\r\n");
+  importar = {QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("b.txt")};
+  transmite({}, true, &importar);
+  EXPECT_EQ(entrada(), QStringList({"CTE0001001000123400000001.ZIP", "CTE0001001000123400000002.ZIP"}));
+  EXPECT_EQ(PastaTransmissao::conteudoZip(distribuidor->pasta() + "Entrada/CTE0001001000123400000001.ZIP"),
+            QByteArray("VERSAO_ENORVA=4070\r\nITEM 1\r\n"));
+  EXPECT_EQ(PastaTransmissao::conteudoZip(distribuidor->pasta() + "Entrada/CTE0001001000123400000002.ZIP"),
+            QByteArray("VERSAO_ENORVA=4070\r\nITEM 2\r\n"));
+  EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
+}
+
+// A note of an order in doubt that cannot be read (cut short, or zeros after a power cut) is
+// taken by its name: the next session settles it, and the order is not closed for ever.
+TEST_F(Transmissao, NotaIlegivelEConferidaPeloNome) {
+  const struct {
+    const char* nome;
+    QByteArray nota;
+  } casos[] = {{"vazia", {}}, {"cortada", "TIPO=PEDIDO\nREFER"}, {"zeros", QByteArray(64, '\0')}};
+  qint64 numero = 950;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ++numero;
+    auto [digitos, chave, zip, comandos, opcoes] = criaPedidoSegurado(numero);
+    prepara(opcoes);
+    transmiteParandoNoEnvioSegurado([&] { transmite({chave}); });
+    const QString nota = pasta.trabalho() + QStringLiteral("EmDuvida/") + zip;
+    {
+      QFile f(nota);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(caso.nota);
+    }
+    ASSERT_TRUE(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, numero));
+    transmite({});
+    EXPECT_FALSE(QFile::exists(nota));
+    EXPECT_FALSE(PedidoEmDuvida(pasta.trabalho(), ProgramaDesk::Filial, ProgramaDesk::Loja, numero));
+    EXPECT_EQ(situacao(numero), enviado().replace(QStringLiteral("|"), QStringLiteral("|Erro ao enviar pedido,")));
+    EXPECT_EQ(QString::fromUtf8(PastaTransmissao::leArquivo(comandos)).count(QStringLiteral("STOR ") + zip), 1);
     EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
   }
 }

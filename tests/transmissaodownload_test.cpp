@@ -22,6 +22,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "tests/support/DistribuidorLocal.h"
@@ -955,7 +956,7 @@ INSTANTIATE_TEST_SUITE_P(SoLista, RecebimentoPorLista, ::testing::Values(false),
                          [](const ::testing::TestParamInfo<bool>&) { return "SemMlsd"; });
 
 TEST(MascarasEsperadas, DataPastaEMascarasAtendidas) {
-  const QDateTime quando(QDate(2026, 3, 19), QTime(12, 0, 1));
+  const QDateTime quando = DataHora(QDate(2026, 3, 19), QTime(12, 0, 1));
   const MascaraServidor m = SeparaMascara(MascaraComData(QStringLiteral("0001234/40_CPE0001001*RJ.ZIP"), quando));
   EXPECT_EQ(m.pasta, QStringLiteral("0001234"));
   EXPECT_EQ(m.mascara, QStringLiteral("40_CPE0001001*RJ.ZIP"));

@@ -30,6 +30,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Programa.h"
 #include "core/UMensagem.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Query.h"
 #include "core/gui/TfrmMensagem.h"
 #include "core/gui/TfrmMensagens.h"
@@ -275,8 +276,8 @@ const QString RecusaEmDuvida = QStringLiteral(
 // An order whose upload ended in doubt (stopped while the server held its 226, or its session
 // killed there) stays as it went: item entry, a quantity change, removal, the negotiated promotion
 // and deletion are refused with the reason, until the next session asks the server. Found whole it
-// is recorded sent once, the server holding what the order holds; taken away, the order is open to
-// changes again.
+// is recorded sent once, the server holding what the order holds; taken away and not answered, the
+// distributor may hold it: it stays closed while it waits for its return.
 TEST_F(TransmissaoPrincipal, PedidoEmDuvidaNaoMudaAteASessaoSeguinteConferir) {
   const struct {
     const char* nome;
@@ -334,15 +335,15 @@ TEST_F(TransmissaoPrincipal, PedidoEmDuvidaNaoMudaAteASessaoSeguinteConferir) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString recebidos = QString::fromUtf8(PastaTransmissao::leArquivo(comandos));
     EXPECT_EQ(recebidos.count(QStringLiteral("STOR ") + zip), 1) << recebidos.toStdString();
-    EXPECT_FALSE(programa.existe(QStringLiteral("Arquivos/EmDuvida/") + zip));
+    EXPECT_EQ(programa.existe(QStringLiteral("Arquivos/EmDuvida/") + zip), caso.tirado);
     dados().tblPEDIDOS_DE_VENDA.locate("NUMERO_DO_PEDIDO", {numero});
     const QStringList status = coluna(janela->gridPedStatus, 1);
     if (caso.tirado) {
       EXPECT_FALSE(status.contains("Pedido enviado")) << status.join(", ").toStdString();
       tornaAtual(numero);
       RespostasMensagem::limpa();
-      EXPECT_TRUE(dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 7, "", ""));
-      EXPECT_TRUE(TextosPerguntados().isEmpty()) << TextosPerguntados().join(", ").toStdString();
+      EXPECT_FALSE(dados().Pedido.AtualizaItemPedido(janela->paginaProdutos->modelo(), 7, "", ""));
+      EXPECT_EQ(TextosPerguntados(), QStringList{RecusaEmDuvida});
     } else {
       EXPECT_EQ(status.count("Pedido enviado"), 1) << status.join(", ").toStdString();
       // The distributor holds the order's one item with its three units.
@@ -407,7 +408,7 @@ TEST_F(TransmissaoPrincipal, ImportacaoSemPacoteSoAvisaQuandoManual) {
                                            "Arquivos do sistema gerencial:\ra.txt enviado"});
 
   executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 1");
-  const QDateTime agora(QDate(2026, 3, 15), QTime(10, 0));
+  const QDateTime agora = DataHora(QDate(2026, 3, 15), QTime(10, 0));
   janela->tarefas().Agora = [&] { return agora; };
   bool mostrada = false;
   QTimer vigia;
@@ -518,7 +519,7 @@ TEST_F(TransmissaoPrincipal, TiqueSobJanelaModalEDuranteASessao) {
   ASSERT_TRUE(distribuidor->pronto());
   abre();
   executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 2, INTERVALO_BACKUP = 1");
-  QDateTime agora(QDate(2026, 3, 15), QTime(10, 0));
+  QDateTime agora = DataHora(QDate(2026, 3, 15), QTime(10, 0));
   janela->tarefas().Agora = [&] { return agora; };
   const QString backup = programa.pasta() + "Backup/CLIENTES.DB";
   const auto sessoes = [this] { return programa.log().filter("Conectado ao servidor de FTP").size(); };
@@ -603,7 +604,7 @@ TEST_P(FechamentoDuranteTrabalho, FechaQuandoOTrabalhoTermina) {
     case Trabalho::SessaoManual: desk->btnTransmitirClick(); break;
     case Trabalho::SessaoAutomatica:
       executa("UPDATE PARAMETROS_DO_SISTEMA SET INTERVALO_CONEXAO = 1");
-      desk->tarefas().Agora = [] { return QDateTime(QDate(2026, 3, 15), QTime(10, 0)); };
+      desk->tarefas().Agora = [] { return DataHora(QDate(2026, 3, 15), QTime(10, 0)); };
       desk->TimerTimer();
       break;
     case Trabalho::Importacao: desk->mnArqAtualizacoesClick(); break;

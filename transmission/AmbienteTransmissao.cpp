@@ -1,6 +1,7 @@
 #include "transmission/AmbienteTransmissao.h"
 
 #include "core/Sistema.h"
+#include "core/db/Conversoes.h"
 
 namespace {
 QDateTime& relogioFixo() {
@@ -14,7 +15,7 @@ QString& nomeFixo() {
 }  // namespace
 
 QDateTime AmbienteTransmissao::agora() {
-  return relogioFixo().isValid() ? relogioFixo() : QDateTime::currentDateTime();
+  return relogioFixo().isValid() ? relogioFixo() : DataHoraAtual();
 }
 
 QString AmbienteTransmissao::nomeComputador() { return nomeFixo().isEmpty() ? NomeComputador() : nomeFixo(); }

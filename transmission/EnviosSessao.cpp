@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoZip.h"
@@ -13,6 +14,7 @@
 #include "core/Pacotes.h"
 #include "core/PedidoEmTransmissao.h"
 #include "core/Sistema.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
@@ -41,9 +43,29 @@ const QString StatusRetorno = QStringLiteral("Retorno de pedido atualizado");
 
 const QString SemResposta = QStringLiteral("o servidor não disse se recebeu o envio anterior, que ficou em dúvida");
 const QString NaoRecebido = QStringLiteral("o envio anterior ficou em dúvida e não chegou à NORVA: vai de novo");
+// Lines of their own under the line that names the upload, so that each fits the session's window.
+const QString AguardaResposta = QStringLiteral("ficou em dúvida e não está mais no servidor: aguarda a resposta");
+const QString SemRespostaNoPrazo = QStringLiteral("ficou em dúvida e a NORVA não respondeu a ele em um dia: vai de novo");
+
+// The session's clock reads the PC's wall clock; the waits that outlive the session count moments.
+QDateTime agoraUtc() { return MomentoLocal(AmbienteTransmissao::agora()).toUTC(); }
 
 // The start of the name of the return of the order sent as zip: "40_CRP" + branch, store and number.
 QString retornoDoPedido(const QString& zip) { return QStringLiteral("40_CRP") + zip.mid(3, 25); }
+
+QString descreveImportacao(const EnvioEmDuvida& e) { return QStringLiteral(" (") + e.loja + u'-' + e.referencia + u')'; }
+
+QString duvidaDoPedido(const ChavePedido& chave) {
+  return QStringLiteral("O envio anterior do pedido") + nomeDoPedido(chave) + QStringLiteral(" ficou em dúvida");
+}
+QString respondeuAoPedido(const ChavePedido& chave) {
+  return duvidaDoPedido(chave) + QStringLiteral(" e a NORVA já respondeu a ele: o pedido não vai de novo");
+}
+
+// The distributor's answers to import orders ("40_CTS" + branch + store ...) in the work folder.
+QStringList respostasDeImportacao(const QString& pastaArquivos) {
+  return QDir(pastaArquivos).entryList({QStringLiteral("40_CTS*.ZIP")}, QDir::Files, QDir::Name);
+}
 
 // The records of an order file, its header aside: the header tells when and where it was written.
 QStringList registrosDoPedido(const QByteArray& arquivo) {
@@ -83,7 +105,11 @@ QString EnviosSessao::envia(const QString& arquivo) {
 QString EnviosSessao::enviaAnotado(const EnvioEmDuvida& envio) {
   const QString arquivo = c_.DiretorioArquivos + envio.arquivo;
   if (QFileInfo(arquivo).isFile()) {
-    if (const QString erro = envio.anota(c_.DiretorioArquivos); !erro.isEmpty()) {
+    EnvioEmDuvida nota = envio;
+    nota.desde = agoraUtc();
+    nota.conferido = {};
+    nota.esperado = 0;
+    if (const QString erro = nota.anota(c_.DiretorioArquivos); !erro.isEmpty()) {
       emDuvida_ = false;  // nothing went out
       return QStringLiteral("o envio não pôde ser anotado: ") + erro;
     }
@@ -99,8 +125,15 @@ void EnviosSessao::encerraEnvio(const QString& arquivo) {
 // file) says the file is not there; silence, a cut or a lost connection say nothing.
 EnviosSessao::NoServidor EnviosSessao::confereNoServidor(const QString& arquivo) {
   const QFileInfo local(arquivo);
-  const qint64 tamanho = c_.ftp.consulta(local.fileName().toUtf8(), false).tamanho;
-  if (tamanho >= 0) return tamanho == local.size() ? NoServidor::inteiro : NoServidor::faltando;
+  qint64 tamanho = -1;
+  const NoServidor tem = nomeNoServidor(local.fileName(), &tamanho);
+  return tem == NoServidor::inteiro && tamanho != local.size() ? NoServidor::parcial : tem;
+}
+
+EnviosSessao::NoServidor EnviosSessao::nomeNoServidor(const QString& nome, qint64* tamanho) {
+  const qint64 tem = c_.ftp.consulta(nome.toUtf8(), false).tamanho;
+  if (tamanho) *tamanho = tem;
+  if (tem >= 0) return NoServidor::inteiro;
   return c_.ftp.ultimoCodigo() >= 500 ? NoServidor::faltando : NoServidor::semResposta;
 }
 
@@ -220,35 +253,82 @@ void EnviosSessao::enviaPedido(const QString& valor) {
 
 // The orders whose upload ended in doubt (cut, timed out, or the session killed): the server may
 // hold them, answered or not. Found whole there, or answered by the distributor, the order was
-// sent and is recorded so, not sent again; otherwise it is as any order not sent, and goes when it
-// is marked. An order that changed since is never taken for the file that went: it goes again in
-// this session with what it holds. A server that does not say keeps the question, and the order, for a later session.
+// sent and is recorded so, not sent again. Gone from the server unanswered, the distributor may
+// have taken it: it waits for its return, and only a day without one gives it back to the clerk.
+// An order that changed since is never taken for the file that went: it goes again in this
+// session with what it holds. A server that does not say keeps the question, and the order, for a later session.
 void EnviosSessao::confereEnviosInterrompidos() {
   // A ZIP without its note never went out: the session stopped before its upload.
   for (const QString& zip : EnviosInterrompidos(c_.DiretorioArquivos))
     if (!EnvioEmDuvida::anotado(c_.DiretorioArquivos, zip)) QFile::remove(c_.DiretorioArquivos + zip);
-  for (const EnvioEmDuvida& envio : EnvioEmDuvida::anotados(c_.DiretorioArquivos, EnvioEmDuvida::Pedido)) {
+  for (EnvioEmDuvida& envio : EnvioEmDuvida::anotados(c_.DiretorioArquivos, EnvioEmDuvida::Pedido)) {
     const QString& zip = envio.arquivo;
     const ChavePedido chave{zip.mid(3, 7), zip.mid(10, 7), zip.mid(17, 11)};
     if (const std::optional<QVariantList> busca = posicionaPedido(chave.filial, chave.loja, chave.numero)) {
       const PedidoEmTransmissao tomado = toma(*busca);
-      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !confereEnvioDoPedido(chave, zip))
+      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !confereEnvioDoPedido(chave, envio))
         continue;
-      // Cut short between the send date and its status row: the row completes the record.
-      if (!pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !temStatus(StatusEnviado))
-        registraResultado(QStringLiteral("Pedido enviado") + nomeDoPedido(chave), StatusEnviado);
+      completaEnvio(chave);
     }
     EnvioEmDuvida::esquece(c_.DiretorioArquivos, zip);
   }
 }
 
-// What the distributor has of the order on which the order table stands, sent in doubt as zip;
-// the send date recorded when it has it. False while the server does not say.
-bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, const QString& zip) {
+// Cut short between the send date and its status row: the row completes the record.
+void EnviosSessao::completaEnvio(const ChavePedido& chave) {
+  if (!pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull() && !temStatus(StatusEnviado))
+    registraResultado(QStringLiteral("Pedido enviado") + nomeDoPedido(chave), StatusEnviado);
+}
+
+QStringList EnviosSessao::respostasNaPasta() const { return respostasDeImportacao(c_.DiretorioArquivos); }
+
+// An answer received settles what waits for it at once: the desk imports the package, and its
+// trace here, after the session.
+void EnviosSessao::confereRespostas(const QStringList& antes) {
+  for (const EnvioEmDuvida& envio : EnvioEmDuvida::anotados(c_.DiretorioArquivos, EnvioEmDuvida::Pedido)) {
+    const QString& zip = envio.arquivo;
+    if (!retornoRecebido(zip)) continue;
+    const ChavePedido chave{zip.mid(3, 7), zip.mid(10, 7), zip.mid(17, 11)};
+    if (const std::optional<QVariantList> busca = posicionaPedido(chave.filial, chave.loja, chave.numero)) {
+      const PedidoEmTransmissao tomado = toma(*busca);
+      if (pedidos_->fieldByName(QStringLiteral("DATA_ENVIO_DO_PEDIDO")).isNull()) {
+        c_.Informa(respondeuAoPedido(chave));
+        registraEnvio();
+      }
+      completaEnvio(chave);
+    }
+    EnvioEmDuvida::esquece(c_.DiretorioArquivos, zip);
+  }
+  // The answer names only branch and store: each new one answers the oldest import order of its
+  // store still in doubt.
+  QList<EnvioEmDuvida> importacoes = EnvioEmDuvida::anotados(c_.DiretorioArquivos, EnvioEmDuvida::Importacao);
+  std::stable_sort(importacoes.begin(), importacoes.end(),
+                   [](const EnvioEmDuvida& a, const EnvioEmDuvida& b) { return a.desde < b.desde; });
+  for (const QString& resposta : respostasDeImportacao(c_.DiretorioArquivos)) {
+    if (antes.contains(resposta)) continue;
+    const auto respondida = std::find_if(importacoes.begin(), importacoes.end(), [&](const EnvioEmDuvida& e) {
+      return e.arquivo.mid(3, 14) == resposta.mid(6, 14);
+    });
+    if (respondida == importacoes.end()) continue;
+    if (QFileInfo::exists(respondida->referencia)) {
+      informa({QStringLiteral("Pedido de importação enviado") + descreveImportacao(*respondida),
+               QStringLiteral("o envio ficou em dúvida e a NORVA respondeu a ele com"), resposta});
+      RenomeiaArquivoEnviado(respondida->referencia);
+    }
+    EnvioEmDuvida::esquece(c_.DiretorioArquivos, respondida->arquivo);
+    importacoes.erase(respondida);
+  }
+}
+
+// What the distributor has of the order on which the order table stands, sent in doubt; the send
+// date recorded when it has it. False while the question stands: the server does not say, or the
+// order waits for its return.
+bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, EnvioEmDuvida& envio) {
+  const QString& zip = envio.arquivo;
   const QString pedido = nomeDoPedido(chave);
   const QString entrada = QStringLiteral("PEDIDO_ENORVA=") + chave.filial + u';' + chave.loja + u';' + chave.numero;
-  const QString duvida = QStringLiteral("O envio anterior do pedido") + pedido + QStringLiteral(" ficou em dúvida");
-  const QString respondeu = duvida + QStringLiteral(" e a NORVA já respondeu a ele: o pedido não vai de novo");
+  const QString duvida = duvidaDoPedido(chave);
+  const QString respondeu = respondeuAoPedido(chave);
   // The distributor's answer is the surest proof: it answers what it received.
   const bool respondido = temStatus(StatusRetorno) || retornoRecebido(zip);
   if (respondido) {
@@ -267,8 +347,25 @@ bool EnviosSessao::confereEnvioDoPedido(const ChavePedido& chave, const QString&
         c_.Informa(QStringLiteral("Erro ao enviar pedido") + pedido + QStringLiteral(": ") + SemResposta);
       return false;
     }
-    if (tem == NoServidor::faltando) {
+    if (tem == NoServidor::parcial) {
       c_.Informa(duvida + QStringLiteral(" e não chegou à NORVA: o pedido deve ser enviado de novo"));
+      return true;
+    }
+    if (tem == NoServidor::faltando) {
+      // Marked again meanwhile, it still does not go: the distributor may hold it.
+      c_.estado.ComandosTransmissao.removeAll(entrada);
+      if (!envio.esperaVencida(agoraUtc())) {
+        envio.regrava(c_.DiretorioArquivos);  // unwritten, the next look counts from the one before
+        informa({duvida, QStringLiteral("e não está mais no servidor: o pedido aguarda o retorno da NORVA")});
+        aguardaResposta(chave.loja, QStringLiteral("RP"), zip);
+        return false;
+      }
+      // The clerk decides now: the window stays open with what to do.
+      c_.erro = QStringLiteral("O envio do pedido") + pedido + QStringLiteral(" de ") +
+                NoRelogioLocal(envio.desde).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+      registraResultado(c_.erro, StatusErro);
+      informa({QStringLiteral("ficou em dúvida e a NORVA não respondeu a ele em um dia:"),
+               QStringLiteral("confirme com a NORVA se ela o recebeu antes de enviá-lo de novo")});
       return true;
     }
   }
@@ -317,14 +414,27 @@ bool EnviosSessao::mesmoConteudo(const ChavePedido& chave, const QString& zip) {
 }
 
 void EnviosSessao::confereEmDuvida(const EmDuvida& d) {
-  for (const EnvioEmDuvida& envio : EnvioEmDuvida::anotados(c_.DiretorioArquivos, d.tipo)) {
+  for (EnvioEmDuvida& envio : EnvioEmDuvida::anotados(c_.DiretorioArquivos, d.tipo)) {
     if (!d.resolvido(envio)) {
-      switch (confereNoServidor(c_.DiretorioArquivos + envio.arquivo)) {
+      const NoServidor tem = confereNoServidor(c_.DiretorioArquivos + envio.arquivo);
+      switch (tem) {
         case NoServidor::inteiro:
           d.recebido(envio);
           break;
+        case NoServidor::parcial:
         case NoServidor::faltando:
-          c_.Informa(d.erroAoEnviar + d.descreve(envio) + QStringLiteral(": ") + NaoRecebido);
+          // Gone from "Entrada", what has an answer may be the distributor's: it waits for it.
+          if (tem == NoServidor::faltando && d.aguarda && !envio.esperaVencida(agoraUtc())) {
+            envio.regrava(c_.DiretorioArquivos);  // unwritten, the next look counts from the one before
+            d.adia(envio);
+            d.aguarda(envio);
+            informa({d.nome + d.descreve(envio), AguardaResposta});
+            continue;
+          }
+          if (tem == NoServidor::faltando && d.aguarda)
+            informa({d.nome + d.descreve(envio), SemRespostaNoPrazo});
+          else
+            c_.Informa(d.erroAoEnviar + d.descreve(envio) + QStringLiteral(": ") + NaoRecebido);
           if (d.reenvia) {
             d.reenvia(envio);
             continue;
@@ -338,6 +448,11 @@ void EnviosSessao::confereEmDuvida(const EmDuvida& d) {
     }
     EnvioEmDuvida::esquece(c_.DiretorioArquivos, envio.arquivo);
   }
+}
+
+void EnviosSessao::informa(const QStringList& linhas) {
+  for (const QString& linha : linhas) c_.AdicionaAcao(linha);
+  GravaLog(linhas);
 }
 
 void EnviosSessao::tiraComandos(const QString& nome, const QString& valor) {
@@ -408,14 +523,15 @@ void EnviosSessao::aguardaResposta(const QString& loja, const QString& tipo, con
 
 void EnviosSessao::enviaPedidosImportacao() {
   const QString nome = QStringLiteral("PEDIDO_IMPORTAR");
-  auto descreve = [](const EnvioEmDuvida& e) { return QStringLiteral(" (") + e.loja + u'-' + e.referencia + u')'; };
+  const auto descreve = descreveImportacao;
   // The entries of the management-system file, whatever their branch and store.
   auto tira = [this, nome](const EnvioEmDuvida& e) {
     c_.estado.ComandosTransmissao.removeIf([&](const QString& c) {
       return c.startsWith(nome + u'=') && c.section(u'|', 2) == e.referencia;
     });
   };
-  confereEmDuvida({EnvioEmDuvida::Importacao, QStringLiteral("Erro ao enviar pedido de importação"), descreve,
+  confereEmDuvida({EnvioEmDuvida::Importacao, QStringLiteral("Pedido de importação"),
+                   QStringLiteral("Erro ao enviar pedido de importação"), descreve,
                    [](const EnvioEmDuvida& e) { return !QFileInfo::exists(e.referencia); },  // set aside already
                    [&](const EnvioEmDuvida& e) {
                      c_.Informa(QStringLiteral("Pedido de importação enviado") + descreve(e));
@@ -423,21 +539,23 @@ void EnviosSessao::enviaPedidosImportacao() {
                      RenomeiaArquivoEnviado(e.referencia);
                      tira(e);
                    },
-                   tira, nullptr});
+                   tira, nullptr,
+                   [&](const EnvioEmDuvida& e) { aguardaResposta(e.loja, QStringLiteral("TS"), e.arquivo); }});
   int contador = 0;
   while (const std::optional<QString> valor = c_.proximoComando(nome)) {
     c_.encerraSeParado();
     // The path is everything after the second "|": it may hold "|" and "=" of its own.
     const QString filial = valor->section(u'|', 0, 0), loja = valor->section(u'|', 1, 1);
     const QString caminho = valor->section(u'|', 2);
-    // A name whose upload is still in doubt is not taken: the server may hold that file.
-    QString texto;
-    do {
-      ++contador;
-      texto = QStringLiteral("CTE") + filial + loja + ComZeros(contador, 8) + QStringLiteral(".TXT");
-    } while (EnvioEmDuvida::anotado(c_.DiretorioArquivos, semExtensao(texto) + QStringLiteral(".ZIP")));
+    const QString texto = nomeDeImportacao(filial, loja, contador);
     const EnvioEmDuvida envio{semExtensao(texto) + QStringLiteral(".ZIP"), EnvioEmDuvida::Importacao, caminho, loja};
     const QString arquivo = descreve(envio);
+    if (texto.isEmpty()) {  // the file stays as it is, offered to the next session
+      c_.Informa(QStringLiteral("Erro ao enviar pedido de importação") + arquivo +
+                 QStringLiteral(": o servidor não disse se já tem um pedido de importação desse nome"));
+      c_.removeComando(nome);
+      continue;
+    }
     const QString erro = enviaComVersao(caminho, texto, QStringLiteral("Enviando pedido de importação") + arquivo, envio);
     if (erro.isEmpty()) {
       c_.Informa(QStringLiteral("Pedido de importação enviado") + arquivo);
@@ -452,6 +570,24 @@ void EnviosSessao::enviaPedidosImportacao() {
   }
 }
 
+// The counter of the session goes on past every name whose upload is in doubt or that the server
+// holds, so that no request replaces one still waiting in "Entrada"; empty when the server does not say.
+QString EnviosSessao::nomeDeImportacao(const QString& filial, const QString& loja, int& contador) {
+  for (;;) {
+    const QString zip = QStringLiteral("CTE") + filial + loja + ComZeros(++contador, 8) + QStringLiteral(".ZIP");
+    if (EnvioEmDuvida::anotado(c_.DiretorioArquivos, zip)) continue;
+    switch (nomeNoServidor(zip)) {
+      case NoServidor::faltando:
+        return semExtensao(zip) + QStringLiteral(".TXT");
+      case NoServidor::semResposta:
+        return {};
+      case NoServidor::inteiro:
+      case NoServidor::parcial:
+        break;
+    }
+  }
+}
+
 namespace {
 QString descreveDevolucao(const EnvioEmDuvida& e) {
   return QStringLiteral(" (") + e.loja + u'-' + semExtensao(e.referencia) + u')';
@@ -462,7 +598,8 @@ QString descreveDevolucao(const EnvioEmDuvida& e) {
 void EnviosSessao::enviaDevolucoes() {
   const QString nome = QStringLiteral("DEVOLUCAO");
   auto tira = [this, nome](const EnvioEmDuvida& e) { tiraComandos(nome, e.referencia); };
-  confereEmDuvida({EnvioEmDuvida::Devolucao, QStringLiteral("Erro ao enviar solicitação de devolução"),
+  confereEmDuvida({EnvioEmDuvida::Devolucao, QStringLiteral("Solicitação de devolução"),
+                   QStringLiteral("Erro ao enviar solicitação de devolução"),
                    descreveDevolucao, [](const EnvioEmDuvida&) { return false; },
                    [&](const EnvioEmDuvida& e) {
                      registraDevolucao(e, {});
@@ -526,7 +663,7 @@ void EnviosSessao::enviaMensagens() {
     SalvaTabela(mensagens);
   };
   QStringList adiadas;
-  confereEmDuvida({EnvioEmDuvida::Mensagem, QStringLiteral("Erro ao enviar mensagem"),
+  confereEmDuvida({EnvioEmDuvida::Mensagem, QStringLiteral("Mensagem"), QStringLiteral("Erro ao enviar mensagem"),
                    [](const EnvioEmDuvida&) { return QString(); },
                    [&](const EnvioEmDuvida& e) { return !acha(e.referencia); },  // recorded sent already
                    [&](const EnvioEmDuvida& e) {

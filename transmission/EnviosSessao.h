@@ -23,6 +23,11 @@ class EnviosSessao {
   void enviaPedidosImportacao();
   void enviaDevolucoes();
   void enviaMensagens();
+  // The answers to import orders that the work folder holds before the downloads.
+  QStringList respostasNaPasta() const;
+  // After the downloads: an order in doubt whose return came, and the import orders in doubt
+  // answered by what came since antes, are recorded sent.
+  void confereRespostas(const QStringList& antes);
   // Uploads a file of the work folder, showing its progress; the error text.
   QString envia(const QString& arquivo);
   // The file sent keeps its name with the date and time behind it, so it is not offered again.
@@ -41,24 +46,34 @@ class EnviosSessao {
   // Once the outcome of an upload is recorded: its trace goes, unless the outcome is in doubt.
   void encerraEnvio(const QString& arquivo);
   void confereEnviosInterrompidos();
-  bool confereEnvioDoPedido(const ChavePedido& chave, const QString& zip);
+  bool confereEnvioDoPedido(const ChavePedido& chave, EnvioEmDuvida& envio);
   bool retornoRecebido(const QString& zip);
+  void completaEnvio(const ChavePedido& chave);
   bool mesmoConteudo(const ChavePedido& chave, const QString& zip);
   // What the current server folder holds of a file of the work folder, by name and size.
-  enum class NoServidor { inteiro, faltando, semResposta };
+  // parcial: there, of another size; faltando: not there.
+  enum class NoServidor { inteiro, parcial, faltando, semResposta };
   NoServidor confereNoServidor(const QString& arquivo);
+  // Whether the current server folder holds a file of that name (inteiro: of any size, given in tamanho).
+  NoServidor nomeNoServidor(const QString& nome, qint64* tamanho = nullptr);
   NoServidor retornoNoServidor(const QString& loja, const QString& zip);
   // How the uploads of one kind left in doubt are settled.
   struct EmDuvida {
-    QString tipo, erroAoEnviar;
+    QString tipo, nome, erroAoEnviar;
     std::function<QString(const EnvioEmDuvida&)> descreve;  // " (store-reference)" for the log
     std::function<bool(const EnvioEmDuvida&)> resolvido;   // recorded already: the trace goes
     std::function<void(const EnvioEmDuvida&)> recebido;    // the server holds it whole
     std::function<void(const EnvioEmDuvida&)> adia;        // the server does not say: nothing of it goes now
     std::function<void(const EnvioEmDuvida&)> reenvia;     // the server lacks it; none: it goes when listed
+    // The kind has an answer: gone from the server, it waits for it (a bounded time) instead of going again.
+    std::function<void(const EnvioEmDuvida&)> aguarda = nullptr;
   };
   // Before a kind's uploads: the server asked for each one left in doubt.
   void confereEmDuvida(const EmDuvida& d);
+  // The text file's name of the next import order of the session; empty when the server does not say.
+  QString nomeDeImportacao(const QString& filial, const QString& loja, int& contador);
+  // Lines shown one under the other, logged in one commit.
+  void informa(const QStringList& linhas);
   // Drops the work entries of that name and value.
   void tiraComandos(const QString& nome, const QString& valor);
   void registraDevolucao(const EnvioEmDuvida& envio, const QString& erro);

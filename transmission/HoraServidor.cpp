@@ -2,17 +2,13 @@
 
 #include <cstdlib>
 
+#include "core/db/Conversoes.h"
 #include "transmission/ConexaoFtp.h"
 
 namespace {
 constexpr int QuartoDeHora = 15 * 60;
 constexpr int MaiorFuso = 14 * 3600;
 constexpr int Margem = 3600;
-
-// A server's wall-clock time, kept as if UTC, in the desk's own zone.
-QDateTime naHoraLocal(const QDateTime& relogio) {
-  return relogio.isValid() ? QDateTime(relogio.date(), relogio.time(), Qt::LocalTime) : relogio;
-}
 
 bool perto(const QDateTime& a, const QDateTime& b) { return std::abs(a.secsTo(b)) < Margem; }
 }  // namespace
@@ -30,7 +26,7 @@ std::optional<HoraServidor::Lugar> HoraServidor::Situa(const QDateTime& daLista,
 
 std::optional<bool> HoraServidor::EmUtcPeloEnvio(const QDateTime& doMdtm, const QDateTime& aceitoEm) {
   if (!doMdtm.isValid() || !aceitoEm.isValid()) return std::nullopt;
-  const QDateTime comoLocal = naHoraLocal(doMdtm);
+  const QDateTime comoLocal = MomentoLocal(doMdtm);
   // Readings less than two hours apart leave no margin between them.
   if (std::abs(comoLocal.secsTo(doMdtm)) < 2 * Margem) return std::nullopt;
   if (perto(doMdtm, aceitoEm)) return true;
@@ -41,7 +37,7 @@ std::optional<bool> HoraServidor::EmUtcPeloEnvio(const QDateTime& doMdtm, const 
 std::optional<bool> HoraServidor::EmUtcPeloFuturo(const QDateTime& daLista, const QDateTime& agora) {
   if (!daLista.isValid()) return std::nullopt;
   const bool utcAdiante = agora.secsTo(daLista) > Margem;
-  const bool localAdiante = agora.secsTo(naHoraLocal(daLista)) > Margem;
+  const bool localAdiante = agora.secsTo(MomentoLocal(daLista)) > Margem;
   if (utcAdiante == localAdiante) return std::nullopt;
   return localAdiante;
 }
@@ -76,8 +72,8 @@ QDateTime HoraServidor::modificado(const ArquivoServidor& arquivo, bool pergunta
   if (!lugar_ && !arquivo.soDia) lugar_ = Situa(arquivo.modificado, mdtm);
   // Equal readings: UTC both, when the evidence says so.
   if (lugar_ && lugar_->local && emUtc().value_or(false)) lugar_ = Lugar{false, 0};
-  if (lugar_ && lugar_->local) return naHoraLocal(mdtm.isValid() ? mdtm : arquivo.modificado);
+  if (lugar_ && lugar_->local) return MomentoLocal(mdtm.isValid() ? mdtm : arquivo.modificado);
   if (mdtm.isValid()) return mdtm;
   // Without MDTM, the server's local time: its zone when known, the desk's otherwise.
-  return lugar_ ? arquivo.modificado.addSecs(-lugar_->fuso) : naHoraLocal(arquivo.modificado);
+  return lugar_ ? arquivo.modificado.addSecs(-lugar_->fuso) : MomentoLocal(arquivo.modificado);
 }

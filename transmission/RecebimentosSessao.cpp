@@ -188,7 +188,9 @@ QStringList RecebimentosSessao::recebe(const MascaraServidor& m, const QString& 
     // A LIST time is local to the server and to the minute at best: the server is asked for the
     // whole time of a file the desk may take.
     candidato.modificado = c_.horaServidor.modificado(candidato, motivo.isEmpty());
-    if (m.data.isValid() && !(candidato.modificado.isValid() && candidato.modificado > m.data)) continue;
+    // The date held is the PC's wall clock: the server's moment is read on the same clock.
+    if (m.data.isValid() && !(candidato.modificado.isValid() && NoRelogioLocal(candidato.modificado) > m.data))
+      continue;
     if (!motivo.isEmpty())
       recusa(candidato.nome, motivo);
     else if (recebeArquivo(candidato, pasta))

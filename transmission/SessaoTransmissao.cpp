@@ -110,7 +110,15 @@ void SessaoTransmissao::etapas() {
   c_.entraPasta({});
   c_.entraPasta(PastaSaida);
   if (!instalacao) recebimentos_.verificaVersao(versao_);
-  recebimentos_.recuperaArquivos(instalacao);
+  // An answer fetched settles what waits for it, even when the downloads end early.
+  const QStringList respostas = envios_.respostasNaPasta();
+  try {
+    recebimentos_.recuperaArquivos(instalacao);
+  } catch (...) {
+    envios_.confereRespostas(respostas);
+    throw;
+  }
+  envios_.confereRespostas(respostas);
   if (!instalacao) troca_.trocaArquivosGerenciais();
   terminaNormalmente(true);
 }

@@ -204,7 +204,7 @@ void TrocaGerencial::recebePrecos(const QString& codigo, const QString& filial) 
       } else {
         c_.Informa(QStringLiteral("Arquivo(s) de preço recuperado(s) com sucesso"));
         c_.clientes->edit();
-        c_.clientes->fieldByName(QStringLiteral("ATUALIZACAO_PRECOS_GER")).setAsDateTime(QDateTime(hoje, QTime(0, 0)));
+        c_.clientes->fieldByName(QStringLiteral("ATUALIZACAO_PRECOS_GER")).setAsDate(hoje);
         c_.clientes->post();
         SalvaTabela(*c_.clientes);
       }

@@ -1,7 +1,5 @@
 #include "updater/EsperaChamador.h"
 
-#include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -9,30 +7,9 @@
 #include <cerrno>
 #include <climits>
 
+#include "core/platform/ProcessoVigiado.h"
+
 namespace {
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  ~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Readable once the process has ended; `espera` -1 waits without limit.
-bool terminou(const Descritor& processo, int espera) {
-  pollfd p{processo.fd(), POLLIN, 0};
-  int r;
-  while ((r = ::poll(&p, 1, espera)) < 0 && errno == EINTR) {
-  }
-  return r != 0;
-}
-
 enum class Executavel { DoPrograma, DeOutro, Saindo };
 
 bool zumbi(long pid) {
@@ -60,20 +37,22 @@ Executavel executavel(long pid, const QString& programa) {
 }  // namespace
 
 ResultadoEspera EsperaChamador(const QString& pid, const QString& programa) {
+  if (pid == QLatin1String("0")) return ResultadoEspera::SemChamador;
   bool numero = false;
   const qlonglong id = pid.toLongLong(&numero);
   if (!numero || id <= 1 || id > INT_MAX) return ResultadoEspera::IdInvalido;
   // The descriptor pins the process: the check below and the wait concern the same one.
-  const Descritor processo(int(::syscall(SYS_pidfd_open, pid_t(id), 0)));
-  if (processo.fd() < 0 || terminou(processo, 0)) return ResultadoEspera::JaTerminou;
+  const ProcessoVigiado processo(id);
+  if (processo.terminou()) return ResultadoEspera::JaTerminou;
   if (executavel(long(id), programa) == Executavel::DeOutro) return ResultadoEspera::OutroPrograma;
-  terminou(processo, -1);
+  processo.terminou(-1);
   return ResultadoEspera::Esperou;
 }
 
 QString TextoEspera(ResultadoEspera resultado, const QString& pid, const QString& programa) {
   switch (resultado) {
-    case ResultadoEspera::Esperou: return {};
+    case ResultadoEspera::Esperou:
+    case ResultadoEspera::SemChamador: return {};
     case ResultadoEspera::JaTerminou:
       return QStringLiteral("Atualização: o processo %1 já havia terminado").arg(pid);
     case ResultadoEspera::OutroPrograma:

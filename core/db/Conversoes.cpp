@@ -45,9 +45,32 @@ QDateTime ConverteDataHora(const QString& texto) {
   const int espaco = t.indexOf(' ');
   const QDate d = ConverteData(espaco < 0 ? t : t.left(espaco));
   if (!d.isValid()) return {};
-  if (espaco < 0) return QDateTime(d, QTime(0, 0));
+  if (espaco < 0) return DataHora(d);
   const QTime h = ConverteHora(t.mid(espaco + 1));
-  return h.isValid() ? QDateTime(d, h) : QDateTime();
+  return h.isValid() ? DataHora(d, h) : QDateTime();
+}
+
+QDateTime DataHora(const QDate& d, const QTime& t) { return QDateTime(d, t, Qt::UTC); }
+
+QDateTime NoRelogioLocal(const QDateTime& momento) {
+  if (!momento.isValid()) return {};
+  const QDateTime local = momento.toLocalTime();
+  return DataHora(local.date(), local.time());
+}
+
+QDateTime DataHoraAtual() {
+  const QDateTime agora = QDateTime::currentDateTime();
+  return DataHora(agora.date(), agora.time());
+}
+
+// A value in the hour the clock skips is read with the offset from before the jump, as a clock
+// that went on without jumping would: the moment falls after the jump.
+QDateTime MomentoLocal(const QDateTime& relogio) {
+  if (!relogio.isValid()) return {};
+  const QDateTime local(relogio.date(), relogio.time(), Qt::LocalTime);
+  if (local.isValid()) return local;
+  const QDateTime comoUtc = DataHora(relogio.date(), relogio.time());
+  return comoUtc.addSecs(-comoUtc.addDays(-1).toLocalTime().offsetFromUtc()).toLocalTime();
 }
 
 double DiaNumero(const QDate& d) { return double(kDiaZero.daysTo(d)); }
@@ -64,7 +87,7 @@ QDateTime DeDiaNumero(double dias) {
     ms -= kMsPorDia;
     ++dia;
   }
-  return QDateTime(kDiaZero.addDays(dia), QTime(0, 0).addMSecs(int(ms)));
+  return DataHora(kDiaZero.addDays(dia), QTime(0, 0).addMSecs(int(ms)));
 }
 
 QString FormataNumero(double valor) {

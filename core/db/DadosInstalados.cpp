@@ -64,9 +64,20 @@ void recriaComAsLinhas(Database& banco, const DefinicaoTabela& def, const QStrin
   if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(arquivo).constData()) != 0)
     throw ErroBanco(CodigoErro::DiretorioInvalido, QStringLiteral("Cannot replace table file.\nFile: %1").arg(arquivo));
 }
-}  // namespace
 
-QStringList AtualizaDadosInstalados(const QString& pasta, const QString& senha) {
+// A damaged table is of no version: in a copy (`copia`) it is left as it is for the validation that
+// follows, and counts as the model's.
+DefinicaoTabela definicaoLegivel(Database& banco, const QString& nome, bool copia) {
+  try {
+    return banco.tableDefinition(nome);
+  } catch (const ErroBanco& e) {
+    if (!copia || (e.codigo() != CodigoErro::ArquivoCorrompido && e.codigo() != CodigoErro::IndiceCorrompido)) throw;
+    return *TabelaDoModelo(nome);
+  }
+}
+
+// A table the folder lacks is created only with `criaFaltantes`.
+QStringList acertaAoModelo(const QString& pasta, const QString& senha, bool criaFaltantes) {
   Database banco(pasta);
   banco.open();
   banco.addPassword(senha);
@@ -76,12 +87,14 @@ QStringList AtualizaDadosInstalados(const QString& pasta, const QString& senha) 
   QStringList mudadas;
   try {
     for (const DefinicaoTabela& def : ModeloDados()) {
-      if (!banco.tableExists(def.nome))
+      if (!banco.tableExists(def.nome)) {
+        if (!criaFaltantes) continue;
         banco.createTable(def);
-      else if (banco.tableDefinition(def.nome) != def)
+      } else if (definicaoLegivel(banco, def.nome, !criaFaltantes) != def) {
         recriaComAsLinhas(banco, def, provisoria);
-      else
+      } else {
         continue;
+      }
       mudadas << def.nome;
     }
   } catch (...) {
@@ -92,4 +105,13 @@ QStringList AtualizaDadosInstalados(const QString& pasta, const QString& senha) 
   banco.close();
   QDir(provisoria).removeRecursively();
   return mudadas;
+}
+}  // namespace
+
+QStringList AtualizaDadosInstalados(const QString& pasta, const QString& senha) {
+  return acertaAoModelo(pasta, senha, true);
+}
+
+QStringList AcertaTabelasAoModelo(const QString& pasta, const QString& senha) {
+  return acertaAoModelo(pasta, senha, false);
 }

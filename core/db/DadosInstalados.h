@@ -15,6 +15,10 @@ void CriaDadosInstalados(const QString& pasta);
 // `senha` opens the tables the desk has protected. Returns the names of the tables created or
 // re-created. Engine failures raise ErroBanco and leave the table as it was.
 QStringList AtualizaDadosInstalados(const QString& pasta, const QString& senha);
+// The same for the tables the folder holds only (a copy of a data folder of another version): a
+// table it lacks is not created, and one the model does not know, or a damaged one (left for the
+// validation), stays as it is.
+QStringList AcertaTabelasAoModelo(const QString& pasta, const QString& senha);
 
 // The distributor's branches, as the installed data folder brings them in DISTRIBUIDORAS and as
 // the store list names them.

@@ -60,7 +60,7 @@ QVariant Field::toStorage(const QVariant& v) const {
       QDateTime dt;
       switch (v.typeId()) {
         case QMetaType::QDateTime: dt = v.toDateTime(); break;
-        case QMetaType::QDate: dt = QDateTime(v.toDate(), QTime(0, 0)); break;
+        case QMetaType::QDate: return v.toDate().isValid() ? QVariant(DiaNumero(v.toDate())) : QVariant();
         case QMetaType::QTime: return DiaNumero(v.toTime());
         case QMetaType::QString: {
           const QString s = v.toString().trimmed();
@@ -76,7 +76,11 @@ QVariant Field::toStorage(const QVariant& v) const {
         }
         default: return v.toDouble();
       }
-      if (!dt.isValid()) return {};
+      // Counted by its own date and time: a value of the PC's zone in the hour its clock skips
+      // still names a day and a time. Only a value without them is blank.
+      if (dt.isNull()) return {};
+      if (!dt.date().isValid() || !dt.time().isValid())
+        throw ErroBanco(CodigoErro::OperacaoInvalida, QStringLiteral("'%1' is not a valid date").arg(dt.toString()));
       double d = DiaNumero(dt);
       if (def_.tipo == TipoCampo::Data) d = std::floor(d);
       return d;

@@ -28,7 +28,7 @@ class Field {
   bool isNull() const;
   void clear();
 
-  QVariant value() const;  // null QVariant when blank; dates as QDateTime
+  QVariant value() const;  // null QVariant when blank; dates as wall-clock QDateTime (UTC spec)
   void setValue(const QVariant& v);
   QString asString() const;
   void setAsString(const QString& s);
@@ -42,7 +42,7 @@ class Field {
   QDateTime asDateTime() const;
   void setAsDateTime(const QDateTime& v);
   QDate asDate() const { return asDateTime().date(); }
-  void setAsDate(const QDate& d) { setAsDateTime(QDateTime(d, QTime(0, 0))); }
+  void setAsDate(const QDate& d) { setValue(d); }
 
   // Lookup definition: value of resultField in lookupDataSet where lookupKeyFields = keyFields.
   QString keyFields, lookupKeyFields, lookupResultField;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include "core/db/Conversoes.h"
+
 namespace {
 // 0x80 to 0x9F, where Windows-1252 differs from Latin-1; the five bytes it leaves undefined keep
 // their Latin-1 control characters.
@@ -191,7 +193,7 @@ QDateTime ArquivoRecebido::Linha::dataHora(const QString& valor, const QString& 
     t = QTime(valor.mid(8, 2).toInt(), valor.mid(10, 2).toInt(), valor.mid(12, 2).toInt());
   }
   // Both parts checked: a valid date with an invalid time would otherwise read as midnight.
-  const QDateTime dt(d, t);
+  const QDateTime dt = DataHora(d, t);
   if (!d.isValid() || !t.isValid()) recusa(QStringLiteral("\"%1\" (%2) não é uma data e hora ddmmaaaahhmmss").arg(valor, oQue));
   return dt;
 }

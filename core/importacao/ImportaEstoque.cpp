@@ -4,6 +4,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
 #include "core/importacao/ArquivoRecebido.h"
@@ -39,7 +40,7 @@ QString AtualizaNivelEstoque(ImportacaoPacotes& Importacao, const ArquivosPacote
   }
 
   // The stores ask for levels newer than the moment they were imported.
-  RegistraAtualizacaoLojas(clientes, uf, QStringLiteral("ATUALIZACAO_ESTOQUE"), QDateTime::currentDateTime(),
+  RegistraAtualizacaoLojas(clientes, uf, QStringLiteral("ATUALIZACAO_ESTOQUE"), DataHoraAtual(),
                            QStringLiteral("Nível de estoque de Preços válidos em "));
   SalvaTabela(clientes);
   // The rows stored are kept; the count of the others is told.

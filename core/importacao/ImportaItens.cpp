@@ -4,6 +4,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
@@ -113,7 +114,7 @@ QString AtualizaMensagens(ImportacaoPacotes& Importacao, const ArquivosPacote& A
     try {
       mensagens.insert();
       mensagens.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_2")).setAsString(loja);
-      mensagens.fieldByName(QStringLiteral("DATA_DE_RECEBIMENTO")).setAsDateTime(QDateTime::currentDateTime());
+      mensagens.fieldByName(QStringLiteral("DATA_DE_RECEBIMENTO")).setAsDateTime(DataHoraAtual());
       mensagens.fieldByName(QStringLiteral("TEXTO")).setAsString(arquivo.linha(0).texto().left(255));
       mensagens.post();
     } catch (const ErroBanco& e) {

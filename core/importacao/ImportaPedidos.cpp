@@ -3,6 +3,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "core/importacao/ArquivoRecebido.h"
@@ -204,7 +205,7 @@ QString AtualizaRetornoPedido(ImportacaoPacotes& Importacao, const QString& Arqu
   }
   if (!encontrado) return {};
 
-  gravaStatus(status, pedido, QStringLiteral("Retorno de pedido atualizado"), QDateTime::currentDateTime(), criacao);
+  gravaStatus(status, pedido, QStringLiteral("Retorno de pedido atualizado"), DataHoraAtual(), criacao);
   pedidos.findKey(pedido.chave());
   pedidos.edit();
   pedidos.fieldByName(QStringLiteral("UNIDADES_ITENS_ATENDIDOS")).setValue(unidades);

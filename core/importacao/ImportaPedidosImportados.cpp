@@ -4,6 +4,7 @@
 #include "core/AcessoBanco.h"
 #include "core/Consultas.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
@@ -41,7 +42,7 @@ QString criaPedido(Database& banco, Table& pedidos, Pedido& p) {
   if (const QString erro = NovoNumeroPedido(banco, int(p.codigoNorva), double(p.codigoLoja), numero); !erro.isEmpty())
     throw ErroPassageiro(falha + erro);
   p.numero = qint64(numero);
-  p.criacao = QDateTime::currentDateTime();
+  p.criacao = DataHoraAtual();
   try {
     pedidos.insert();
     pedidos.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).setValue(p.codigoNorva);

@@ -4,6 +4,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Query.h"
@@ -92,7 +93,7 @@ void gravaStatus(Table& status, const Solicitacao& s, const QDateTime& horario, 
 
 void atualizaSolicitacao(Table& devolucao, Table& status, const Solicitacao& s, const Linha& l) {
   const QString situacao = l.campo(51, 60).trimmed();
-  const QDateTime horario(l.data(111), QTime::currentTime());
+  const QDateTime horario = DataHora(l.data(111), DataHoraAtual().time());
   const bool encerrada = !l.campo(119, 8).trimmed().isEmpty();
   const qint64 numeroNorva = l.inteiro(2, 10);
   gravaStatus(status, s, horario, descricaoStatus(situacao));

@@ -15,6 +15,6 @@ bool Processo::executaEEspera(const QString& programa, const QStringList& argume
   return true;
 }
 
-bool Processo::inicia(const QString& programa, const QStringList& argumentos) {
-  return QProcess::startDetached(programa, argumentos);
+bool Processo::inicia(const QString& programa, const QStringList& argumentos, qint64* id) {
+  return QProcess::startDetached(programa, argumentos, {}, id);
 }

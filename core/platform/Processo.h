@@ -7,6 +7,7 @@ class Processo {
  public:
   // Starts the program and blocks until it ends; false when it could not be started.
   static bool executaEEspera(const QString& programa, const QStringList& argumentos = {});
-  // Starts the program on its own and returns at once; false when it could not be started.
-  static bool inicia(const QString& programa, const QStringList& argumentos = {});
+  // Starts the program on its own and returns at once; false when it could not be started. `id`,
+  // when given, receives its process id.
+  static bool inicia(const QString& programa, const QStringList& argumentos = {}, qint64* id = nullptr);
 };

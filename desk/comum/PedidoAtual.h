@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/db/Conversoes.h"
 #include "desk/comum/AplicaPromoNegoc.h"
 
 class DadosPrincipal;
@@ -65,7 +66,7 @@ class PedidoAtual {
   void Carrega();
   ChavePedido ChaveDaLinha() const;  // of the order under the cursor
 
-  std::function<QDateTime()> Agora = [] { return QDateTime::currentDateTime(); };
+  std::function<QDateTime()> Agora = [] { return DataHoraAtual(); };
 
   static QString EntradaItem(qint64 produto, const QString& quantidade, const QString& promocao,
                              const QString& desconto);

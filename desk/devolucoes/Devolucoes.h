@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/db/Conversoes.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
 
@@ -28,7 +29,7 @@ class Devolucoes {
 
   Devolucoes(Database& banco, Janela& janela);
 
-  std::function<QDateTime()> Agora = [] { return QDateTime::currentDateTime(); };
+  std::function<QDateTime()> Agora = [] { return DataHoraAtual(); };
 
   // The earliest permitted issue date: four days back, and one more per Saturday or Sunday among them.
   static QDateTime CalculaDataMinimaEmissao(const QDateTime& agora);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 
 class Database;
@@ -44,7 +45,7 @@ class TransmissaoMensagens {
   static const QStringList& Tipos();  // "Sugestão", "Reclamação", "Solicitação", "Outros"
 
   Table tblMENSAGENS_ENVIO, tblMENSAGENS_RECEBIMENTO;
-  std::function<QDateTime()> Agora = [] { return QDateTime::currentDateTime(); };
+  std::function<QDateTime()> Agora = [] { return DataHoraAtual(); };
 
  private:
   void tblMENSAGENS_ENVIOCalcFields(DataSet& tabela);

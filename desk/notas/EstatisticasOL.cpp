@@ -18,7 +18,8 @@ const QColor Cores[] = {Qt::red,     Qt::darkGreen,   Qt::yellow,    Qt::blue,  
                         Qt::darkYellow, Qt::darkMagenta, Qt::lightGray, Qt::cyan};
 constexpr int QuantasCores = int(std::size(Cores));
 
-QString valor(double v) { return FormataFloat(QStringLiteral("#,##0.###"), v); }
+// Money, and the count of invoices, which has no decimals to lose.
+QString valor(double v) { return FormataFloat(QStringLiteral("#,##0.##"), v); }
 QString percentual(double v, double total) {
   return FormataFloat(QStringLiteral("##0.##"), total == 0 ? 0 : v * 100 / total) + QStringLiteral(" %");
 }

@@ -4,6 +4,7 @@
 
 #include "core/Arredondamento.h"
 #include "core/Consultas.h"
+#include "core/Formatos.h"
 #include "core/db/Query.h"
 
 namespace {
@@ -19,9 +20,10 @@ const QString DoPedido = QStringLiteral(
     "from ITENS_DOS_PEDIDOS_DE_VENDA where CODIGO_DA_ENT_COMERCIAL_1 = :ENT1"
     " and CODIGO_DA_ENT_COMERCIAL_2 = :ENT2 and NUMERO_DO_PEDIDO = :NUMERO");
 
-// Every row of the query that `fica` keeps, as the texts of its fields.
+// Every row of the query that `fica` keeps, as the texts of its fields; the columns `valores`
+// hold amounts, shown to the cent.
 QList<QStringList> linhas(Database& banco, const QString& sql, int ent1, qint64 ent2, qint64 numero,
-                          const std::function<bool(const Query&)>& fica = {}) {
+                          const std::function<bool(const Query&)>& fica = {}, const QList<int>& valores = {}) {
   Query q(banco);
   q.setSQL(sql);
   q.setParam(QStringLiteral("ENT1"), ent1);
@@ -32,7 +34,10 @@ QList<QStringList> linhas(Database& banco, const QString& sql, int ent1, qint64 
   for (q.first(); !q.eof(); q.next()) {
     if (fica && !fica(q)) continue;
     QStringList linha;
-    for (int i = 0; i < q.fieldCount(); ++i) linha << q.field(i).asString();
+    for (int i = 0; i < q.fieldCount(); ++i) {
+      const Field& f = q.field(i);
+      linha << (valores.contains(i) && !f.isNull() ? TextoValor(f.asFloat()) : f.asString());
+    }
     resultado << linha;
   }
   return resultado;
@@ -56,7 +61,7 @@ AchadosValidacao VerificaPedido(Database& Banco, int Ent1, qint64 Ent2, qint64 N
                          " order by 1, 2"),
       Ent1, Ent2, Numero,
       // Amounts compare to the cent: a total stored a binary hair below its minimum reaches it.
-      [](const Query& q) { return Centavos(q.field(3).asFloat()) > Centavos(q.field(4).asFloat()); });
+      [](const Query& q) { return Centavos(q.field(3).asFloat()) > Centavos(q.field(4).asFloat()); }, {3, 4});
   // UFDaLoja gives two letters A-Z or nothing: the table name it makes is safe in the text.
   const QString produtos = QStringLiteral("PRODUTOS") + UFDaLoja(Banco, double(Ent2));
   achados.itensObrigatorios = linhas(

@@ -8,6 +8,7 @@
 
 #include "core/AcessoBanco.h"
 #include "core/ArquivoIni.h"
+#include "core/AtualizacaoEmCurso.h"
 #include "core/Backup.h"
 #include "core/EstruturaTabela.h"
 #include "core/Programa.h"
@@ -16,7 +17,6 @@
 #include "core/UMensagem.h"
 #include "core/ValidacaoBanco.h"
 #include "core/db/ErroBanco.h"
-#include "core/db/TravaTabela.h"
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/platform/InstanciaUnica.h"
 #include "core/platform/ProgramasIrmaos.h"
@@ -70,14 +70,15 @@ bool tabelaDanificada(int codigo) {
          codigo == CodigoErro::TabelaInexistente;
 }
 
-// The updater holds its own program's name for the whole of its run.
-bool atualizacaoEmAndamento() {
-  try {
-    const TravaTabela execucao(Atualizador(), false);
-  } catch (const ErroBanco&) {
-    return true;
-  }
-  return false;
+bool nomeiaPasta(const QStringList& linhas) {
+  return !linhas.isEmpty() && !linhas.first().isEmpty() && QFileInfo(linhas.first()).isDir();
+}
+
+// The folder the start-up will open, found without writing anything.
+QString pastaDadosConfigurada() {
+  QStringList linhas;
+  return leLinhas(ArquivoConfiguracao(), linhas) == Leitura::Lida && nomeiaPasta(linhas) ? linhas.first()
+                                                                                          : pastaDadosPadrao();
 }
 }  // namespace
 
@@ -90,6 +91,11 @@ void InicioPrincipal::FormCreate() {
   QDir().mkpath(PastaPrograma() + QStringLiteral("NFe"));
   QDir().mkpath(PastaPrograma() + QStringLiteral("Arquivos"));
   janela_.CriaAguarde();
+  // Nothing touches a table the updater holds or a swap left of two versions, a restore included.
+  if (const AtualizacaoEmCurso atualizacao(pastaDadosConfigurada()); atualizacao.ocupaTabelas()) {
+    aguardaAtualizacao(atualizacao);
+    return;
+  }
   if (QFileInfo::exists(MarcaRestauracao())) restauraSolicitado();
 
   BancoDadosOK = true;
@@ -152,7 +158,7 @@ void InicioPrincipal::definePastaDados() {
   banco.close();
   QStringList linhas;
   const bool lida = leLinhas(ArquivoConfiguracao(), linhas) == Leitura::Lida;
-  if (lida && !linhas.isEmpty() && !linhas.first().isEmpty() && QFileInfo(linhas.first()).isDir()) {
+  if (lida && nomeiaPasta(linhas)) {
     banco.setPasta(linhas.first());
     return;
   }
@@ -187,14 +193,6 @@ void InicioPrincipal::abreBanco() {
 }
 
 void InicioPrincipal::abrePrimeirasTabelas() {
-  if (atualizacaoEmAndamento()) {
-    aguardaAtualizacao();
-    return;
-  }
-  if (QString pacote; TrocaPendente(dados_.dtbsOffLine.pasta(), pacote)) {
-    aguardaAtualizacao(&pacote);
-    return;
-  }
   try {
     QCoreApplication::processEvents();
     if (QFileInfo::exists(MarcaValidacao())) {
@@ -213,20 +211,16 @@ void InicioPrincipal::abrePrimeirasTabelas() {
 }
 
 // The tables are the updater's until it ends and starts the new version of the desk: this one
-// leaves without touching them, and the marker of an unclean shutdown stays as it was. Nothing
-// another desk needs stays held while it says so: the desk the updater starts at its end must
-// come up. A swap that a killed updater left unfinished (`pendente`, its package) may have left
-// tables of another version than this program: the updater is started to end it.
-void InicioPrincipal::aguardaAtualizacao(const QString* pendente) {
+// leaves without touching them, and the markers of an unclean shutdown and of a restore stay as
+// they were. Nothing another desk needs stays held while it says so: the desk the updater starts
+// at its end must come up.
+void InicioPrincipal::aguardaAtualizacao(const AtualizacaoEmCurso& atualizacao) {
   BancoDadosOK = false;
   encerrando_ = true;
   janela_.LiberaSplash();
   InstanciaUnica::liberaAtual();
-  if (pendente && !IniciaAtualizador(dados_.dtbsOffLine, *pendente)) return;
-  MostraMensagem(QStringLiteral("Atualização de versão"),
-                 QStringLiteral("Uma atualização de versão do sistema está sendo aplicada.\rAguarde o seu término: o "
-                                "sistema será reiniciado em seguida"),
-                 mtInformation, mbOK);
+  janela_.CriaMensagem();
+  atualizacao.entrega();
 }
 
 QList<Table*> InicioPrincipal::primeirasTabelas() {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <exception>
 
+class AtualizacaoEmCurso;
 class DadosPrincipal;
 class ErroBanco;
 class Table;
@@ -69,7 +70,7 @@ class InicioPrincipal {
   void abreBanco();
   QList<Table*> primeirasTabelas();
   void abrePrimeirasTabelas();
-  void aguardaAtualizacao(const QString* pendente = nullptr);
+  void aguardaAtualizacao(const AtualizacaoEmCurso& atualizacao);
   void reabrePrimeirasTabelas();
   void abreLojas();
   void abreTabelasDaJanela();

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <functional>
 
+#include "core/db/Conversoes.h"
+
 class DadosPrincipal;
 
 class TarefasPeriodicas {
@@ -28,7 +30,7 @@ class TarefasPeriodicas {
   // The work of one tick; the window's timer stands still meanwhile.
   void TimerTimer();
 
-  std::function<QDateTime()> Agora = [] { return QDateTime::currentDateTime(); };
+  std::function<QDateTime()> Agora = [] { return DataHoraAtual(); };
 
  private:
   bool linhaEmEdicao() const;

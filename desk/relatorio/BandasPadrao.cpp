@@ -33,6 +33,11 @@ QString Dinheiro(const DataSet& linha, const char* nome) {
   return campo.isNull() ? QString() : FormataFloat(QStringLiteral("R$ ###,##0.00"), campo.asFloat());
 }
 
+QString ValorSimples(const DataSet& linha, const char* nome) {
+  const Field& campo = linha.fieldByName(QLatin1String(nome));
+  return campo.isNull() ? QString() : TextoValor(campo.asFloat());
+}
+
 // The field holds the percentage itself.
 QString Percentual(const DataSet& linha, const char* nome) {
   const Field& campo = linha.fieldByName(QLatin1String(nome));

@@ -20,9 +20,10 @@ Banda CabecalhoPagina(const QDate& data, const QString& titulo, int pagina);
 QString TextoLoja(Table& clientes, const DataSet& linha);
 
 // A field of the current row by name; a blank field prints nothing, whatever its format.
-QString Texto(const DataSet& linha, const char* campo);       // the field's own text
-QString Dinheiro(const DataSet& linha, const char* campo);    // "R$ ###,##0.00"
-QString Percentual(const DataSet& linha, const char* campo);  // "#0.00%" of the stored percentage
+QString Texto(const DataSet& linha, const char* campo);         // the field's own text
+QString Dinheiro(const DataSet& linha, const char* campo);      // "R$ ###,##0.00"
+QString ValorSimples(const DataSet& linha, const char* campo);  // plain, to the cent: "43,96", "44"
+QString Percentual(const DataSet& linha, const char* campo);    // "#0.00%" of the stored percentage
 
 // The line that opens an item: "Item" and its number (none for a blank band), the product code,
 // the barcode in parentheses and the description in bold.

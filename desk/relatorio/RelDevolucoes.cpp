@@ -7,6 +7,7 @@
 
 #include "core/Formatos.h"
 #include "core/Programa.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Query.h"
 #include "core/db/Table.h"
 #include "desk/relatorio/BandasPadrao.h"
@@ -171,8 +172,8 @@ Banda sumario(Database& banco, const DataSet& devolucao, double solicitacao, con
   Par(stub3, 130, QStringLiteral("Código:"), loja.codigo, 14);
   Par(stub4, 0, QStringLiteral("Qtde itens devolvidos:"), textoSoma(contagem.fieldByName(QStringLiteral("qtddevol"))),
       36);
-  Par(stub4, 70, QStringLiteral("Valor itens devolvidos:"),
-      textoSoma(contagem.fieldByName(QStringLiteral("valor_total"))), 37);
+  // The sum of the prorated values, rounded once here.
+  Par(stub4, 70, QStringLiteral("Valor itens devolvidos:"), ValorSimples(contagem, "valor_total"), 37);
   const QString linhaEmBranco = QStringLiteral("______________________________");
   return Banda()
       .linha({})
@@ -217,7 +218,7 @@ Relatorio MontaRelDevolucoes(Database& Banco, double Solicitacao, const QString&
   const Loja loja = semItens ? Loja{} : lojaDosItens(Banco, tblITENSNFDEVOL);
   const int codigoFilial =
       semItens ? 0 : tblITENSNFDEVOL.fieldByName(QStringLiteral("CODIGO_DA_ENT_COMERCIAL_1")).asInteger();
-  const QString emissao = FormataDataHora(QDateTime::currentDateTime());
+  const QString emissao = FormataDataHora(DataHoraAtual());
   const QString numero = QString::number(qint64(Solicitacao));
   relatorio.cabecalho = [=](int pagina) { return cabecalho(pagina, codigoFilial, numero, loja, emissao); };
   for (tblITENSNFDEVOL.first(); !tblITENSNFDEVOL.eof(); tblITENSNFDEVOL.next())

@@ -20,21 +20,21 @@ LinhaRelatorio identificacao(const DataSet& nota, const QString& loja) {
 
 Banda continuacao(const DataSet& nota, const QString& loja) {
   LinhaRelatorio valores;
-  Par(valores, 0, QStringLiteral("Valor total"), Texto(nota, "VALOR_TOTAL_DA_NOTA"), 14.4);
-  Par(valores, 35.8, QStringLiteral("Valor líq"), Texto(nota, "VALOR_LIQUIDO_DA_NOTA"), 11.6);
-  Par(valores, 68.8, QStringLiteral("Dsc itens"), Texto(nota, "VALOR_DESCONTO_ITEM"), 12.8);
-  Par(valores, 103, QStringLiteral("Repasse"), Texto(nota, "VALOR_REPASSE"), 11.9);
-  Par(valores, 136.2, QStringLiteral("ST"), Texto(nota, "VALOR_ST"), 4.4);
-  Par(valores, 162, QStringLiteral("ICMS"), Texto(nota, "VALOR_ICMS_TOTAL"), 7.5);
+  Par(valores, 0, QStringLiteral("Valor total"), ValorSimples(nota, "VALOR_TOTAL_DA_NOTA"), 14.4);
+  Par(valores, 35.8, QStringLiteral("Valor líq"), ValorSimples(nota, "VALOR_LIQUIDO_DA_NOTA"), 11.6);
+  Par(valores, 68.8, QStringLiteral("Dsc itens"), ValorSimples(nota, "VALOR_DESCONTO_ITEM"), 12.8);
+  Par(valores, 103, QStringLiteral("Repasse"), ValorSimples(nota, "VALOR_REPASSE"), 11.9);
+  Par(valores, 136.2, QStringLiteral("ST"), ValorSimples(nota, "VALOR_ST"), 4.4);
+  Par(valores, 162, QStringLiteral("ICMS"), ValorSimples(nota, "VALOR_ICMS_TOTAL"), 7.5);
   return Banda().linha(identificacao(nota, loja)).linha(valores).linha({});
 }
 
 Banda grupo(const DataSet& nota, const QString& loja) {
   LinhaRelatorio valores;
-  Par(valores, 0, QStringLiteral("Valor total"), Texto(nota, "VALOR_TOTAL_DA_NOTA"), 17);
-  Par(valores, 45, QStringLiteral("Valor líq"), Texto(nota, "VALOR_LIQUIDO_DA_NOTA"), 14);
-  Par(valores, 90, QStringLiteral("Desconto itens"), Texto(nota, "VALOR_DESCONTO_ITEM"), 21);
-  Par(valores, 140, QStringLiteral("Valor ICMS"), Texto(nota, "VALOR_ICMS_TOTAL"), 16);
+  Par(valores, 0, QStringLiteral("Valor total"), ValorSimples(nota, "VALOR_TOTAL_DA_NOTA"), 17);
+  Par(valores, 45, QStringLiteral("Valor líq"), ValorSimples(nota, "VALOR_LIQUIDO_DA_NOTA"), 14);
+  Par(valores, 90, QStringLiteral("Desconto itens"), ValorSimples(nota, "VALOR_DESCONTO_ITEM"), 21);
+  Par(valores, 140, QStringLiteral("Valor ICMS"), ValorSimples(nota, "VALOR_ICMS_TOTAL"), 16);
   return Banda().linha(identificacao(nota, loja)).linha(valores).linha({});
 }
 

@@ -9,11 +9,12 @@
 #include "core/AcessoBanco.h"
 #include "core/Pacotes.h"
 #include "core/Programa.h"
+#include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "transmission/AmbienteTransmissao.h"
 #include "transmission/UComunicacao.h"
 
-const QDateTime PastaTransmissao::Agora(QDate(2026, 3, 20), QTime(14, 5, 9, 123));
+const QDateTime PastaTransmissao::Agora = DataHora(QDate(2026, 3, 20), QTime(14, 5, 9, 123));
 
 PastaTransmissao::PastaTransmissao() : banco_(std::make_unique<Database>(dados())) {
   QDir(pasta()).mkdir(QStringLiteral("Arquivos"));
