@@ -12,7 +12,7 @@ struct Regra {
   const char* tabela;
   const char* campoData;
   const char* rotulo;
-  bool semDataFica;  // a promotion without an end date never ends
+  bool semDataFica;  // a row without its date stays (a promotion without an end never ends)
 };
 
 const Regra Regras[] = {
@@ -27,6 +27,9 @@ const Regra Regras[] = {
     {"ITENS_PROMOCAO", "DATA_FINAL_DA_PROMOCAO", "Limpeza de itens das promocoes: ", true},
     {"ITENS_NOVOS", "DATA_CARGA", "Limpeza de itens novos: ", false},
     {"LOGS_DE_OCORRENCIA", "DATA_DA_OCORRENCIA", "Limpeza de logs de ocorrência: ", false},
+    // A package no session saw on the server for the interval is taken as gone; a record of an
+    // earlier build, without its day, waits for the server's listing.
+    {"PACOTES_IMPORTADOS", "ULTIMO_DIA_VISTO", "Limpeza de pacotes importados: ", true},
 };
 
 // Walks the table from its last row to its first and deletes the rows of a day before the limit;

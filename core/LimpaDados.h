@@ -1,6 +1,7 @@
 #pragma once
 // The data cleanup: removes from eleven tables the rows whose deciding date is before the cut-off
-// day, so the local database does not grow without end.
+// day, so the local database does not grow without end, and the records of imported packages
+// that no session has seen on the server since that day.
 #include <QDate>
 
 class Database;

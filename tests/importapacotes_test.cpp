@@ -25,6 +25,7 @@
 #include "core/importacao/ArquivoRecebido.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "core/importacao/ImportaPromocoes.h"
+#include "core/importacao/PacotesImportados.h"
 #include "tests/support/PastaInstalada.h"
 #include "tests/support/ZipDeTeste.h"
 
@@ -101,6 +102,12 @@ class Importacao : public PastaInstalada {
     escreve(trabalho + txt, texto);
     ASSERT_EQ(CompactaArquivo(txt, trabalho), "");
     QFile::remove(trabalho + txt);
+  }
+  // A case that imports the same package as the last one: a new delivery for the run.
+  void esqueceImportados() {
+    Table registros(banco, "PACOTES_IMPORTADOS");
+    registros.open();
+    registros.emptyTable();
   }
   static QString nome(const Tipo& t, const QString& resto = "1") {
     return t.tipo + kLojaNaNorva + resto + ".ZIP";
@@ -253,6 +260,7 @@ TEST_F(Importacao, OQueAconteceComOPacoteConformeARotinaResponde) {
     SCOPED_TRACE(c.caso);
     QDir(rejeitados).removeRecursively();
     QFile::remove(trabalho + pacoteCao);
+    esqueceImportados();
     pacote(pacoteCao);
     auto imp = importacao();
     imp.defineRotina("40_CAO", substituta("40_CAO", c.rotina));
@@ -282,6 +290,7 @@ TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
       t.open();
       t.emptyTable();
     }
+    esqueceImportados();
     for (const char* resto : {"1", "2"}) pacote("40_CAO" + kLojaNaNorva + resto + ".ZIP");
     auto imp = importacao();
     int vez = 0;
@@ -302,10 +311,10 @@ TEST_F(Importacao, CadaPacoteEhUmaTransacao) {
   }
 }
 
-// A package of a kind that adds rows at each import is recorded while it may still come back: one
-// still in the folder with the text it was imported with is deleted unread, while the same name
-// with another text, or a package delivered again after the first was deleted, is imported. Kinds
-// written by their keys are imported again as before.
+// A package of a kind that adds rows at each import is recorded: met again with the text it was
+// imported with, still in the folder or delivered again after the first was deleted, it is
+// deleted unread, while the same name with another text is imported. Kinds written by their keys
+// are imported again as before.
 TEST_F(Importacao, PacoteImportadoSoVoltaComoNovaEntrega) {
   const struct {
     const char* caso;
@@ -314,7 +323,7 @@ TEST_F(Importacao, PacoteImportadoSoVoltaComoNovaEntrega) {
     QByteArray depois;   // the text the second run finds under its name
     int importacoes;     // of both runs
   } casos[] = {
-      {"entregue de novo", "40_CMD", false, "Bom dia\r\n", 2},
+      {"entregue de novo", "40_CMD", false, "Bom dia\r\n", 1},
       {"deixado na pasta", "40_CMD", true, "Bom dia\r\n", 1},
       {"reescrito com outro texto", "40_CMD", true, "Boa tarde\r\n", 2},
       {"de um tipo gravado por chaves", "40_CPA", true, "Bom dia\r\n", 2},
@@ -324,6 +333,7 @@ TEST_F(Importacao, PacoteImportadoSoVoltaComoNovaEntrega) {
     const QString nomePacote = c.tipo + kLojaNaNorva + "1.ZIP";
     const QString jaImportado = "Pacote " + nomePacote + " já importado";
     const int linhasDoLog = log().filter(jaImportado).size();
+    esqueceImportados();
     int importacoes = 0;
     for (const QByteArray& texto : {QByteArray("Bom dia\r\n"), c.depois}) {
       const bool primeira = importacoes == 0;
@@ -341,7 +351,48 @@ TEST_F(Importacao, PacoteImportadoSoVoltaComoNovaEntrega) {
     EXPECT_EQ(log().filter(jaImportado).size() - linhasDoLog, c.importacoes == 1 ? 1 : 0);
     Table registros(banco, "PACOTES_IMPORTADOS");
     registros.open();
-    EXPECT_EQ(registros.recordCount(), 0);
+    EXPECT_EQ(registros.recordCount(), QString(c.tipo) == "40_CPA" ? 0 : 1);
+  }
+}
+
+// What a session's listings showed brings the records up to date: a package listed is seen today,
+// one gone from its store's folder, which answered, and
+// from the work folder is forgotten; one whose store's folder was not listed (its listing failed),
+// or that is still in the work folder, stays.
+TEST_F(Importacao, RegistroDoImportadoVaiQuandoAPastaDaLojaNaoOTemMais) {
+  const QDate antigo(2024, 3, 1);
+  const struct {
+    const char* caso;
+    QString pacote;
+    bool naPasta;  // in the work folder
+    bool fica;
+    QDate dia;     // ULTIMO_DIA_VISTO afterwards
+  } casos[] = {
+      {"listado", "40_CMD" + kLojaNaNorva + "1.ZIP", false, true, QDate::currentDate()},
+      {"fora da pasta da loja listada", "40_CMD" + kLojaNaNorva + "2.ZIP", false, false, {}},
+      {"de uma loja cuja pasta não foi listada", "40_CMD00010010009999" "3.ZIP", false, true, antigo},
+      {"ainda na pasta de trabalho", "40_CMD" + kLojaNaNorva + "4.ZIP", true, true, antigo},
+  };
+  QList<Valores> registros;
+  for (const auto& c : casos) {
+    registros << Valores{{"NOME_DO_PACOTE", c.pacote}, {"TAMANHO_DO_TEXTO", 9}, {"SOMA_DO_TEXTO", "ab"},
+                         {"ULTIMO_DIA_VISTO", antigo}};
+    if (c.naPasta) pacote(c.pacote);
+  }
+  insere("PACOTES_IMPORTADOS", registros);
+  ListagensDoServidor listagens;
+  listagens.lojas = {"0001234"};
+  listagens.nomes = {casos[0].pacote.toUpper(), "40_CAO" + kLojaNaNorva + "9.ZIP"};
+  AcompanhaPacotesNoServidor(banco, trabalho, listagens);
+
+  Table t(banco, "PACOTES_IMPORTADOS");
+  t.open();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_EQ(t.findKey({c.pacote}), c.fica);
+    if (c.fica) {
+      EXPECT_EQ(t.fieldByName("ULTIMO_DIA_VISTO").asDateTime().date(), c.dia);
+    }
   }
 }
 

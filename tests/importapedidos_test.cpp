@@ -143,16 +143,11 @@ TEST_F(ImportaPedidos, StatusGeradoViraOHistoricoDosPedidos) {
   EXPECT_EQ(log().count("Atualização do status do pedido 43 da loja 0001234 realizada"), 2);
   EXPECT_TRUE(arquivos().isEmpty());
 
-  // The same package again (a crash before its deletion) fails nothing; the history keeps every
-  // line received, so each order's lines follow again in file order.
+  // The same package again (the server kept it) fails nothing and is deleted unread: the history
+  // keeps each line once.
   gera({"status", "--loja", "1234", "--pedido", "42", "--pedido", "43", "--linhas", "2", "--inicio", "05032024101500"});
   EXPECT_EQ(importa(), "");
-  QList<Status> duasVezes;
-  for (const qint64 pedido : {42, 43})
-    for (int vez = 0; vez < 2; ++vez)
-      for (const Status& s : esperados)
-        if (s.pedido == pedido) duasVezes << s;
-  EXPECT_EQ(status(), duasVezes);
+  EXPECT_EQ(status(), esperados);
   EXPECT_TRUE(arquivos().isEmpty());
 }
 

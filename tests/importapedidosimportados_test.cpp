@@ -97,12 +97,16 @@ TEST_F(PedidosImportados, PedidoComItensCadastradosRepetidosEDesconhecidos) {
   ASSERT_EQ(g["itens"].toArray().size(), 4);
 }
 
-TEST_F(PedidosImportados, MesmoPacoteDuasVezesDaDoisPedidos) {
-  for (int vez = 0; vez < 2; ++vez) {
-    pasta.gera({"importados", "--loja", "1234", "--item", "123456:2"});
-    EXPECT_EQ(importa(), "");
-  }
-  EXPECT_EQ(pedidos(), (QStringList{"1 2 9 9 1", "2 2 9 9 1"}));
+// The same package met again (the server kept it) is no second order; the store's next request is.
+TEST_F(PedidosImportados, MesmoPacoteDuasVezesDaUmPedido) {
+  const QString nome = pasta.gera({"importados", "--loja", "1234", "--item", "123456:2"})["nome"].toString();
+  const QByteArray texto = pasta.conteudo(nome);
+  EXPECT_EQ(importa(), "");
+  pasta.pacote(nome, texto);
+  EXPECT_EQ(importa(), "");
+  pasta.gera({"importados", "--loja", "1234", "--item", "123456:4"});
+  EXPECT_EQ(importa(), "");
+  EXPECT_EQ(pedidos(), (QStringList{"1 2 9 9 1", "2 4 18 18 1"}));
   Table clientes(pasta.banco(), "CLIENTES");
   clientes.open();
   EXPECT_EQ(clientes.fieldByName("NUMERO_DO_PEDIDO").asInteger(), 2);

@@ -144,6 +144,7 @@ TEST(ImportaQueda, PacoteImportadoNaoEImportadoDeNovo) {
       EXPECT_EQ(p.linhasDaTabela(c.tabela), antes + 1);
       EXPECT_EQ(p.arquivos(), QStringList());
       EXPECT_EQ(p.log().filter("Pacote " + pacote + " já importado").size(), 1) << p.log().join('\n').toStdString();
-      EXPECT_EQ(p.linhasDaTabela("PACOTES_IMPORTADOS"), 0);  // its package gone, the record went
+      // Gone from the folder, the package may still be on the server: the record stays.
+      EXPECT_EQ(p.linhasDaTabela("PACOTES_IMPORTADOS"), 1);
     }
 }

@@ -62,9 +62,17 @@ TEST_F(LimpaDadosTest, SoODiaContaECadaLinhaEhJulgada) {
                                {"CODIGO_DO_STATUS", "Pedido criado"}});  // no order date
   promocoes({QVariant(), em(Limite.addDays(-1)), em(Limite), QVariant()});
   insere("LOGS_DE_OCORRENCIA", {{"DATA_DA_OCORRENCIA", em(QDate(2020, 1, 1))}, {"DESCRICAO", "antiga"}});
+  // Imported packages last seen on the server the day before the cut-off, on it, and never (a
+  // record of an earlier build).
+  QList<Valores> importados;
+  for (const auto& [nome, dia] : {QPair<QString, QVariant>{"40_CMD1.ZIP", Limite.addDays(-1)},
+                                  QPair<QString, QVariant>{"40_CMD2.ZIP", Limite}, QPair<QString, QVariant>{"40_CMD3.ZIP", {}}})
+    importados << Valores{{"NOME_DO_PACOTE", nome}, {"TAMANHO_DO_TEXTO", 9}, {"SOMA_DO_TEXTO", "ab"}, {"ULTIMO_DIA_VISTO", dia}};
+  insere("PACOTES_IMPORTADOS", importados);
 
   LimpaDados(banco, Limite);
 
+  EXPECT_EQ(coluna("PACOTES_IMPORTADOS", "NOME_DO_PACOTE"), QStringList({"40_CMD2.ZIP", "40_CMD3.ZIP"}));
   EXPECT_EQ(coluna("PEDIDOS_DE_VENDA", "NUMERO_DO_PEDIDO"), QStringList({"3", "4", "7"}));
   EXPECT_EQ(coluna("STATUS_EM_PEDIDOS", "NUMERO_DO_PEDIDO"), QStringList());
   EXPECT_EQ(coluna("PROMOCOES", "CODIGO_DA_PROMOCAO"), QStringList({"1", "3", "4"}));
@@ -81,7 +89,8 @@ TEST_F(LimpaDadosTest, SoODiaContaECadaLinhaEhJulgada) {
                          {"Limpeza de promocoes: ", 1},
                          {"Limpeza de itens das promocoes: ", 0},
                          {"Limpeza de itens novos: ", 0},
-                         {"Limpeza de logs de ocorrência: ", 1}}));
+                         {"Limpeza de logs de ocorrência: ", 1},
+                         {"Limpeza de pacotes importados: ", 1}}));
 }
 
 TEST_F(LimpaDadosTest, TabelaQueNaoAbreEncerraALimpeza) {

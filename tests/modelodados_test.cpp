@@ -407,6 +407,39 @@ TEST_F(DadosInstalados, PastaDeUmaCompilacaoAnteriorChegaAoModeloComAsLinhas) {
   EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), QStringList());
 }
 
+// The record of imported packages of an earlier build, which kept the moment of the import, comes
+// up to the model with its packages: each keeps its name and text's identity, without a day.
+TEST_F(DadosInstalados, RegistroDosImportadosDeUmaCompilacaoAnteriorGuardaOsPacotes) {
+  CriaDadosInstalados(pastaDados());
+  DefinicaoTabela antiga = tabela("PACOTES_IMPORTADOS");
+  antiga.campos.last() = {"DATA_DA_IMPORTACAO", TipoCampo::DataHora};
+  {
+    Database banco(pastaDados());
+    banco.open();
+    banco.createTable(antiga);
+    Table registros(banco, "PACOTES_IMPORTADOS");
+    registros.open();
+    registros.append();
+    registros.fieldByName("NOME_DO_PACOTE").setAsString("40_CAO000100100012341.ZIP");
+    registros.fieldByName("TAMANHO_DO_TEXTO").setValue(48);
+    registros.fieldByName("SOMA_DO_TEXTO").setAsString("ab12");
+    registros.fieldByName("DATA_DA_IMPORTACAO").setAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+    registros.post();
+    registros.flush();
+  }
+  EXPECT_EQ(AtualizaDadosInstalados(pastaDados(), "segredo"), QStringList{"PACOTES_IMPORTADOS"});
+  Database banco(pastaDados());
+  banco.open();
+  EXPECT_EQ(banco.tableDefinition("PACOTES_IMPORTADOS"), tabela("PACOTES_IMPORTADOS"));
+  Table registros(banco, "PACOTES_IMPORTADOS");
+  registros.open();
+  ASSERT_EQ(registros.recordCount(), 1);
+  EXPECT_EQ(registros.fieldByName("NOME_DO_PACOTE").asString(), "40_CAO000100100012341.ZIP");
+  EXPECT_EQ(registros.fieldByName("TAMANHO_DO_TEXTO").asInteger(), 48);
+  EXPECT_EQ(registros.fieldByName("SOMA_DO_TEXTO").asString(), "ab12");
+  EXPECT_TRUE(registros.fieldByName("ULTIMO_DIA_VISTO").isNull());
+}
+
 // A CLIENTES of an earlier build, whose store name was required, takes the store that the
 // installer posts before the master data names it once the folder is brought to the model.
 TEST_F(DadosInstalados, LojaSemNomeEntraDepoisDeAtualizarClientesAntigo) {

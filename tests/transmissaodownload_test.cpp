@@ -15,17 +15,22 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include "core/AcessoBanco.h"
+#include "core/Pacotes.h"
 #include "core/db/Conversoes.h"
 #include "core/db/Table.h"
 #include "core/importacao/ImportaPacotes.h"
 #include "tests/support/DistribuidorLocal.h"
+#include "tests/support/MataNaChamada.h"
 #include "tests/support/PastaCurta.h"
 #include "tests/support/PastaTransmissao.h"
 #include "tests/support/TesteNoFilho.h"
+#include "tests/support/ZipDeTeste.h"
 #include "transmission/MascarasEsperadas.h"
 #include "transmission/HoraServidor.h"
 #include "transmission/TfrmComunicacao.h"
@@ -68,6 +73,19 @@ class Recebimento : public ::testing::TestWithParam<bool> {
     return linhas;
   }
   QString logTodo() const { return pasta.log().join(u'\n'); }
+  // The import of the work folder, as the main window runs it after a session.
+  struct Importacao {
+    QString erros;
+    bool lojas = false, pedidos = false, produtos = false, promocoes = false, mensagens = false;
+  };
+  Importacao importa() {
+    QProgressBar progresso;
+    QLabel titulo, status;
+    Importacao i;
+    AtualizaArquivosRecebidos(pasta.trabalho(), pasta.banco(), progresso, titulo, status, i.lojas, i.pedidos,
+                              i.produtos, i.promocoes, i.mensagens, i.erros);
+    return i;
+  }
   void defineLoja(const char* campo, const QVariant& valor) {
     Table clientes(pasta.banco(), QStringLiteral("CLIENTES"));
     clientes.open();
@@ -120,13 +138,8 @@ TEST_P(Recebimento, SessaoInteiraDoPedidoAoRetornoImportado) {
   EXPECT_TRUE(QDir(servidor(QStringLiteral("0001234"))).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(logTodo().contains(QStringLiteral("Recuperados 5 arquivos"))) << logTodo().toStdString();
 
-  QProgressBar progresso;
-  QLabel titulo, status;
-  bool lojas = false, pedidos = false, produtos = false, promocoes = false, mensagens = false;
-  QString erros;
-  AtualizaArquivosRecebidos(pasta.trabalho(), pasta.banco(), progresso, titulo, status, lojas, pedidos, produtos,
-                            promocoes, mensagens, erros);
-  EXPECT_TRUE(pedidos && produtos && promocoes) << erros.toStdString();
+  const Importacao importacao = importa();
+  EXPECT_TRUE(importacao.pedidos && importacao.produtos && importacao.promocoes) << importacao.erros.toStdString();
   EXPECT_EQ(pasta.linhasDe(QStringLiteral("ITENS_DOS_PEDIDOS_DE_VENDA"),
                            {QStringLiteral("NUMERO_DO_PEDIDO"), QStringLiteral("QUANTIDADE_ATENDIDA")}),
             QStringList({"NUMERO_DO_PEDIDO=57;QUANTIDADE_ATENDIDA=3"}));
@@ -577,6 +590,131 @@ TEST(SessaoNoFilho, Transmite) {
 void transmiteNoFilho(const QString& pasta, const VariaveisFilho& variaveis) {
   const VariaveisFilho sessao{{QStringLiteral("SESSAO_NO_FILHO"), pasta}};
   ASSERT_EQ(FalhaNoFilho(QStringLiteral("SessaoNoFilho.Transmite"), sessao + variaveis), "");
+}
+
+// The distributor's answers that add rows at each import, delivered again after a whole import:
+// the server refused to delete the first copy, or the session died between the transfer and the
+// deletion. Each is imported once and its copy met again is deleted unread with a line in the log;
+// another text under the name is imported; and once the store's folder no longer lists it, its
+// record goes.
+TEST_P(Recebimento, PacoteEntregueDeNovoEImportadoUmaVez) {
+  // The distributor's answer to order 42, its record alone, with the total served.
+  auto retorno = [](const QByteArray& total) {
+    return "1000123400000000042" + QByteArray(19, ' ') + "OFF" + QByteArray(38, ' ') + "0001001" + total + "0000000077\r\n";
+  };
+  const struct {
+    const char* tipo;
+    const char* tabela;  // gains one row per import
+    QByteArray texto, outro;
+  } casos[] = {
+      {"40_CTS", "PEDIDOS_DE_VENDA", "100012340001001\r\n2                         0000000012345600002\r\n",
+       "100012340001001\r\n2                         0000000012345600005\r\n"},
+      {"40_CAO", "STATUS_EM_PEDIDOS", "00000000042=1,2,05032024101500,Pedido faturado\r\n",
+       "00000000042=1,2,06032024090000,Pedido entregue\r\n"},
+      {"40_CRP", "STATUS_EM_PEDIDOS", retorno("000000001000"), retorno("000000000500")},
+      {"40_CMD", "MENSAGENS_RECEBIMENTO", "Bom dia\r\n", "Boa tarde\r\n"},
+  };
+  pasta.criaPedido(42, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+  for (const bool morta : {false, true}) {
+    prepara(morta ? QStringList() : QStringList{"--dele-421", "40_C*"});
+    for (const auto& c : casos) {
+      const QString pacote = QString::fromLatin1(c.tipo) + (morta ? "000100100012342.ZIP" : "000100100012341.ZIP");
+      SCOPED_TRACE(pacote.toStdString());
+      const QString noServidor = servidor(QStringLiteral("0001234/") + pacote);
+      auto entrega = [&](const QByteArray& texto) { GravaZip(noServidor, {{TextoDoPacote(pacote), texto}}); };
+      const int antes = pasta.linhasDaTabela(QString::fromLatin1(c.tabela));
+      entrega(c.texto);
+      if (morta) {
+        QProcess filho;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("SESSAO_NO_FILHO"), pasta.pasta());
+        filho.setProcessEnvironment(ambiente);
+        filho.setProgram(QCoreApplication::applicationFilePath());
+        filho.setArguments({QStringLiteral("--gtest_filter=SessaoNoFilho.Transmite")});
+        ASSERT_TRUE(MorreNaChamada(filho, MATA_NA_CHAMADA, QStringLiteral("rename:depois:") + pacote, 60000));
+      } else {
+        transmite({});
+        EXPECT_TRUE(logTodo().contains(QStringLiteral("Arquivo recuperado e não apagado no servidor (")));
+      }
+      ASSERT_TRUE(QFile::exists(noServidor));
+      EXPECT_EQ(importa().erros, QString());
+      EXPECT_EQ(pasta.linhasDaTabela(QString::fromLatin1(c.tabela)), antes + 1);
+
+      // The next session fetches it again.
+      transmite({});
+      EXPECT_EQ(trabalho(), QStringList{pacote});
+      EXPECT_EQ(importa().erros, QString());
+      EXPECT_EQ(pasta.linhasDaTabela(QString::fromLatin1(c.tabela)), antes + 1);
+      EXPECT_EQ(trabalho(), QStringList());
+      EXPECT_EQ(pasta.log().filter(QStringLiteral("Pacote ") + pacote +
+                                   QStringLiteral(" já importado: apagado da pasta sem ser importado de novo")).size(),
+                1);
+
+      entrega(c.outro);
+      transmite({});
+      EXPECT_EQ(importa().erros, QString());
+      EXPECT_EQ(pasta.linhasDaTabela(QString::fromLatin1(c.tabela)), antes + 2);
+
+      QFile::remove(noServidor);
+      transmite({});
+      EXPECT_EQ(pasta.linhasDaTabela(QStringLiteral("PACOTES_IMPORTADOS")), 0);
+    }
+  }
+}
+
+// The record of an imported package goes only on a listing of its store's folder that answered
+// without it: a refused listing proves nothing.
+TEST_P(Recebimento, RegistroDoImportadoSoVaiComAListagemDaPastaDaLoja) {
+  {
+    Table registros(pasta.banco(), QStringLiteral("PACOTES_IMPORTADOS"));
+    registros.open();
+    registros.append();
+    registros.fieldByName(QStringLiteral("NOME_DO_PACOTE")).setAsString(QStringLiteral("40_CMD000100100012341.ZIP"));
+    registros.fieldByName(QStringLiteral("TAMANHO_DO_TEXTO")).setValue(9);
+    registros.fieldByName(QStringLiteral("SOMA_DO_TEXTO")).setAsString(QStringLiteral("ab"));
+    registros.post();
+  }
+  for (const bool recusada : {true, false}) {
+    SCOPED_TRACE(recusada ? "listagem recusada" : "listagem respondida");
+    prepara(recusada ? QStringList{"--recusa-lista", "0001234"} : QStringList());
+    transmite({});
+    EXPECT_EQ(pasta.linhasDaTabela(QStringLiteral("PACOTES_IMPORTADOS")), recusada ? 1 : 0) << logTodo().toStdString();
+  }
+}
+
+// The server dies while the session waits for an order's answer: the wait ends at once, and the
+// window stays with "Fechar" and the error, instead of closing after the time-out as if all went
+// well.
+TEST_P(Recebimento, ServidorQueMorreNaEsperaEncerraASessaoComErro) {
+  prepara({"--cala", "CPD*.ZIP"});  // the order is kept, never answered
+  pasta.criaPedido(57, {{{"CODIGO_DO_PRODUTO", 123456}, {"QUANTIDADE_SOLICITADA", 3}, {"PRECO_TOTAL_ITEM_SOLICITA", 10.0}}});
+  QElapsedTimer desdeAMorte;
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (!frmComunicacao) return;
+    if (desdeAMorte.isValid()) {
+      // Time enough to tell the old wait from the new; "Parar" spares the old one's three minutes.
+      if (desdeAMorte.elapsed() > 20000) frmComunicacao->spdbtnParar->click();
+      return;
+    }
+    if (!frmComunicacao->Memo1->toPlainText().contains(QStringLiteral("Recuperando arquivos disponíveis..."))) return;
+    QThread::msleep(700);  // a look or two at the store's folder
+    distribuidor->mata();
+    desdeAMorte.start();
+  });
+  vigia.start(20);
+  transmite({QStringLiteral("0001001;0001234;00000000057")}, true);
+  vigia.stop();
+  ASSERT_TRUE(desdeAMorte.isValid());
+  EXPECT_LT(desdeAMorte.elapsed(), 5000) << logTodo().toStdString();
+  ASSERT_NE(frmComunicacao, nullptr) << logTodo().toStdString();
+  EXPECT_EQ(frmComunicacao->spdbtnParar->text(), QStringLiteral("Fechar"));
+  EXPECT_TRUE(frmComunicacao->Memo1->toPlainText().contains(QStringLiteral("Erro ao recuperar os arquivos da loja 1234: ")))
+      << frmComunicacao->Memo1->toPlainText().toStdString();
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Erro ao recuperar os arquivos da loja 1234: "))) << logTodo().toStdString();
+  frmComunicacao->spdbtnParar->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frmComunicacao, nullptr);
 }
 
 // The store's PC in Brasília with its clock wrong, on a first session that sends nothing: the

@@ -468,7 +468,7 @@ TEST_F(TransmissaoPrincipal, FalhaAoAtualizarOsPedidosNaoEscondeAsMensagens) {
   ASSERT_TRUE(QFile::rename(programa.dados() + "STATUS_EM_PEDIDOS.DB", programa.dados() + "STATUS_EM_PEDIDOS.fora"));
   for (int vez = 1; vez <= 3; ++vez) {
     SCOPED_TRACE(vez);
-    gera({"mensagem", "--loja", "1234", "--texto", "Bom dia"});
+    gera({"mensagem", "--loja", "1234", "--texto", QString("Bom dia %1").arg(vez)});  // each a new message
     janela->mnArqAtualizacoesClick();
     EXPECT_TRUE(dados().NovasMensagens);
     EXPECT_EQ(painel(), "Existem novas mensagens");

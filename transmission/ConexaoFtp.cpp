@@ -401,9 +401,12 @@ QString ConexaoFtp::corre() {
   if (abortado_) return QStringLiteral("Transmissão abortada");
   if (resultado == CURLE_OK) return {};
   const QString erro = textoDaFalha(resultado);
-  // A server silent past every wait is not asked again in this login; libcurl reports a 421 as a
-  // time-out too, but that server did answer.
-  if (resultado == CURLE_OPERATION_TIMEDOUT && ultimoCodigo_ != 421) perdida_ = erro;
+  // A server silent past every wait, or that refuses a new connection, is not asked again in this
+  // login; libcurl reports a 421 as a time-out too, but that server did answer, and a connection to
+  // a proxy is refused here until its login dialogue has run.
+  if ((resultado == CURLE_OPERATION_TIMEDOUT && ultimoCodigo_ != 421) ||
+      (resultado == CURLE_COULDNT_CONNECT && !pedeLogin_))
+    perdida_ = erro;
   return erro;
 }
 

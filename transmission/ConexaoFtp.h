@@ -52,6 +52,9 @@ class ConexaoFtp {
   bool conectado() const { return conectado_; }
   // The code of the server's last reply in the last step (421: it takes no more clients now).
   int ultimoCodigo() const { return ultimoCodigo_; }
+  // The server could not be reached again, or stayed silent past every wait: every later step of
+  // this login fails at once with the same text.
+  bool perdida() const { return !perdida_.isEmpty(); }
   QString pastaLogin() const { return pastaLogin_; }
 
   // Folders are relative to the login folder; "" is the login folder itself. A folder already

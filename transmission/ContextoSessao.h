@@ -17,6 +17,9 @@
 class Database;
 class Table;
 
+// The distributor's folder of packages for the stores, each store's own folder in it.
+inline const QString PastaSaida = QStringLiteral("Saida");
+
 // A step that fails with the text to show.
 class ErroSessao : public std::runtime_error {
  public:

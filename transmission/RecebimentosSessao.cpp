@@ -151,6 +151,11 @@ void RecebimentosSessao::falhaDaLoja(const QString& codigo, const std::exception
   c_.Informa(QStringLiteral("Erro ao recuperar os arquivos da loja ") + codigo + QStringLiteral(": ") +
              TextoDaFalha(e));
   c_.erro = QStringLiteral("erro");
+  // A server gone fails every later step alike: the session ends now, as a failure does.
+  if (c_.ftp.perdida()) {
+    c_.estado.ArquivosEsperados.clear();
+    throw ContextoSessao::Fim();
+  }
 }
 
 QStringList RecebimentosSessao::TransfereArquivos(const QString& entrada, const QString& pasta, bool pacotes) {
@@ -271,6 +276,9 @@ QList<ArquivoServidor>& RecebimentosSessao::listagem() {
   QString erro;
   QList<ArquivoServidor> listados = c_.ftp.lista(&erro);
   c_.horaServidor.viuListagem(listados);
+  // A wait for a package on a server that is gone would last until the time-out, as if it went well.
+  if (!erro.isEmpty() && c_.ftp.perdida()) throw ErroSessao(erro);
+  if (erro.isEmpty()) anotaListagem(listados);
   // A failed listing counts as empty, but never silently; a folder that keeps failing while a
   // package is awaited says so once.
   const QString falha = c_.ftp.acesso().usuario + u' ' + pastaMostrada();
@@ -279,6 +287,26 @@ QList<ArquivoServidor>& RecebimentosSessao::listagem() {
     c_.Informa(QStringLiteral("Erro ao listar os arquivos do servidor (") + pastaMostrada() + QStringLiteral("): ") + erro);
   }
   return listagens_[pasta] = listados;
+}
+
+// Only the distributor's account lists its folders: the store's own account lists the store's.
+void RecebimentosSessao::anotaListagem(const QList<ArquivoServidor>& listados) {
+  if (c_.ftp.acesso().usuario != c_.config.usuario) return;
+  bool inteira = true;  // a line that cannot be read may be any package's
+  for (const ArquivoServidor& arquivo : listados) {
+    if (arquivo.ilegivel)
+      inteira = false;
+    else
+      listagensVistas_.nomes.insert(arquivo.nome.toUpper());
+  }
+  const QString pasta = c_.ftp.pastaAtual();
+  if (inteira && pasta.startsWith(PastaSaida + u'/')) listagensVistas_.lojas.insert(pasta.mid(PastaSaida.size() + 1));
+}
+
+void RecebimentosSessao::acompanhaImportados() {
+  if (!listagensVistas_.nomes.isEmpty() || !listagensVistas_.lojas.isEmpty())
+    AcompanhaPacotesNoServidor(c_.banco, c_.DiretorioArquivos, listagensVistas_);
+  listagensVistas_ = {};
 }
 
 // A package awaited may arrive at any moment: the next look lists the folders again.

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <exception>
 
+#include "core/importacao/PacotesImportados.h"
 #include "transmission/ListagemFtp.h"
 #include "transmission/MascarasEsperadas.h"
 
@@ -31,6 +32,8 @@ class RecebimentosSessao {
   // Shows and logs the server files left alone in the session: one line for each reason, with
   // the count and the first names.
   void informaRecusados();
+  // Brings the records of imported packages up to what the session's listings showed.
+  void acompanhaImportados();
 
  private:
   void adicionaMascarasDasLojas();
@@ -44,7 +47,9 @@ class RecebimentosSessao {
   bool recebeArquivo(const ArquivoServidor& arquivo, const QString& pasta);
   QList<ArquivoServidor> listaMascara(const QString& mascara);
   // The files of the current folder, listed once per login and kept as the session takes them.
+  // The listings that answered, of the distributor's account, go to listagensVistas_.
   QList<ArquivoServidor>& listagem();
+  void anotaListagem(const QList<ArquivoServidor>& listados);
   void aguardaNovaListagem();
   // Leaves a server file alone for the rest of the session, counted under its reason.
   void recusa(const QString& nome, const QString& motivo);
@@ -62,4 +67,5 @@ class RecebimentosSessao {
   QSet<QString> listagensFalhas_;  // "account folder" of the failed listings in the log
   QHash<QString, QList<ArquivoServidor>> listagens_;  // by folder
   int loginListado_ = 0;
+  ListagensDoServidor listagensVistas_;
 };

@@ -108,7 +108,7 @@ void SessaoTransmissao::etapas() {
   envios_.enviaMensagens();
   if (!c_.linhaDedicada) timerStatus.start(1000);
   c_.entraPasta({});
-  c_.entraPasta(QStringLiteral("Saida"));
+  c_.entraPasta(PastaSaida);
   if (!instalacao) recebimentos_.verificaVersao(versao_);
   // An answer fetched settles what waits for it, even when the downloads end early.
   const QStringList respostas = envios_.respostasNaPasta();
@@ -179,6 +179,7 @@ void SessaoTransmissao::sempre() {
   QString status;
   discador.apagaEntrada(NomeEntrada, status);
   recebimentos_.informaRecusados();
+  recebimentos_.acompanhaImportados();
   if (!troca_.resumo().isEmpty()) c_.estado.ResumoGerencial = troca_.resumo();
   timeOut.stop();
   timerStatus.stop();

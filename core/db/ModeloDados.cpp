@@ -478,12 +478,14 @@ DefinicaoTabela itensLotesDevolucaoSo() {
 }
 
 // The packages whose import committed, each written in its import's own transaction, so that a
-// package still in the work folder after a kill or a power cut is not imported twice. Key: the
-// package's name; its text's size and checksum tell a package written anew under that name.
+// package met again (left in the work folder by a kill or a power cut, or fetched again from a
+// server that kept it) is not imported twice. Key: the package's name; its text's size and
+// checksum tell a package written anew under that name. ULTIMO_DIA_VISTO: the day of its import
+// or of the last listing that showed it on the server, for the data cleanup.
 DefinicaoTabela pacotesImportados() {
   return tabela("PACOTES_IMPORTADOS",
                 {texto("NOME_DO_PACOTE", 255, Obrigatorio), inteiro("TAMANHO_DO_TEXTO", Obrigatorio),
-                 texto("SOMA_DO_TEXTO", 64, Obrigatorio), dataHora("DATA_DA_IMPORTACAO")},
+                 texto("SOMA_DO_TEXTO", 64, Obrigatorio), data("ULTIMO_DIA_VISTO")},
                 {primario(QStringLiteral("NOME_DO_PACOTE"))});
 }
 

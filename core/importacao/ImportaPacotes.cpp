@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "core/AcessoBanco.h"
-#include "core/ArquivoInteiro.h"
 #include "core/Arquivos.h"
 #include "core/ImportacaoEmCurso.h"
 #include "core/Pacotes.h"
@@ -44,7 +43,8 @@ const QString kAtualizacoes = QStringLiteral("40_CAX*.ZIP");
 const QString kBloqueios = QStringLiteral("40_CBL000100*.ZIP");  // listed, never imported
 
 // Kinds whose import adds rows anew each time (a status, a message, an order): a package of these
-// is recorded as imported in its import's transaction, and never imported twice. The other kinds
+// is recorded as imported in its import's transaction, and never imported twice, also when the
+// server delivers it again. The other kinds
 // write rows by their keys: imported again, they leave the tables as they were.
 bool acrescentaLinhas(const QString& tipo) {
   static const QStringList tipos{QStringLiteral("40_CAO"), QStringLiteral("40_CRP"), QStringLiteral("40_CMD"),
@@ -146,9 +146,7 @@ QString ImportacaoPacotes::executa() {
     }
     const QStringList atualizacoes = lista(kAtualizacoes);
     if (!algum && atualizacoes.isEmpty() && lista(kBloqueios).isEmpty()) return NenhumArquivoRecebido;
-    registros_ = false;
     for (int i = 0; i < todos.size(); ++i) importaPasso(todos[i], listas[i]);
-    firmaExclusoes();
     entregaAtualizacao(atualizacoes);
   } catch (const std::exception& e) {
     reporta(QStringLiteral("Erro ao selecionar arquivos para atualização: ") + TextoDaFalha(e));
@@ -205,7 +203,6 @@ void ImportacaoPacotes::importaPacote(const Passo& passo, const QStringList& lis
   QString erro;
   mantemPacote_ = false;
   const QString registrado = acrescentaLinhas(passo.tipo) ? pacote : QString();
-  registros_ = registros_ || !registrado.isEmpty();
   const Desfecho desfecho = executaRotina(rotinas_.value(passo.tipo),
                                           ArquivosPacote{textos.first(), textos.value(1), posicao}, registrado, erro);
   conclui(desfecho, pacotes, textos, erro);
@@ -279,12 +276,6 @@ void ImportacaoPacotes::conclui(Desfecho desfecho, const QStringList& pacotes, c
         GravaLog(QStringLiteral("Pacote ") + pacote + QStringLiteral(" mantido na pasta para a próxima atualização"));
       break;
   }
-}
-
-// The run's deletions go to the disk before the records of the packages they removed: a package
-// whose deletion a power cut could still take back keeps its record.
-void ImportacaoPacotes::firmaExclusoes() {
-  if (SincronizaPasta(diretorio_) == 0 && registros_) EsquecePacotesAusentes(banco_, diretorio_);
 }
 
 void ImportacaoPacotes::entregaAtualizacao(const QStringList& pacotes) {

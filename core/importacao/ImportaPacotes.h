@@ -99,7 +99,6 @@ class ImportacaoPacotes {
   Desfecho executaRotina(const RotinaImportacao& rotina, const ArquivosPacote& arquivos, const QString& registrado,
                          QString& erro);
   void conclui(Desfecho desfecho, const QStringList& pacotes, const QStringList& textos, const QString& erro);
-  void firmaExclusoes();
   void entregaAtualizacao(const QStringList& pacotes);
 
   QString diretorio_;
@@ -112,7 +111,6 @@ class ImportacaoPacotes {
   QHash<QString, RotinaImportacao> rotinas_;
   QString erros_;
   bool mantemPacote_ = false;
-  bool registros_ = false;  // the run looked a package up among the imported ones
   static constexpr qint64 kIntervaloPassos = 20;  // ms
   QElapsedTimer ultimoPasso_;
 };

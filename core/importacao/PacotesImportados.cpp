@@ -1,11 +1,12 @@
 #include "core/importacao/PacotesImportados.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
-#include "core/db/Conversoes.h"
+#include "core/ArquivoInteiro.h"
 #include "core/db/Database.h"
 #include "core/db/Table.h"
 #include "core/importacao/ImportaPacotes.h"
@@ -15,6 +16,13 @@ const QString kTabela = QStringLiteral("PACOTES_IMPORTADOS");
 const QString kNome = QStringLiteral("NOME_DO_PACOTE");
 const QString kTamanho = QStringLiteral("TAMANHO_DO_TEXTO");
 const QString kSoma = QStringLiteral("SOMA_DO_TEXTO");
+const QString kDia = QStringLiteral("ULTIMO_DIA_VISTO");
+
+// A day, not a moment: the cleanup cuts by days and the PC's zone may change.
+void marcaVisto(Table& registros) { registros.fieldByName(kDia).setValue(QDate::currentDate()); }
+
+// The store's folder holds the packages whose name carries its code (characters 14 to 20).
+QString lojaDoPacote(const QString& pacote) { return pacote.mid(13, 7); }
 }  // namespace
 
 PacoteImportado IdentificaPacote(const QString& pacote, const QString& texto) {
@@ -45,27 +53,45 @@ void RegistraPacoteImportado(Database& banco, const PacoteImportado& registro) {
   }
   registros.fieldByName(kTamanho).setValue(registro.tamanho);
   registros.fieldByName(kSoma).setAsString(QString::fromLatin1(registro.soma));
-  registros.fieldByName(QStringLiteral("DATA_DA_IMPORTACAO")).setAsDateTime(DataHoraAtual());
+  marcaVisto(registros);
   registros.post();
 }
 
-void EsquecePacotesAusentes(Database& banco, const QString& pasta) {
-  banco.startTransaction();
+void AcompanhaPacotesNoServidor(Database& banco, const QString& pasta, const ListagensDoServidor& listagens) {
+  // Synced once, and only for a record that may go: most sessions forget none.
+  std::optional<bool> pastaFirme;
+  auto firme = [&] {
+    if (!pastaFirme) pastaFirme = SincronizaPasta(pasta) == 0;
+    return *pastaFirme;
+  };
+  try {
+    banco.startTransaction();
+  } catch (const std::exception&) {
+    return;  // the records stay as they were until a later session
+  }
   try {
     {
       Table registros(banco, kTabela);
       registros.open();
-      registros.first();
-      while (!registros.eof()) {
-        if (QFileInfo::exists(pasta + registros.fieldByName(kNome).asString()))
+      const QDate hoje = QDate::currentDate();
+      for (registros.first(); !registros.eof();) {
+        const QString nome = registros.fieldByName(kNome).asString();
+        if (listagens.nomes.contains(nome.toUpper())) {
+          if (registros.fieldByName(kDia).asDateTime().date() != hoje) {
+            registros.edit();
+            marcaVisto(registros);
+            registros.post();
+          }
           registros.next();
-        else
+        } else if (listagens.lojas.contains(lojaDoPacote(nome)) && !QFileInfo::exists(pasta + nome) && firme()) {
           registros.deleteRecord();
+        } else {
+          registros.next();
+        }
       }
     }
     banco.commit();
   } catch (const std::exception&) {
-    // The records stay until a later run: one more check of a package that is gone.
     banco.rollback();
   }
 }

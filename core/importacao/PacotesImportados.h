@@ -1,9 +1,12 @@
 #pragma once
 // The packages whose import committed, recorded in PACOTES_IMPORTADOS by the import's own
-// transaction. Between that commit and the package's deletion a kill, or a power cut that takes
-// the deletion back, leaves the package in the work folder: found in the record, it is deleted
-// without a second import. A record goes once its package is gone from the folder for good.
+// transaction. A package met again with the text it was imported with is deleted without a second
+// import: one left in the work folder by a kill or a power cut before its deletion, and one
+// fetched again because the server kept it (a refused deletion, a session killed before it). The
+// record lives until the package is gone from the work folder and from its store's folder on the
+// server, or until the data cleanup's cut-off when no session sees that folder any more.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 class Database;
@@ -23,7 +26,14 @@ PacoteImportado IdentificaPacote(const QString& pacote, const QString& texto);
 bool PacoteJaImportado(Database& banco, const PacoteImportado& registro);
 void RegistraPacoteImportado(Database& banco, const PacoteImportado& registro);
 
-// Removes, in a transaction of its own, the records whose packages are no longer in `pasta`. The
-// caller has put the folder's deletions on the disk first: a deletion a power cut may take back
-// keeps its record.
-void EsquecePacotesAusentes(Database& banco, const QString& pasta);
+// What the listings of a session that answered showed of the distributor's folders.
+struct ListagensDoServidor {
+  QSet<QString> lojas;  // the stores (7-digit codes) whose own folder was listed
+  QSet<QString> nomes;  // every name listed, in upper case
+};
+
+// In a transaction of its own: a record whose package was listed is seen today; one whose package
+// is neither in the work folder `pasta` nor in its store's folder, which was listed, is
+// forgotten. A deletion from the work folder that a power cut may take back keeps its record. A
+// failure leaves the records as they were.
+void AcompanhaPacotesNoServidor(Database& banco, const QString& pasta, const ListagensDoServidor& listagens);

@@ -40,6 +40,11 @@ DistribuidorLocal::~DistribuidorLocal() {
   servidor_.waitForFinished();
 }
 
+void DistribuidorLocal::mata() {
+  servidor_.kill();
+  servidor_.waitForFinished();
+}
+
 int DistribuidorLocal::portaLivre() {
   QTcpServer s;
   s.listen(QHostAddress::LocalHost, 0);

@@ -33,6 +33,8 @@ class DistribuidorLocal {
   // (the server writes "<name> respondido" for each file it received whole and answered).
   QString saida(const QString& ate = {}, int esperaMs = 0);
   static int portaLivre();
+  // The server dies as a machine that goes down: its connections drop and its port refuses.
+  void mata();
 
  private:
   QTemporaryDir dir_;
