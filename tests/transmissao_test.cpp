@@ -30,6 +30,7 @@
 #include "core/EnvioEmDuvida.h"
 #include "core/ArquivoIni.h"
 #include "core/Programa.h"
+#include "core/Pacotes.h"
 #include "core/UMensagem.h"
 #include "core/db/Table.h"
 #include "core/platform/DiscadorSimulado.h"
@@ -40,6 +41,7 @@
 #include "tests/support/PastaTransmissao.h"
 #include "tests/support/QuedaDeEnergia.h"
 #include "tests/support/TesteNoFilho.h"
+#include "tests/support/ZipDeTeste.h"
 #include "transmission/TfrmComunicacao.h"
 #include "transmission/UComunicacao.h"
 
@@ -962,7 +964,8 @@ TEST_F(Transmissao, ImportacaoDevolucaoEMensagemEmDuvidaChegamUmaVez) {
 }
 
 // An import order in doubt, gone from "Entrada" and never answered, waits a day for its answer,
-// counted from session to session, and then goes again with the log saying why.
+// counted from session to session, and then goes again with the log saying why. An answer imported
+// before, which the server kept and the session fetches again, answers none of it.
 TEST_F(Transmissao, PedidoDeImportacaoSemRespostaVaiDeNovoDepoisDeUmDia) {
   const QString comandos = pasta.pasta() + QStringLiteral("comandos.txt");
   prepara({"--segura", "stor", "--segura-s", "60", "--registra-comandos", comandos, "--cala", "CTE*.ZIP"});
@@ -979,6 +982,19 @@ TEST_F(Transmissao, PedidoDeImportacaoSemRespostaVaiDeNovoDepoisDeUmDia) {
   const QString zip = QStringLiteral("CTE0001001000123400000001.ZIP");
   ASSERT_EQ(entrada(), QStringList{zip});
   ASSERT_TRUE(QFile::remove(distribuidor->pasta() + QStringLiteral("Entrada/") + zip));
+  const QString antiga = QStringLiteral("40_CTS000100100012340001.ZIP");
+  GravaZip(distribuidor->pasta() + QStringLiteral("Saida/0001234/") + antiga,
+           {{TextoDoPacote(antiga), "100012340001001\r\n2                         0000000012345600002\r\n"}});
+  {
+    Table registros(pasta.banco(), QStringLiteral("PACOTES_IMPORTADOS"));
+    registros.open();
+    registros.append();
+    registros.fieldByName(QStringLiteral("NOME_DO_PACOTE")).setAsString(antiga);
+    registros.fieldByName(QStringLiteral("TAMANHO_DO_TEXTO")).setValue(68);
+    registros.fieldByName(QStringLiteral("SOMA_DO_TEXTO")).setAsString(QStringLiteral("ab"));
+    registros.post();
+    SalvaTabela(registros);
+  }
   const QString descreve = QStringLiteral("Pedido de importação (0001234-") + gerencial + QStringLiteral("pedido.txt)\nficou em dúvida e ");
   for (const qint64 horas : {1, 12, 24}) {
     SCOPED_TRACE(horas);

@@ -18,6 +18,7 @@
 #include "core/db/Database.h"
 #include "core/db/ErroBanco.h"
 #include "core/db/Table.h"
+#include "core/importacao/PacotesImportados.h"
 #include "transmission/AmbienteTransmissao.h"
 #include "transmission/ArquivoComVersao.h"
 #include "transmission/ArquivoMensagem.h"
@@ -300,12 +301,12 @@ void EnviosSessao::confereRespostas(const QStringList& antes) {
     EnvioEmDuvida::esquece(c_.DiretorioArquivos, zip);
   }
   // The answer names only branch and store: each new one answers the oldest import order of its
-  // store still in doubt.
+  // store still in doubt. One imported before and fetched again answered an earlier request.
   QList<EnvioEmDuvida> importacoes = EnvioEmDuvida::anotados(c_.DiretorioArquivos, EnvioEmDuvida::Importacao);
   std::stable_sort(importacoes.begin(), importacoes.end(),
                    [](const EnvioEmDuvida& a, const EnvioEmDuvida& b) { return a.desde < b.desde; });
   for (const QString& resposta : respostasDeImportacao(c_.DiretorioArquivos)) {
-    if (antes.contains(resposta)) continue;
+    if (antes.contains(resposta) || PacoteRegistrado(c_.banco, resposta)) continue;
     const auto respondida = std::find_if(importacoes.begin(), importacoes.end(), [&](const EnvioEmDuvida& e) {
       return e.arquivo.mid(3, 14) == resposta.mid(6, 14);
     });

@@ -41,6 +41,12 @@ bool PacoteJaImportado(Database& banco, const PacoteImportado& registro) {
          registros.fieldByName(kSoma).asString().toLatin1() == registro.soma;
 }
 
+bool PacoteRegistrado(Database& banco, const QString& pacote) {
+  Table registros(banco, kTabela);
+  registros.open();
+  return registros.findKey({pacote});
+}
+
 void RegistraPacoteImportado(Database& banco, const PacoteImportado& registro) {
   Table registros(banco, kTabela);
   AbreParaImportacao(registros);

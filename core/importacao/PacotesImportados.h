@@ -26,6 +26,9 @@ PacoteImportado IdentificaPacote(const QString& pacote, const QString& texto);
 bool PacoteJaImportado(Database& banco, const PacoteImportado& registro);
 void RegistraPacoteImportado(Database& banco, const PacoteImportado& registro);
 
+// Whether a package of that name was imported: one fetched again is an old delivery, not news.
+bool PacoteRegistrado(Database& banco, const QString& pacote);
+
 // What the listings of a session that answered showed of the distributor's folders.
 struct ListagensDoServidor {
   QSet<QString> lojas;  // the stores (7-digit codes) whose own folder was listed
