@@ -1034,6 +1034,34 @@ TEST_F(Transmissao, PedidoDeImportacaoNaoSubstituiOutroQueAguardaNaEntrada) {
   EXPECT_EQ(frmComunicacao, nullptr) << logTodo().toStdString();
 }
 
+// An import order sent whose file cannot take its new name keeps its upload's trace: the next
+// session finds it on the server and sets the file aside, instead of offering it as new.
+TEST_F(Transmissao, PedidoDeImportacaoNaoRenomeadoNaoVaiDeNovo) {
+  const QString comandos = pasta.pasta() + QStringLiteral("comandos.txt");
+  prepara({"--cala", "CTE*.ZIP", "--registra-comandos", comandos});
+  const QString gerencial = pasta.pasta() + QStringLiteral("gerencial/");
+  QDir().mkpath(gerencial);
+  pasta.escreve(QStringLiteral("gerencial/a.txt"), "ITEM 1\r\n");
+  const QString ocupado = QStringLiteral("gerencial/a.txt20260320_140509");  // the name it would take
+  pasta.escreve(ocupado, "ITEM 9\r\n");
+  auto sessao = [&] {
+    QStringList importar;
+    if (QFile::exists(gerencial + QStringLiteral("a.txt")))
+      importar << QStringLiteral("0001001|0001234=") + gerencial + QStringLiteral("a.txt");
+    transmite({}, true, &importar);
+  };
+  sessao();
+  EXPECT_TRUE(logTodo().contains(QStringLiteral("Arquivo enviado e não renomeado (0001234-") + gerencial +
+                                 QStringLiteral("a.txt)")))
+      << logTodo().toStdString();
+  ASSERT_TRUE(QFile::remove(pasta.pasta() + ocupado));
+  sessao();
+  EXPECT_EQ(QString::fromUtf8(PastaTransmissao::leArquivo(comandos)).count(QStringLiteral("STOR CTE")), 1);
+  EXPECT_EQ(entrada(), QStringList{QStringLiteral("CTE0001001000123400000001.ZIP")});
+  EXPECT_EQ(QDir(gerencial).entryList(QDir::Files), QStringList{QStringLiteral("a.txt20260320_140509")});
+  EXPECT_TRUE(QDir(pasta.trabalho() + QStringLiteral("EmDuvida")).entryList(QDir::Files).isEmpty());
+}
+
 // A note of an order in doubt that cannot be read (cut short, or zeros after a power cut) is
 // taken by its name: the next session settles it, and the order is not closed for ever.
 TEST_F(Transmissao, NotaIlegivelEConferidaPeloNome) {

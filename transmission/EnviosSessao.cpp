@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/AcessoBanco.h"
+#include "core/ArquivoInteiro.h"
 #include "core/ArquivoZip.h"
 #include "core/Consultas.h"
 #include "core/EnvioEmDuvida.h"
@@ -80,8 +81,14 @@ EnviosSessao::EnviosSessao(ContextoSessao& contexto) : c_(contexto) {}
 
 EnviosSessao::~EnviosSessao() = default;
 
-void EnviosSessao::RenomeiaArquivoEnviado(const QString& caminho) {
-  QFile::rename(caminho, caminho + AmbienteTransmissao::agora().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+// The new name is the record that the file went: a power cut must not take it back once the
+// upload's trace is gone.
+bool EnviosSessao::RenomeiaArquivoEnviado(ContextoSessao& contexto, const QString& caminho, const QString& arquivo) {
+  const bool renomeado =
+      QFile::rename(caminho, caminho + AmbienteTransmissao::agora().toString(QStringLiteral("yyyyMMdd_HHmmss"))) &&
+      SincronizaPasta(QFileInfo(caminho).absolutePath()) == 0;
+  if (!renomeado) contexto.Informa(QStringLiteral("Arquivo enviado e não renomeado") + arquivo);
+  return renomeado;
 }
 
 QString EnviosSessao::envia(const QString& arquivo) {
@@ -314,7 +321,7 @@ void EnviosSessao::confereRespostas(const QStringList& antes) {
     if (QFileInfo::exists(respondida->referencia)) {
       informa({QStringLiteral("Pedido de importação enviado") + descreveImportacao(*respondida),
                QStringLiteral("o envio ficou em dúvida e a NORVA respondeu a ele com"), resposta});
-      RenomeiaArquivoEnviado(respondida->referencia);
+      RenomeiaArquivoEnviado(c_, respondida->referencia, descreveImportacao(*respondida));
     }
     EnvioEmDuvida::esquece(c_.DiretorioArquivos, respondida->arquivo);
     importacoes.erase(respondida);
@@ -420,7 +427,7 @@ void EnviosSessao::confereEmDuvida(const EmDuvida& d) {
       const NoServidor tem = confereNoServidor(c_.DiretorioArquivos + envio.arquivo);
       switch (tem) {
         case NoServidor::inteiro:
-          d.recebido(envio);
+          if (!d.recebido(envio)) continue;
           break;
         case NoServidor::parcial:
         case NoServidor::faltando:
@@ -537,8 +544,8 @@ void EnviosSessao::enviaPedidosImportacao() {
                    [&](const EnvioEmDuvida& e) {
                      c_.Informa(QStringLiteral("Pedido de importação enviado") + descreve(e));
                      aguardaResposta(e.loja, QStringLiteral("TS"), e.arquivo);
-                     RenomeiaArquivoEnviado(e.referencia);
                      tira(e);
+                     return RenomeiaArquivoEnviado(c_, e.referencia, descreve(e));
                    },
                    tira, nullptr,
                    [&](const EnvioEmDuvida& e) { aguardaResposta(e.loja, QStringLiteral("TS"), e.arquivo); }});
@@ -561,8 +568,9 @@ void EnviosSessao::enviaPedidosImportacao() {
     if (erro.isEmpty()) {
       c_.Informa(QStringLiteral("Pedido de importação enviado") + arquivo);
       aguardaResposta(loja, QStringLiteral("TS"), texto);
-      // Only a file the distributor has is set aside; a failed one is offered again.
-      RenomeiaArquivoEnviado(caminho);
+      // Only a file the distributor has is set aside; a failed one is offered again. Not set aside,
+      // it keeps its trace: the next session finds it on the server or answered, not as new.
+      if (!RenomeiaArquivoEnviado(c_, caminho, arquivo)) emDuvida_ = true;
     } else {
       c_.Informa(QStringLiteral("Erro ao enviar pedido de importação") + arquivo + QStringLiteral(": ") + erro);
     }
@@ -605,6 +613,7 @@ void EnviosSessao::enviaDevolucoes() {
                    [&](const EnvioEmDuvida& e) {
                      registraDevolucao(e, {});
                      tira(e);
+                     return true;
                    },
                    tira,
                    [&](const EnvioEmDuvida& e) {
@@ -670,6 +679,7 @@ void EnviosSessao::enviaMensagens() {
                    [&](const EnvioEmDuvida& e) {
                      acha(e.referencia);
                      registraEnviada();
+                     return true;
                    },
                    [&](const EnvioEmDuvida& e) { adiadas << e.referencia; }, nullptr});
   QList<DataSet::Bookmark> pendentes;

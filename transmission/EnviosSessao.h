@@ -30,8 +30,9 @@ class EnviosSessao {
   void confereRespostas(const QStringList& antes);
   // Uploads a file of the work folder, showing its progress; the error text.
   QString envia(const QString& arquivo);
-  // The file sent keeps its name with the date and time behind it, so it is not offered again.
-  static void RenomeiaArquivoEnviado(const QString& caminho);
+  // The file sent keeps its name with the date and time behind it, so it is not offered again; the
+  // new name is on the disk when this returns true. A failure is told in the session's window.
+  static bool RenomeiaArquivoEnviado(ContextoSessao& contexto, const QString& caminho, const QString& arquivo);
 
  private:
   void abreTabelas();
@@ -62,7 +63,7 @@ class EnviosSessao {
     QString tipo, nome, erroAoEnviar;
     std::function<QString(const EnvioEmDuvida&)> descreve;  // " (store-reference)" for the log
     std::function<bool(const EnvioEmDuvida&)> resolvido;   // recorded already: the trace goes
-    std::function<void(const EnvioEmDuvida&)> recebido;    // the server holds it whole
+    std::function<bool(const EnvioEmDuvida&)> recebido;    // the server holds it whole; false: not recorded, the trace stays
     std::function<void(const EnvioEmDuvida&)> adia;        // the server does not say: nothing of it goes now
     std::function<void(const EnvioEmDuvida&)> reenvia;     // the server lacks it; none: it goes when listed
     // The kind has an answer: gone from the server, it waits for it (a bounded time) instead of going again.

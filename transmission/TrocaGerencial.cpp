@@ -141,7 +141,7 @@ void TrocaGerencial::enviaFaturamento(const QString& filial, const QString& loja
       c_.estado.ArquivosEsperados << MascaraEsperada{campo(*c_.clientes, "MASCARA_RETORNOS"), true};
       QFile::remove(copia);
       // Only a file the distributor has is set aside; a failed one is offered again.
-      EnviosSessao::RenomeiaArquivoEnviado(*caminho);
+      EnviosSessao::RenomeiaArquivoEnviado(c_, *caminho, arquivo);
     } else {
       c_.Informa(QStringLiteral("Erro ao enviar pedido p/ faturamento") + arquivo + QStringLiteral(": ") + erro);
     }
