@@ -62,6 +62,10 @@ int SincronizaPasta(const QString& pasta) {
   return erro;
 }
 
+bool Renomeia(const QString& de, const QString& para) {
+  return std::rename(nativo(de).constData(), nativo(para).constData()) == 0;
+}
+
 void LimpaPassagens(const QString& pasta) {
   DIR* d = ::opendir(nativo(pasta).constData());
   if (!d) return;

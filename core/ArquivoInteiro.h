@@ -16,6 +16,9 @@ QString TextoErroArquivo(int erro);
 bool FaltouEspaco(const QString& texto);
 // Puts a folder's entries (files created, renamed or deleted in it) on the disk; 0, or the error number.
 int SincronizaPasta(const QString& pasta);
+// Gives `de` the name `para` in one step, replacing a file under it (QFile::rename refuses to);
+// false, with errno set, when it could not.
+bool Renomeia(const QString& de, const QString& para);
 
 class ArquivoInteiro {
  public:

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -97,10 +96,6 @@ QString acertaAoModelo(const QString& pasta, QStringList& linhas) {
   }
 }
 
-bool renomeia(const QString& de, const QString& para) {
-  return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
-}
-
 // Each live file, with a journal of it, steps aside before the backup's takes its name, its table
 // held exclusively: another program that has it open stops the restore. A step that fails puts
 // every file back.
@@ -134,11 +129,11 @@ class TrocaRestauracao {
       // Only files are restored: a folder of that name stays.
       if (vivo.isDir()) return falha(nome, EISDIR);
       if (vivo.exists() || vivo.isSymLink()) {
-        if (!renomeia(dados_ + arquivo, afastados_ + arquivo)) return falha(nome);
+        if (!Renomeia(dados_ + arquivo, afastados_ + arquivo)) return falha(nome);
         saidos_ << arquivo;
       }
       if (QFileInfo::exists(preparo_ + arquivo)) {
-        if (!renomeia(preparo_ + arquivo, dados_ + arquivo)) return falha(nome);
+        if (!Renomeia(preparo_ + arquivo, dados_ + arquivo)) return falha(nome);
         postos_ << arquivo;
       }
     }
@@ -150,8 +145,8 @@ class TrocaRestauracao {
   }
 
   void desfaz() {
-    for (const QString& arquivo : postos_) renomeia(dados_ + arquivo, preparo_ + arquivo);
-    for (const QString& arquivo : saidos_) renomeia(afastados_ + arquivo, dados_ + arquivo);
+    for (const QString& arquivo : postos_) Renomeia(dados_ + arquivo, preparo_ + arquivo);
+    for (const QString& arquivo : saidos_) Renomeia(afastados_ + arquivo, dados_ + arquivo);
     SincronizaPasta(dados_);
   }
 
@@ -204,7 +199,7 @@ QString copiaTabelaAberta(Database& banco, const QString& origem, const QString&
   } catch (const ErroBanco& e) {
     return falhaCopia(origem, destino, e.mensagem());
   }
-  if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0)
+  if (!Renomeia(temporario, destino))
     return falhaCopia(origem, destino, QString::fromLocal8Bit(std::strerror(errno)));
   return {};
 }

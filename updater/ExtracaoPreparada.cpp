@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "core/ArquivoInteiro.h"
@@ -40,7 +39,7 @@ QString ExtracaoPreparada::arquivo(const QString& nome) const {
 }
 
 bool SubstituiArquivo(const QString& de, const QString& para) {
-  if (std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) != 0) return false;
+  if (!Renomeia(de, para)) return false;
   return Sincroniza(QFileInfo(para).absolutePath());
 }
 
