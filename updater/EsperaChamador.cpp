@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "core/Sistema.h"
 #include "core/platform/ProcessoVigiado.h"
 
 namespace {
@@ -37,7 +38,7 @@ Executavel executavel(long pid, const QString& programa) {
 }  // namespace
 
 ResultadoEspera EsperaChamador(const QString& pid, const QString& programa) {
-  if (pid == QLatin1String("0")) return ResultadoEspera::SemChamador;
+  if (pid == SemChamadorAEsperar) return ResultadoEspera::SemChamador;
   bool numero = false;
   const qlonglong id = pid.toLongLong(&numero);
   if (!numero || id <= 1 || id > INT_MAX) return ResultadoEspera::IdInvalido;
