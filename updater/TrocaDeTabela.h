@@ -27,7 +27,10 @@ class TrocaDeTabela {
   // nobody knows, is live.
   enum class Estado { Esperando, Trocada, Escrita, Perdida };
   Estado estado() const;
-  bool trocada() const { return estado() == Estado::Trocada || estado() == Estado::Escrita; }
+  bool trocada() const {
+    const Estado e = estado();  // hashes the live file: once
+    return e == Estado::Trocada || e == Estado::Escrita;
+  }
   // Whether the live file, not swapped yet, was written to since the swap was recorded.
   bool mudou() const;
 
