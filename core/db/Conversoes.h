@@ -3,8 +3,8 @@
 // decimal comma and never the machine's locale.
 //
 // A date or time of the system is a wall-clock value, as the store's clock reads it, whatever the
-// PC's zone: it is held in Qt's UTC spec, where every day has its midnight and no hour is skipped
-// or repeated. The PC's local time would make the day on which summer time starts at midnight
+// PC's zone: it is held as a Qt::UTC date-time, where every day has its midnight and no hour is
+// skipped or repeated. The PC's local time would make the day on which summer time starts at midnight
 // lose its 00:00.
 #include <QDateTime>
 #include <QString>
@@ -22,7 +22,7 @@ QDateTime DataHoraAtual();                          // now, as the PC's clock re
 QDateTime MomentoLocal(const QDateTime& relogio);    // when the PC's clock reads that wall-clock value
 
 // Day numbers counted from 30/12/1899, the time as the fraction: the stored form of dates. A
-// date-time counts by its own date and time, whatever its spec.
+// date-time counts by its own date and time, whatever zone it is in.
 double DiaNumero(const QDateTime& dt);
 double DiaNumero(const QDate& d);
 double DiaNumero(const QTime& t);

@@ -28,7 +28,7 @@ class Field {
   bool isNull() const;
   void clear();
 
-  QVariant value() const;  // null QVariant when blank; dates as wall-clock QDateTime (UTC spec)
+  QVariant value() const;  // null QVariant when blank; dates as wall-clock QDateTime in Qt::UTC
   void setValue(const QVariant& v);
   QString asString() const;
   void setAsString(const QString& s);
