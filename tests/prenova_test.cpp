@@ -1635,7 +1635,7 @@ TEST_F(Atualizacao, DeskQueEntregaATrocaNaoAPrende) {
   EXPECT_TRUE(deskTerminou && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0);
 
   EXPECT_TRUE(QFile::exists(pasta() + "PCaravela.CTL")) << "o novo desk não abriu as tabelas em " << segundos << " s";
-  EXPECT_EQ(novos.size(), 1);
+  EXPECT_EQ(novos.size(), 1) << log().join('\n').toStdString();
   EXPECT_FALSE(QFile::exists(dados() + ".PRenova-troca"));
   EXPECT_FALSE(QFile::exists(zip));
   EXPECT_EQ(linhasDaTabela(Mensagens), 3);
